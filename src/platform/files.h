@@ -1,0 +1,37 @@
+// Files. The only code that touches the file system; everything else asks
+// here. Writes into the data directory are atomic: a temporary file beside
+// the target, flushed and renamed over it, so a crash or a full disk never
+// leaves a half-written file where a reader expects a whole one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kudak::Files {
+
+using Bytes = std::vector<uint8_t>;
+
+bool Exists(const std::string& path);
+bool IsDirectory(const std::string& path);
+std::optional<Bytes> Read(const std::string& path);
+std::optional<std::string> ReadText(const std::string& path);
+// Atomic: all of `data` is at `path` afterwards, or nothing changed.
+bool WriteAtomic(const std::string& path, const void* data, size_t size);
+inline bool WriteAtomic(const std::string& path, const Bytes& data) { return WriteAtomic(path, data.data(), data.size()); }
+inline bool WriteAtomic(const std::string& path, std::string_view text) { return WriteAtomic(path, text.data(), text.size()); }
+bool Rename(const std::string& from, const std::string& to);  // atomic on one file system
+bool Remove(const std::string& path);
+bool MakeDirectories(const std::string& path);
+std::vector<std::string> List(const std::string& directory);  // names, sorted
+int64_t Size(const std::string& path);  // -1 when missing
+
+// Joins with one "/"; an empty base returns the relative part.
+std::string Join(std::string_view base, std::string_view relative);
+// A path inside `base` built from a relative path that may come from outside
+// (a pack entry, a setting): rejects absolute paths and ".." segments.
+std::optional<std::string> SafeJoin(std::string_view base, std::string_view relative);
+
+}  // namespace kudak::Files

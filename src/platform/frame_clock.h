@@ -1,0 +1,19 @@
+// The frame clock. Game code reads time from here, never from the system
+// clock: headless runs advance a fixed step, the desktop front end passes
+// real frame time (clamped, so a stall does not fast-forward a game).
+#pragma once
+
+#include <cstdint>
+
+namespace kudak {
+
+struct FrameClock {
+  double time = 0;         // seconds since the world started, at this frame
+  float deltaTime = 0;     // seconds since the previous frame
+  int64_t frameCount = 0;  // frames stepped so far
+
+  static constexpr float kDefaultStep = 1.0f / 60.0f;
+  static constexpr float kMaxStep = 0.1f;
+};
+
+}  // namespace kudak

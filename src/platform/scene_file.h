@@ -1,0 +1,40 @@
+// Scene files: JSON documents listing objects, their components and field
+// values (see docs in assets/README.md). Loading is strict: an unknown
+// component type, unknown field, wrong value type or dangling reference is
+// an error naming the file, the object and the field, and nothing of the
+// scene is created.
+//
+//   {"objects": [
+//     {"name": "Menu", "active": true, "position": [0, 1], "layer": "UI",
+//      "components": [{"type": "MainMenuController", "button_2": "/Menu/Animals"}],
+//      "children": [ ... ]}]}
+//
+// References are paths within the scene ("/Root/Child", or "./Child"
+// relative to the component's own object); a component reference names the
+// object that carries the component. Asset fields are paths within the
+// scene's asset source.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kudak {
+
+class World;
+class Object;
+class AssetSource;
+struct SceneDocument;  // a parsed file; opaque outside the loader
+
+// Parses `text`; nullptr with `error` set when it is not a scene document.
+std::shared_ptr<const SceneDocument> ParseScene(std::string_view text, std::string fileName, std::string* error);
+
+// Creates the document's objects inside an open batch of the world (the
+// caller ends the batch, which runs Awake). On error nothing is created.
+bool InstantiateScene(World& world, const SceneDocument& doc, const std::shared_ptr<const AssetSource>& assets,
+                      std::string* error, std::vector<Object*>* roots = nullptr);
+
+const std::string& SceneFileName(const SceneDocument& doc);
+
+}  // namespace kudak
