@@ -51,16 +51,32 @@ class MethodVisitor {
   virtual ~MethodVisitor() = default;
   virtual void Method(std::string_view name, const std::function<void(const MethodArg&)>& call) = 0;
 
-  void operator()(std::string_view name, std::function<void()> f) {
+  // Binds an operation taking nothing, an int, a float, a bool or a string.
+  template <class F>
+  void operator()(std::string_view name, F f) {
+    using Sig = decltype(&F::operator());
+    Bind(name, std::move(f), static_cast<Sig>(nullptr));
+  }
+
+ private:
+  template <class F, class C>
+  void Bind(std::string_view name, F f, void (C::*)() const) {
     Method(name, [f](const MethodArg&) { f(); });
   }
-  void operator()(std::string_view name, std::function<void(int)> f) {
+  template <class F, class C>
+  void Bind(std::string_view name, F f, void (C::*)(int) const) {
     Method(name, [f](const MethodArg& a) { f(a.kind == MethodArg::Kind::Float ? static_cast<int>(a.f) : a.i); });
   }
-  void operator()(std::string_view name, std::function<void(bool)> f) {
+  template <class F, class C>
+  void Bind(std::string_view name, F f, void (C::*)(float) const) {
+    Method(name, [f](const MethodArg& a) { f(a.kind == MethodArg::Kind::Int ? static_cast<float>(a.i) : a.f); });
+  }
+  template <class F, class C>
+  void Bind(std::string_view name, F f, void (C::*)(bool) const) {
     Method(name, [f](const MethodArg& a) { f(a.b); });
   }
-  void operator()(std::string_view name, std::function<void(const std::string&)> f) {
+  template <class F, class C, class S>
+  void Bind(std::string_view name, F f, void (C::*)(S) const) {
     Method(name, [f](const MethodArg& a) { f(a.s); });
   }
 };

@@ -165,6 +165,19 @@ std::string_view World::LayerName(int index) const {
   return index >= 0 && index < static_cast<int>(layers_.size()) ? std::string_view(layers_[index]) : "Default";
 }
 
+int World::SortingLayerIndex(std::string_view name) {
+  if (name.empty()) name = "Default";
+  for (size_t i = 0; i < sortingLayers_.size(); ++i)
+    if (sortingLayers_[i] == name) return static_cast<int>(i);
+  Log::Warning("unknown sorting layer '" + std::string(name) + "', drawn above the others");
+  sortingLayers_.emplace_back(name);
+  return static_cast<int>(sortingLayers_.size() - 1);
+}
+
+void World::SetSortingLayers(std::vector<std::string> backToFront) {
+  if (!backToFront.empty()) sortingLayers_ = std::move(backToFront);
+}
+
 uint32_t World::LayerMask(std::initializer_list<std::string_view> names) {
   uint32_t mask = 0;
   for (auto n : names) mask |= 1u << LayerIndex(n);

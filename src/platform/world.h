@@ -112,6 +112,12 @@ class World {
   std::string_view LayerName(int index) const;
   uint32_t LayerMask(std::initializer_list<std::string_view> names);
 
+  // Sorting layers, back to front. Unknown names are appended (with a
+  // warning) so a typo draws on top instead of vanishing.
+  int SortingLayerIndex(std::string_view name);
+  void SetSortingLayers(std::vector<std::string> backToFront);
+  const std::vector<std::string>& SortingLayers() const { return sortingLayers_; }
+
   // --- frame loop
   void Step(float deltaTime = FrameClock::kDefaultStep);
   // Steps fixed frames until `seconds` of simulated time have passed.
@@ -205,6 +211,7 @@ class World {
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::vector<WorldSystem*> systemOrder_;
   std::vector<std::string> layers_{"Default"};
+  std::vector<std::string> sortingLayers_{"Background", "Default", "Foreground", "Front"};
   size_t objectCount_ = 0;
   uint32_t sceneId_ = 0;
   int batchDepth_ = 0;

@@ -1,0 +1,42 @@
+#include "platform/camera.h"
+
+#include "platform/screen.h"
+#include "platform/world.h"
+
+namespace kudak {
+
+Rect Camera::PixelRect() const {
+  Vec2 s = world().System<Screen>().size();
+  return {viewport.x * s.x, viewport.y * s.y, viewport.width * s.x, viewport.height * s.y};
+}
+
+float Camera::PixelsPerUnit() const {
+  float h = PixelRect().height;
+  return orthographicSize > 0 ? h / (2 * orthographicSize) : 1;
+}
+
+Affine2 Camera::WorldToScreenMatrix() const {
+  Rect r = PixelRect();
+  float ppu = PixelsPerUnit();
+  Vec3 p = object().position();
+  Affine2 m;
+  m.a = ppu;
+  m.d = ppu;
+  m.tx = r.x + r.width / 2 - p.x * ppu;
+  m.ty = r.y + r.height / 2 - p.y * ppu;
+  return m;
+}
+
+Vec2 Camera::WorldToScreenPoint(Vec2 w) const { return WorldToScreenMatrix().Apply(w); }
+Vec2 Camera::ScreenToWorldPoint(Vec2 s) const { return WorldToScreenMatrix().Inverse().Apply(s); }
+
+Camera* Camera::Main(World& world) {
+  Camera* first = nullptr;
+  for (Camera* c : world.FindComponents<Camera>(false)) {
+    if (c->object().tag == "MainCamera") return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+}  // namespace kudak
