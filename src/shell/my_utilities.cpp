@@ -1,0 +1,26 @@
+#include "shell/my_utilities.h"
+
+#include "platform/camera.h"
+#include "platform/log.h"
+
+namespace kudak {
+
+SeededRandom& MyUtilities::AppRandom() {
+  // Without a world there is nothing to be random about; a fixed generator
+  // keeps the call safe.
+  static SeededRandom fallback(1);
+  World* w = World::Current();
+  return w ? w->random() : fallback;
+}
+
+Vec2 MyUtilities::GetWorldPosition(Vec2 screenPosition) {
+  World* w = World::Current();
+  Camera* cam = w ? Camera::Main(*w) : nullptr;
+  if (!cam) {
+    Log::Warning("GetWorldPosition: no camera in the scene");
+    return screenPosition;
+  }
+  return cam->ScreenToWorldPoint(screenPosition);
+}
+
+}  // namespace kudak

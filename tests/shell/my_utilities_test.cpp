@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "shell/my_utilities.h"
+
+namespace kudak {
+namespace {
+
+TEST(MixMe, EmptyAndSingleLists) {
+  World world;
+  EXPECT_TRUE(MyUtilities::MixMe(std::vector<int>{}, 100).empty());
+  EXPECT_EQ(MyUtilities::MixMe(std::vector<int>{7}, 100), std::vector<int>{7});
+}
+
+TEST(MixMe, TwoElementsKeepTheirOrderAboutThreeTimesInFour) {
+  World world;
+  const std::vector<int> in{1, 2};
+  int kept = 0;
+  const int runs = 4000;
+  for (int i = 0; i < runs; ++i) {
+    world.random().Seed(static_cast<uint64_t>(i));
+    auto out = MyUtilities::MixMe(in, 8000);
+    ASSERT_EQ(out.size(), 2u);
+    kept += out[0] == 1;
+  }
+  EXPECT_NEAR(static_cast<double>(kept) / runs, 0.75, 0.03);
+  EXPECT_EQ(in, (std::vector<int>{1, 2}));  // the input is not changed
+}
+
+TEST(MixMe, TheSameSeedGivesTheSameOrder) {
+  World world;
+  std::vector<int> in(20);
+  std::iota(in.begin(), in.end(), 0);
+  world.random().Seed(42);
+  auto a = MyUtilities::MixMe(in, 100);
+  world.random().Seed(42);
+  auto b = MyUtilities::MixMe(in, 100);
+  EXPECT_EQ(a, b);
+  auto sorted = a;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, in);  // a permutation
+}
+
+TEST(GetDifferentMembers, KeepsListOrderForEveryCount) {
+  World world;
+  const std::vector<int> list{10, 20, 30, 40, 50};
+  struct Case {
+    int count;
+    size_t expected;
+  } cases[] = {{0, 0}, {1, 1}, {3, 3}, {5, 5}, {9, 5}, {-1, 0}};
+  for (auto c : cases) {
+    for (uint64_t seed = 0; seed < 50; ++seed) {
+      world.random().Seed(seed);
+      auto out = MyUtilities::GetDifferentMembers(list, c.count);
+      ASSERT_EQ(out.size(), c.expected) << c.count;
+      EXPECT_TRUE(std::is_sorted(out.begin(), out.end())) << c.count;  // list order kept
+      EXPECT_EQ(std::adjacent_find(out.begin(), out.end()), out.end());  // distinct
+    }
+  }
+  EXPECT_EQ(MyUtilities::GetDifferentMembers(list, 5), list);
+}
+
+TEST(MyUtilities, ConvertToVector2DropsDepth) {
+  EXPECT_EQ(MyUtilities::ConvertToVector2({1, 2, 3}), Vec2(1, 2));
+}
+
+}  // namespace
+}  // namespace kudak
