@@ -1,0 +1,7 @@
+#include "app/app.h"
+
+namespace kudak {
+
+void RegisterGameComponents(World& /*world*/) {}
+
+}  // namespace kudak
