@@ -169,10 +169,13 @@ PieceSet CutJigsaw(const Image& whole, int count, unsigned seed) {
     std::sort(br.begin(), br.end());
     br.erase(std::unique(br.begin(), br.end()), br.end());
     double y = ys[static_cast<size_t>(r)];
+    // Where rows of different widths meet, short stretches between two
+    // cuts stay straight: a tiny knob there would be fiddly for small hands.
+    double narrowest = static_cast<double>(W) / std::max(rows[static_cast<size_t>(r) - 1], rows[static_cast<size_t>(r)]);
     for (size_t i = 0; i + 1 < br.size(); ++i) {
       double len = br[i + 1] - br[i];
       Edge e;
-      if (len < 0.15 * W) {
+      if (len < 0.6 * narrowest) {
         e = Line({br[i], y}, {br[i + 1], y});
       } else {
         double L = std::min(len, rowH * 1.1) * (0.95 + 0.1 * jitter(rng));
