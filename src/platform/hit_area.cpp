@@ -13,11 +13,14 @@ namespace kudak {
 
 // ---------------------------------------------------------------- Collider2D
 
+bool Collider2D::OffsetUsable() const {
+  if (std::isfinite(offset.x) && std::isfinite(offset.y)) return true;
+  WarnOnce("offset is not finite; the area is empty");
+  return false;
+}
+
 bool Collider2D::OverlapPoint(Vec2 worldPoint) const {
-  if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) {
-    WarnOnce("offset is not finite; the area is empty");
-    return false;
-  }
+  if (!OffsetUsable()) return false;
   Affine2 m = detail::FastWorldMatrix(object());
   if (std::fabs(m.a * m.d - m.b * m.c) < detail::kMinDeterminant) return false;
   return ContainsLocal(m.Inverse().Apply(worldPoint) - offset);
@@ -48,7 +51,7 @@ void Collider2D::WarnOnce(std::string_view problem) const {
   Log::Warning(std::string(TypeName()) + " on " + object().Path() + ": " + std::string(problem));
 }
 
-float Collider2D::Extent(float v, std::string_view field) const {
+float Collider2D::BadExtent(float v, std::string_view field) const {
   if (!std::isfinite(v)) {
     WarnOnce(std::string(field) + " is not finite; the area is empty");
     return 0;
@@ -72,8 +75,12 @@ bool BoxCollider2D::ContainsLocal(Vec2 p) const {
   return hx > 0 && hy > 0 && std::fabs(p.x) <= hx && std::fabs(p.y) <= hy;
 }
 
+bool BoxCollider2D::WorldBounds(const Affine2& world, detail::Bounds& out) const {
+  return OffsetUsable() && detail::BoxBounds(world, offset, {Extent(size.x, "size"), Extent(size.y, "size")}, out);
+}
+
 detail::WorldShape BoxCollider2D::BuildWorldShape(const Affine2& world, std::vector<Vec2>& pool) const {
-  if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) return {};
+  if (!OffsetUsable()) return {};
   return detail::MakeBox(world, offset, {Extent(size.x, "size"), Extent(size.y, "size")}, pool);
 }
 
@@ -87,8 +94,12 @@ bool CircleCollider2D::ContainsLocal(Vec2 p) const {
   return r > 0 && p.x * p.x + p.y * p.y <= r * r;
 }
 
+bool CircleCollider2D::WorldBounds(const Affine2& world, detail::Bounds& out) const {
+  return OffsetUsable() && detail::CircleBounds(world, offset, Extent(radius, "radius"), out);
+}
+
 detail::WorldShape CircleCollider2D::BuildWorldShape(const Affine2& world, std::vector<Vec2>& /*pool*/) const {
-  if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) return {};
+  if (!OffsetUsable()) return {};
   return detail::MakeCircle(world, offset, Extent(radius, "radius"));
 }
 
@@ -113,8 +124,12 @@ bool PolygonCollider2D::Usable() const {
 
 bool PolygonCollider2D::ContainsLocal(Vec2 p) const { return Usable() && detail::PolygonContains(points, p); }
 
+bool PolygonCollider2D::WorldBounds(const Affine2& world, detail::Bounds& out) const {
+  return OffsetUsable() && Usable() && detail::PolygonBounds(world, offset, points, out);
+}
+
 detail::WorldShape PolygonCollider2D::BuildWorldShape(const Affine2& world, std::vector<Vec2>& pool) const {
-  if (!std::isfinite(offset.x) || !std::isfinite(offset.y) || !Usable()) return {};
+  if (!OffsetUsable() || !Usable()) return {};
   return detail::MakePolygon(world, offset, points, pool);
 }
 

@@ -25,6 +25,7 @@ namespace kudak {
 class Rigidbody2D;
 namespace detail {
 struct WorldShape;
+struct Bounds;
 // A component's position in Physics2D's lists; a copy starts unregistered.
 struct RegistryIndex {
   int index = -1;
@@ -52,8 +53,10 @@ class Collider2D : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  // The shape in world space, vertices appended to `pool` (Physics2D's
-  // contact pass). Kind None when the area is empty.
+  // For Physics2D's contact pass, given the object's world matrix: the
+  // world bounds (false when the area is empty), and the shape itself with
+  // its vertices appended to `pool`, built only for areas whose bounds meet.
+  virtual bool WorldBounds(const Affine2& world, detail::Bounds& out) const = 0;
   virtual detail::WorldShape BuildWorldShape(const Affine2& world, std::vector<Vec2>& pool) const = 0;
 
  protected:
@@ -62,10 +65,12 @@ class Collider2D : public Component {
   // Logs `problem` the first time this area meets it.
   void WarnOnce(std::string_view problem) const;
   // A usable extent: |v| (logged when negative), 0 when not finite.
-  float Extent(float v, std::string_view field) const;
+  float Extent(float v, std::string_view field) const { return v >= 0 && std::isfinite(v) ? v : BadExtent(v, field); }
+  bool OffsetUsable() const;
 
  private:
   friend class Physics2D;
+  float BadExtent(float v, std::string_view field) const;
   detail::RegistryIndex registryIndex_;
   mutable bool warned_ = false;
 };
@@ -75,6 +80,7 @@ class BoxCollider2D : public Collider2D {
   Vec2 size{1, 1};
 
   void Fields(FieldVisitor& v) override;
+  bool WorldBounds(const Affine2& world, detail::Bounds& out) const override;
   detail::WorldShape BuildWorldShape(const Affine2& world, std::vector<Vec2>& pool) const override;
 
  protected:
@@ -86,6 +92,7 @@ class CircleCollider2D : public Collider2D {
   float radius = 0.5f;
 
   void Fields(FieldVisitor& v) override;
+  bool WorldBounds(const Affine2& world, detail::Bounds& out) const override;
   detail::WorldShape BuildWorldShape(const Affine2& world, std::vector<Vec2>& pool) const override;
 
  protected:
@@ -99,6 +106,7 @@ class PolygonCollider2D : public Collider2D {
   std::vector<Vec2> points;
 
   void Fields(FieldVisitor& v) override;
+  bool WorldBounds(const Affine2& world, detail::Bounds& out) const override;
   detail::WorldShape BuildWorldShape(const Affine2& world, std::vector<Vec2>& pool) const override;
 
  protected:

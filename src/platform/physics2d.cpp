@@ -15,10 +15,19 @@ namespace detail {
 
 struct AreaState {
   Collider2D* area;  // valid during one contact pass only
+  Affine2 world;
   uint64_t serial;
   const Object* body;  // the object of the area's nearest body, or nullptr
   bool simulated;      // that body makes contacts
+  bool built;          // `shape` is filled (only areas in a candidate pair)
   WorldShape shape;
+};
+
+// What the broad phase reads, packed so its loops stay in cache.
+struct SweepEntry {
+  Bounds bounds;
+  uint32_t area;  // index into PhysicsState::areas
+  bool simulated;
 };
 
 // A pair of areas by creation serial, lower first, so a frame's pairs sort
@@ -46,7 +55,7 @@ struct Hit {
 struct PhysicsState {
   std::vector<Vec2> pool;
   std::vector<AreaState> areas;
-  std::vector<uint32_t> order;
+  std::vector<SweepEntry> sweep;
   std::vector<BodyEntry> bodies;
   std::vector<ContactPair> previous, current, begins, ends;
   std::vector<Hit> hits;
@@ -233,6 +242,84 @@ void Physics2D::Integrate() {
   }
 }
 
+void Physics2D::FindPairs() {
+  detail::PhysicsState& st = *state_;
+  std::sort(st.bodies.begin(), st.bodies.end(), [](const detail::BodyEntry& x, const detail::BodyEntry& y) {
+    return std::less<const Object*>()(x.object, y.object);
+  });
+  auto findBody = [&](const Object* o) -> const detail::BodyEntry* {
+    auto it = std::lower_bound(st.bodies.begin(), st.bodies.end(), o, [](const detail::BodyEntry& e, const Object* key) {
+      return std::less<const Object*>()(e.object, key);
+    });
+    return it != st.bodies.end() && it->object == o ? &*it : nullptr;
+  };
+
+  // Bounds of every area; shapes wait until a pair needs them.
+  st.pool.clear();
+  st.areas.clear();
+  st.sweep.clear();
+  size_t simulatedCount = 0;
+  for (const Ref<Collider2D>& ref : areas_) {
+    Collider2D* a = ref.Get();
+    if (!a || !Live(*a)) continue;
+    detail::AreaState& s = st.areas.emplace_back();
+    s.area = a;
+    s.world = detail::FastWorldMatrix(a->object());
+    detail::Bounds bounds;
+    if (!a->WorldBounds(s.world, bounds)) {
+      st.areas.pop_back();
+      continue;
+    }
+    s.serial = a->Serial();
+    s.body = nullptr;
+    s.simulated = s.built = false;
+    for (const Object* o = &a->object(); o; o = o->parent()) {
+      if (const detail::BodyEntry* e = findBody(o)) {
+        s.body = e->object;
+        s.simulated = e->simulated;
+        break;
+      }
+    }
+    simulatedCount += s.simulated;
+    st.sweep.push_back({bounds, static_cast<uint32_t>(st.areas.size() - 1), s.simulated});
+  }
+
+  auto test = [&](const detail::SweepEntry& x, const detail::SweepEntry& y) {
+    if (!x.bounds.Overlaps(y.bounds)) return;
+    detail::AreaState& a = st.areas[x.area];
+    detail::AreaState& b = st.areas[y.area];
+    if (&a.area->object() == &b.area->object() || (a.body && a.body == b.body)) return;
+    for (detail::AreaState* s : {&a, &b}) {
+      if (s->built) continue;
+      s->shape = s->area->BuildWorldShape(s->world, st.pool);
+      s->built = true;
+    }
+    if (!detail::ShapesOverlap(a.shape, b.shape, st.pool, st.scratch)) return;
+    const detail::AreaState& lo = a.serial < b.serial ? a : b;
+    const detail::AreaState& hi = a.serial < b.serial ? b : a;
+    st.current.push_back({lo.serial, hi.serial, lo.area, hi.area});
+  };
+
+  size_t n = st.sweep.size();
+  if (simulatedCount <= 16) {
+    // A few falling objects: each against every area beats sorting them all.
+    for (size_t i = 0; i < n; ++i) {
+      if (!st.sweep[i].simulated) continue;
+      for (size_t j = 0; j < n; ++j)
+        if (j != i && (!st.sweep[j].simulated || j > i)) test(st.sweep[i], st.sweep[j]);
+    }
+    return;
+  }
+  // Many: sort and sweep along X, so only areas whose X ranges meet pair up.
+  std::sort(st.sweep.begin(), st.sweep.end(),
+            [](const detail::SweepEntry& x, const detail::SweepEntry& y) { return x.bounds.minX < y.bounds.minX; });
+  for (size_t i = 0; i < n; ++i) {
+    const detail::SweepEntry& a = st.sweep[i];
+    for (size_t j = i + 1; j < n && st.sweep[j].bounds.minX <= a.bounds.maxX; ++j)
+      if (a.simulated || st.sweep[j].simulated) test(a, st.sweep[j]);
+  }
+}
+
 void Physics2D::UpdateContacts() {
   detail::PhysicsState& st = *state_;
   st.current.clear();
@@ -246,57 +333,9 @@ void Physics2D::UpdateContacts() {
     st.bodies.push_back({&b->object(), simulated});
     anySimulated = anySimulated || simulated;
   }
-
   // Without a simulated body no pair can count: most scenes stop here.
-  if (anySimulated) {
-    std::sort(st.bodies.begin(), st.bodies.end(), [](const detail::BodyEntry& x, const detail::BodyEntry& y) {
-      return std::less<const Object*>()(x.object, y.object);
-    });
-    auto findBody = [&](const Object* o) -> const detail::BodyEntry* {
-      auto it = std::lower_bound(st.bodies.begin(), st.bodies.end(), o, [](const detail::BodyEntry& e, const Object* key) {
-        return std::less<const Object*>()(e.object, key);
-      });
-      return it != st.bodies.end() && it->object == o ? &*it : nullptr;
-    };
-
-    st.pool.clear();
-    st.areas.clear();
-    for (const Ref<Collider2D>& ref : areas_) {
-      Collider2D* a = ref.Get();
-      if (!a || !Live(*a)) continue;
-      detail::WorldShape shape = a->BuildWorldShape(detail::FastWorldMatrix(a->object()), st.pool);
-      if (shape.kind == detail::WorldShape::Kind::None) continue;
-      detail::AreaState s{a, a->Serial(), nullptr, false, shape};
-      for (const Object* o = &a->object(); o; o = o->parent()) {
-        if (const detail::BodyEntry* e = findBody(o)) {
-          s.body = e->object;
-          s.simulated = e->simulated;
-          break;
-        }
-      }
-      st.areas.push_back(s);
-    }
-
-    // Sort and sweep along X: only areas whose X ranges meet are paired.
-    st.order.resize(st.areas.size());
-    for (uint32_t i = 0; i < st.order.size(); ++i) st.order[i] = i;
-    std::sort(st.order.begin(), st.order.end(),
-              [&](uint32_t x, uint32_t y) { return st.areas[x].shape.bounds.minX < st.areas[y].shape.bounds.minX; });
-    for (size_t i = 0; i < st.order.size(); ++i) {
-      const detail::AreaState& a = st.areas[st.order[i]];
-      for (size_t j = i + 1; j < st.order.size(); ++j) {
-        const detail::AreaState& b = st.areas[st.order[j]];
-        if (b.shape.bounds.minX > a.shape.bounds.maxX) break;
-        if (!a.simulated && !b.simulated) continue;
-        if (&a.area->object() == &b.area->object() || (a.body && a.body == b.body)) continue;
-        if (!detail::ShapesOverlap(a.shape, b.shape, st.pool, st.scratch)) continue;
-        const detail::AreaState& lo = a.serial < b.serial ? a : b;
-        const detail::AreaState& hi = a.serial < b.serial ? b : a;
-        st.current.push_back({lo.serial, hi.serial, lo.area, hi.area});
-      }
-    }
-    std::sort(st.current.begin(), st.current.end());
-  }
+  if (anySimulated) FindPairs();
+  std::sort(st.current.begin(), st.current.end());
 
   st.begins.clear();
   st.ends.clear();

@@ -106,6 +106,7 @@ class Physics2D : public WorldSystem {
 
   void Integrate();
   void UpdateContacts();
+  void FindPairs();
   void Deliver();
 
   Vec2 gravity_{0, -9.81f};

@@ -115,6 +115,36 @@ Affine2 FastWorldMatrix(const Object& object) {
   return m;
 }
 
+bool BoxBounds(const Affine2& m, Vec2 offset, Vec2 size, Bounds& out) {
+  if (std::fabs(Determinant(m)) < kMinDeterminant || size.x <= 0 || size.y <= 0) return false;
+  Vec2 c = m.Apply(offset);
+  float hx = size.x * 0.5f, hy = size.y * 0.5f;
+  float ex = std::fabs(m.a) * hx + std::fabs(m.c) * hy;
+  float ey = std::fabs(m.b) * hx + std::fabs(m.d) * hy;
+  out = {c.x - ex, c.y - ey, c.x + ex, c.y + ey};
+  return true;
+}
+
+bool CircleBounds(const Affine2& m, Vec2 offset, float radius, Bounds& out) {
+  WorldShape s = MakeCircle(m, offset, radius);
+  out = s.bounds;
+  return s.kind != WorldShape::Kind::None;
+}
+
+bool PolygonBounds(const Affine2& m, Vec2 offset, const std::vector<Vec2>& points, Bounds& out) {
+  if (std::fabs(Determinant(m)) < kMinDeterminant || points.size() < 3) return false;
+  Vec2 p0 = m.Apply(points[0] + offset);
+  out = {p0.x, p0.y, p0.x, p0.y};
+  for (size_t i = 1; i < points.size(); ++i) {
+    Vec2 p = m.Apply(points[i] + offset);
+    out.minX = std::min(out.minX, p.x);
+    out.maxX = std::max(out.maxX, p.x);
+    out.minY = std::min(out.minY, p.y);
+    out.maxY = std::max(out.maxY, p.y);
+  }
+  return true;
+}
+
 WorldShape MakeBox(const Affine2& m, Vec2 offset, Vec2 size, std::vector<Vec2>& pool) {
   WorldShape s;
   if (std::fabs(Determinant(m)) < kMinDeterminant || size.x <= 0 || size.y <= 0) return s;

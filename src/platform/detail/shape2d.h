@@ -46,6 +46,12 @@ struct WorldShape {
   Bounds bounds{};
 };
 
+// World bounds without building the shape (the broad phase needs only
+// these for most areas). False when the shape is empty or degenerate.
+bool BoxBounds(const Affine2& m, Vec2 offset, Vec2 size, Bounds& out);
+bool CircleBounds(const Affine2& m, Vec2 offset, float radius, Bounds& out);
+bool PolygonBounds(const Affine2& m, Vec2 offset, const std::vector<Vec2>& points, Bounds& out);
+
 // Builders: `m` is the area's world matrix, `offset` and the sizes are local.
 WorldShape MakeBox(const Affine2& m, Vec2 offset, Vec2 size, std::vector<Vec2>& pool);
 WorldShape MakeCircle(const Affine2& m, Vec2 offset, float radius);
