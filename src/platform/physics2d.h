@@ -16,7 +16,14 @@
 //      object or an ancestor) and the two are not on the same body or object.
 //      Events go out in a fixed order (by the areas' creation), ends first.
 // An area switched off or hidden while touching ends its contacts; one that
-// is destroyed ends them silently (there is nothing left to name).
+// is destroyed ends them silently (there is nothing left to name). Pairs
+// are tested exactly, except that a concave polygon counts as its convex
+// hull and a circle under uneven scale as a 32-sided ellipse.
+//
+// Cost: with no simulated body the contact pass does nothing. Otherwise it
+// takes every active area's world bounds (one walk up its parents) and
+// builds exact shapes only for areas whose bounds meet; a few bodies are
+// tested against every area, many go through a sort and sweep along X.
 //
 // Owned by the world (world.System<Physics2D>()). It keeps Refs to the
 // areas and bodies that are enabled; they register themselves.
@@ -73,7 +80,7 @@ class Physics2D : public WorldSystem {
   // tested against what was drawn last frame, before this frame's fall.
   int Priority() const override { return 100; }
 
-  // World units per second squared; (0, -9.81) unless a scene changes it.
+  // The world's gravity in units per second squared; (0, -9.81) by default.
   Vec2 gravity() const { return gravity_; }
   void SetGravity(Vec2 g);
 
@@ -81,9 +88,12 @@ class Physics2D : public WorldSystem {
   // (bit i for layer i, World::LayerMask): highest draw order first
   // (SortKeyOf the area's object), then the most recently created area.
   // nullptr when there is none. The pointer is valid for this frame only;
-  // keep a Ref<Collider2D> to hold on to it.
+  // keep a Ref<Collider2D> to hold on to it. Transforms are read at the
+  // call, so an object moved earlier in the frame is tested where it is now.
+  // Costs one walk up the parents per area on the mask; allocates nothing.
   Collider2D* OverlapPoint(Vec2 worldPoint, uint32_t layerMask = kAllLayers);
-  // Every such area, topmost first, into `out` (cleared first).
+  // Every such area, topmost first, into `out` (cleared first; pass the
+  // same vector each frame to avoid allocating).
   void OverlapPointAll(Vec2 worldPoint, uint32_t layerMask, std::vector<Collider2D*>& out);
   std::vector<Collider2D*> OverlapPointAll(Vec2 worldPoint, uint32_t layerMask = kAllLayers);
 

@@ -268,7 +268,7 @@ TEST_F(Contacts, HandlersMaySwitchOffAndDestroyDuringDelivery) {
 }
 
 // Pair geometry: a still body's area `a` against a plain area `b`.
-struct AreaSpec {
+struct AreaSetup {
   enum Kind { Box, Circle, Poly } kind;
   Vec2 position;
   float rotation = 0;
@@ -280,7 +280,7 @@ struct AreaSpec {
 
 struct PairCase {
   const char* what;
-  AreaSpec a, b;
+  AreaSetup a, b;
   bool touching;
 };
 
@@ -288,45 +288,45 @@ const std::vector<Vec2> kTriangle{{0, 0}, {2, 0}, {0, 2}};
 const std::vector<Vec2> kLShape{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
 
 const PairCase kPairCases[] = {
-    {"boxes, turned corner reaches in", {AreaSpec::Box, {0, 0}}, {AreaSpec::Box, {1.2f, 0}, 45}, true},
-    {"boxes, bounds meet but faces do not", {AreaSpec::Box, {0, 0}}, {AreaSpec::Box, {1.1f, 1.1f}, 45}, false},
-    {"boxes, one inside the other", {AreaSpec::Box, {0, 0}, 0, {1, 1}, {4, 4}}, {AreaSpec::Box, {0.5f, 0.5f}}, true},
-    {"circles overlapping", {AreaSpec::Circle, {0, 0}, 0, {1, 1}, {}, 1}, {AreaSpec::Circle, {1.9f, 0}, 0, {1, 1}, {}, 1}, true},
-    {"circles apart", {AreaSpec::Circle, {0, 0}, 0, {1, 1}, {}, 1}, {AreaSpec::Circle, {2.1f, 0}, 0, {1, 1}, {}, 1}, false},
-    {"circle near a box corner", {AreaSpec::Box, {0, 0}}, {AreaSpec::Circle, {1.2f, 1.2f}, 0, {1, 1}, {}, 1}, true},
-    {"circle just off a box corner", {AreaSpec::Box, {0, 0}}, {AreaSpec::Circle, {1.3f, 1.3f}, 0, {1, 1}, {}, 1}, false},
-    {"circle inside a box", {AreaSpec::Box, {0, 0}, 0, {1, 1}, {6, 6}}, {AreaSpec::Circle, {1, 1}}, true},
-    {"circle inside a mirrored box", {AreaSpec::Box, {0, 0}, 0, {-1, 1}, {6, 6}}, {AreaSpec::Circle, {1, 1}}, true},
-    {"circle on a triangle's long side", {AreaSpec::Poly, {0, 0}, 0, {1, 1}, {}, 0, kTriangle}, {AreaSpec::Circle, {1.3f, 1.3f}}, true},
-    {"circle off a triangle's long side", {AreaSpec::Poly, {0, 0}, 0, {1, 1}, {}, 0, kTriangle}, {AreaSpec::Circle, {1.5f, 1.5f}}, false},
-    {"triangles tip to tip", {AreaSpec::Poly, {0, 0}, 0, {1, 1}, {}, 0, kTriangle}, {AreaSpec::Poly, {1.9f, 0}, 0, {1, 1}, {}, 0, kTriangle}, true},
-    {"triangle turned away", {AreaSpec::Poly, {0, 0}, 0, {1, 1}, {}, 0, kTriangle}, {AreaSpec::Poly, {2.1f, 2.1f}, 180, {1, 1}, {}, 0, kTriangle}, false},
-    {"mirrored triangle", {AreaSpec::Poly, {0, 0}, 0, {-1, 1}, {}, 0, kTriangle}, {AreaSpec::Box, {-1.5f, 0.2f}}, true},
+    {"boxes, turned corner reaches in", {AreaSetup::Box, {0, 0}}, {AreaSetup::Box, {1.2f, 0}, 45}, true},
+    {"boxes, bounds meet but faces do not", {AreaSetup::Box, {0, 0}}, {AreaSetup::Box, {1.1f, 1.1f}, 45}, false},
+    {"boxes, one inside the other", {AreaSetup::Box, {0, 0}, 0, {1, 1}, {4, 4}}, {AreaSetup::Box, {0.5f, 0.5f}}, true},
+    {"circles overlapping", {AreaSetup::Circle, {0, 0}, 0, {1, 1}, {}, 1}, {AreaSetup::Circle, {1.9f, 0}, 0, {1, 1}, {}, 1}, true},
+    {"circles apart", {AreaSetup::Circle, {0, 0}, 0, {1, 1}, {}, 1}, {AreaSetup::Circle, {2.1f, 0}, 0, {1, 1}, {}, 1}, false},
+    {"circle near a box corner", {AreaSetup::Box, {0, 0}}, {AreaSetup::Circle, {1.2f, 1.2f}, 0, {1, 1}, {}, 1}, true},
+    {"circle just off a box corner", {AreaSetup::Box, {0, 0}}, {AreaSetup::Circle, {1.3f, 1.3f}, 0, {1, 1}, {}, 1}, false},
+    {"circle inside a box", {AreaSetup::Box, {0, 0}, 0, {1, 1}, {6, 6}}, {AreaSetup::Circle, {1, 1}}, true},
+    {"circle inside a mirrored box", {AreaSetup::Box, {0, 0}, 0, {-1, 1}, {6, 6}}, {AreaSetup::Circle, {1, 1}}, true},
+    {"circle on a triangle's long side", {AreaSetup::Poly, {0, 0}, 0, {1, 1}, {}, 0, kTriangle}, {AreaSetup::Circle, {1.3f, 1.3f}}, true},
+    {"circle off a triangle's long side", {AreaSetup::Poly, {0, 0}, 0, {1, 1}, {}, 0, kTriangle}, {AreaSetup::Circle, {1.5f, 1.5f}}, false},
+    {"triangles tip to tip", {AreaSetup::Poly, {0, 0}, 0, {1, 1}, {}, 0, kTriangle}, {AreaSetup::Poly, {1.9f, 0}, 0, {1, 1}, {}, 0, kTriangle}, true},
+    {"triangle turned away", {AreaSetup::Poly, {0, 0}, 0, {1, 1}, {}, 0, kTriangle}, {AreaSetup::Poly, {2.1f, 2.1f}, 180, {1, 1}, {}, 0, kTriangle}, false},
+    {"mirrored triangle", {AreaSetup::Poly, {0, 0}, 0, {-1, 1}, {}, 0, kTriangle}, {AreaSetup::Box, {-1.5f, 0.2f}}, true},
     // Contacts use the hull: a box in the notch of an L touches it.
-    {"box in a concave notch", {AreaSpec::Poly, {0, 0}, 0, {1, 1}, {}, 0, kLShape}, {AreaSpec::Box, {1.6f, 1.6f}, 0, {1, 1}, {0.4f, 0.4f}}, true},
+    {"box in a concave notch", {AreaSetup::Poly, {0, 0}, 0, {1, 1}, {}, 0, kLShape}, {AreaSetup::Box, {1.6f, 1.6f}, 0, {1, 1}, {0.4f, 0.4f}}, true},
     // A circle stretched 3 x 1 is an ellipse, not a circle of radius 3.
-    {"ellipse end", {AreaSpec::Circle, {0, 0}, 0, {3, 1}, {}, 1}, {AreaSpec::Circle, {3.3f, 0}}, true},
-    {"above an ellipse", {AreaSpec::Circle, {0, 0}, 0, {3, 1}, {}, 1}, {AreaSpec::Circle, {0, 1.6f}}, false},
-    {"box off an ellipse's shoulder", {AreaSpec::Circle, {0, 0}, 0, {3, 1}, {}, 1}, {AreaSpec::Box, {2.6f, 0.9f}, 0, {1, 1}, {0.5f, 0.5f}}, false},
+    {"ellipse end", {AreaSetup::Circle, {0, 0}, 0, {3, 1}, {}, 1}, {AreaSetup::Circle, {3.3f, 0}}, true},
+    {"above an ellipse", {AreaSetup::Circle, {0, 0}, 0, {3, 1}, {}, 1}, {AreaSetup::Circle, {0, 1.6f}}, false},
+    {"box off an ellipse's shoulder", {AreaSetup::Circle, {0, 0}, 0, {3, 1}, {}, 1}, {AreaSetup::Box, {2.6f, 0.9f}, 0, {1, 1}, {0.5f, 0.5f}}, false},
 };
 
-Collider2D& Build(World& w, const char* name, const AreaSpec& s) {
+Collider2D& Build(World& w, const char* name, const AreaSetup& s) {
   Object& o = w.CreateObject(name);
   o.SetLocalPosition({s.position.x, s.position.y, 0});
   o.SetLocalRotation(s.rotation);
   o.SetLocalScale({s.scale.x, s.scale.y, 1});
   switch (s.kind) {
-    case AreaSpec::Box: {
+    case AreaSetup::Box: {
       auto& b = o.AddComponent<BoxCollider2D>();
       b.size = s.size;
       return b;
     }
-    case AreaSpec::Circle: {
+    case AreaSetup::Circle: {
       auto& c = o.AddComponent<CircleCollider2D>();
       c.radius = s.radius;
       return c;
     }
-    case AreaSpec::Poly: {
+    case AreaSetup::Poly: {
       auto& p = o.AddComponent<PolygonCollider2D>();
       p.points = s.points;
       return p;
