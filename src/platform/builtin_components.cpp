@@ -3,6 +3,8 @@
 #include "platform/camera.h"
 #include "platform/canvas.h"
 #include "platform/component_registry.h"
+#include "platform/hit_area.h"
+#include "platform/physics2d.h"
 #include "platform/shape_renderer.h"
 #include "platform/sprite_renderer.h"
 #include "platform/text_mesh.h"
@@ -23,6 +25,10 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
   r.Register<Button>();
   r.Register<Slider>();
   r.Register<Scrollbar>();
+  r.Register<BoxCollider2D>();
+  r.Register<CircleCollider2D>();
+  r.Register<PolygonCollider2D>();
+  r.Register<Rigidbody2D>();
 }
 
 }  // namespace kudak
