@@ -354,6 +354,19 @@ bool PrefStore::HasKey(std::string_view key) const {
   return found;
 }
 
+PrefType PrefStore::TypeOf(std::string_view key) const {
+  PrefType type = PrefType::None;
+  impl_->Query(&Impl::get, key, [&](sqlite3_stmt* s) {
+    switch (sqlite3_column_int(s, 0)) {
+      case kInt: type = PrefType::Int; break;
+      case kFloat: type = PrefType::Float; break;
+      case kString: type = PrefType::String; break;
+      default: break;
+    }
+  });
+  return type;
+}
+
 void PrefStore::DeleteKey(std::string_view key) {
   impl_->Write(&Impl::del, [&](sqlite3_stmt* s) { BindKey(s, key); });
 }

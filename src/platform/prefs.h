@@ -32,6 +32,8 @@
 
 namespace kudak {
 
+enum class PrefType { None, Int, Float, String };
+
 class PrefStore {
  public:
   // Opens or creates the database at `path`; an empty path is in memory.
@@ -48,6 +50,9 @@ class PrefStore {
   void SetString(std::string_view key, std::string_view value);
 
   bool HasKey(std::string_view key) const;
+  // The type a key holds, for readers that do not know it in advance (the
+  // scenario runner's `expect pref`).
+  PrefType TypeOf(std::string_view key) const;
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
@@ -76,6 +81,7 @@ class Prefs : public WorldSystem {
   void SetFloat(std::string_view key, float value) { store_.SetFloat(key, value); }
   void SetString(std::string_view key, std::string_view value) { store_.SetString(key, value); }
   bool HasKey(std::string_view key) const { return store_.HasKey(key); }
+  PrefType TypeOf(std::string_view key) const { return store_.TypeOf(key); }
   void DeleteKey(std::string_view key) { store_.DeleteKey(key); }
   void DeleteAll() { store_.DeleteAll(); }
 

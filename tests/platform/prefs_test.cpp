@@ -39,7 +39,7 @@ class TempDir {
 
 // ---------------------------------------------------------------- types and defaults
 
-enum class Stored { None, Int, Float, String };
+using Stored = PrefType;
 
 struct TypeCase {
   const char* what;
@@ -63,6 +63,7 @@ void ExpectReads(const PrefStore& p, const TypeCase& c) {
   EXPECT_EQ(p.GetString("k"), c.stored == Stored::String ? c.s : "");
   EXPECT_EQ(p.GetString("k", "none"), c.stored == Stored::String ? c.s : "none");
   EXPECT_EQ(p.HasKey("k"), c.stored != Stored::None);
+  EXPECT_EQ(p.TypeOf("k"), c.stored);
 }
 
 const TypeCase kTypeCases[] = {
