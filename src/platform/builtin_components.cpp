@@ -1,5 +1,6 @@
 #include "platform/builtin_components.h"
 
+#include "platform/audio_source.h"
 #include "platform/camera.h"
 #include "platform/canvas.h"
 #include "platform/component_registry.h"
@@ -29,6 +30,7 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
   r.Register<CircleCollider2D>();
   r.Register<PolygonCollider2D>();
   r.Register<Rigidbody2D>();
+  r.Register<AudioSource>();
 }
 
 }  // namespace kudak
