@@ -152,14 +152,14 @@ WaitUntil TweenHandle::operator co_await() const {
 TweenManager::TweenManager(World& world) : WorldSystem(world) {}
 TweenManager::~TweenManager() = default;
 
-TweenHandle TweenManager::Start(detail::TweenSpec spec) {
-  if (!spec.set || !spec.get) {
+TweenHandle TweenManager::Start(detail::TweenParams params) {
+  if (!params.set || !params.get) {
     Log::Error("tween started without a getter and a setter");
     return {};
   }
   Tween t;
-  if (spec.target.IsSet()) {
-    Entity* e = world().Resolve(spec.target.RawSlot(), spec.target.RawSerial());
+  if (params.target.IsSet()) {
+    Entity* e = world().Resolve(params.target.RawSlot(), params.target.RawSerial());
     if (!e) {
       Log::Warning("tween target is already destroyed; no tween started");
       return {};
@@ -184,14 +184,14 @@ TweenHandle TweenManager::Start(detail::TweenSpec spec) {
   t.id = (++g_nextSerial << kSlotBits) | slot;
   t.slot = slot;
   t.createdFrame = world().frameCount();
-  t.duration = SanitizeSeconds(spec.duration, "duration");
-  t.dims = static_cast<uint8_t>(std::clamp(spec.dims, 1, 4));
-  t.end = spec.end;
-  t.punch = spec.punch;
-  t.vibrato = std::max(spec.vibrato, 1);
-  t.elasticity = std::isfinite(spec.elasticity) ? Clamp01(spec.elasticity) : 1.0f;
-  t.get = std::move(spec.get);
-  t.set = std::move(spec.set);
+  t.duration = SanitizeSeconds(params.duration, "duration");
+  t.dims = static_cast<uint8_t>(std::clamp(params.dims, 1, 4));
+  t.end = params.end;
+  t.punch = params.punch;
+  t.vibrato = std::max(params.vibrato, 1);
+  t.elasticity = std::isfinite(params.elasticity) ? Clamp01(params.elasticity) : 1.0f;
+  t.get = std::move(params.get);
+  t.set = std::move(params.set);
   slots_[slot] = {t.id, static_cast<uint32_t>(tweens_.size())};
   uint64_t id = t.id;
   tweens_.push_back(std::move(t));
@@ -217,19 +217,20 @@ size_t TweenManager::ActiveCount() const {
 void TweenManager::AfterUpdate() {
   Compact();
   const double dt = world().deltaTime();
+  const int64_t frame = world().frameCount();
   ++busy_;
   // Tweens started by callbacks are appended past `n` and wait a frame.
   const size_t n = tweens_.size();
-  for (size_t i = 0; i < n; ++i) Advance(i, dt);
+  for (size_t i = 0; i < n; ++i) Advance(i, dt, frame);
   --busy_;
   Compact();
 }
 
 // Callbacks may append tweens (moving the list) or kill any tween, so after
 // each one the tween is looked up again by index; indices hold while busy_.
-void TweenManager::Advance(size_t i, double dt) {
+void TweenManager::Advance(size_t i, double dt, int64_t frame) {
   Tween* t = &tweens_[i];
-  if (t->killed || t->complete || t->createdFrame == world().frameCount()) return;
+  if (t->killed || t->complete || t->createdFrame == frame) return;
   if (!TargetAlive(*t)) return Release(*t);
   double step = dt;
   if (!t->started) {
@@ -356,13 +357,13 @@ void TweenManager::Compact() {
 
 // ---------------------------------------------------------------- creators
 
-TweenHandle detail::StartTween(TweenSpec spec) {
+TweenHandle detail::StartTween(TweenParams params) {
   World* w = World::Current();
   if (!w) {
     Log::Error("tween started with no world");
     return {};
   }
-  return w->System<TweenManager>().Start(std::move(spec));
+  return w->System<TweenManager>().Start(std::move(params));
 }
 
 namespace {
@@ -387,7 +388,7 @@ TweenHandle Generic(Ref<Entity> target, std::function<T()> get, std::function<vo
 // and fits std::function's inline storage: starting a tween allocates
 // nothing beyond the list's own growth.
 template <TweenValue (*Get)(const Object&), void (*Set)(Object&, const TweenValue&)>
-detail::TweenSpec ObjectSpec(Object& object, int dims, TweenValue end, float duration) {
+detail::TweenParams ObjectParams(Object& object, int dims, TweenValue end, float duration) {
   Ref<Object> ref(object);
   return {ref, dims, end, duration,
           [ref] {
@@ -449,44 +450,44 @@ TweenHandle TweenTo(Ref<Entity> target, std::function<Color()> get, std::functio
 }
 
 TweenHandle TweenMove(Object& o, Vec3 to, float d) {
-  return detail::StartTween(ObjectSpec<GetPosition, SetPosition>(o, 3, detail::Pack(to), d));
+  return detail::StartTween(ObjectParams<GetPosition, SetPosition>(o, 3, detail::Pack(to), d));
 }
 TweenHandle TweenMoveX(Object& o, float to, float d) {
-  return detail::StartTween(ObjectSpec<GetPositionX, SetPositionX>(o, 1, detail::Pack(to), d));
+  return detail::StartTween(ObjectParams<GetPositionX, SetPositionX>(o, 1, detail::Pack(to), d));
 }
 TweenHandle TweenMoveY(Object& o, float to, float d) {
-  return detail::StartTween(ObjectSpec<GetPositionY, SetPositionY>(o, 1, detail::Pack(to), d));
+  return detail::StartTween(ObjectParams<GetPositionY, SetPositionY>(o, 1, detail::Pack(to), d));
 }
 TweenHandle TweenLocalMove(Object& o, Vec3 to, float d) {
-  return detail::StartTween(ObjectSpec<GetLocal, SetLocal>(o, 3, detail::Pack(to), d));
+  return detail::StartTween(ObjectParams<GetLocal, SetLocal>(o, 3, detail::Pack(to), d));
 }
 TweenHandle TweenLocalMoveX(Object& o, float to, float d) {
-  return detail::StartTween(ObjectSpec<GetLocalX, SetLocalX>(o, 1, detail::Pack(to), d));
+  return detail::StartTween(ObjectParams<GetLocalX, SetLocalX>(o, 1, detail::Pack(to), d));
 }
 TweenHandle TweenLocalMoveY(Object& o, float to, float d) {
-  return detail::StartTween(ObjectSpec<GetLocalY, SetLocalY>(o, 1, detail::Pack(to), d));
+  return detail::StartTween(ObjectParams<GetLocalY, SetLocalY>(o, 1, detail::Pack(to), d));
 }
 TweenHandle TweenScale(Object& o, Vec3 to, float d) {
-  return detail::StartTween(ObjectSpec<GetScale, SetScale>(o, 3, detail::Pack(to), d));
+  return detail::StartTween(ObjectParams<GetScale, SetScale>(o, 3, detail::Pack(to), d));
 }
 TweenHandle TweenScale(Object& o, float to, float d) { return TweenScale(o, Vec3{to, to, to}, d); }
 TweenHandle TweenRotateZ(Object& o, float toDegrees, float d) {
-  return detail::StartTween(ObjectSpec<GetRotation, SetRotation>(o, 1, detail::Pack(toDegrees), d));
+  return detail::StartTween(ObjectParams<GetRotation, SetRotation>(o, 1, detail::Pack(toDegrees), d));
 }
 
 TweenHandle TweenPunchScale(Object& o, Vec3 punch, float d, int vibrato, float elasticity) {
-  auto spec = ObjectSpec<GetScale, SetScale>(o, 3, detail::Pack(punch), d);
-  spec.punch = true;
-  spec.vibrato = vibrato;
-  spec.elasticity = elasticity;
-  return detail::StartTween(std::move(spec));
+  auto params = ObjectParams<GetScale, SetScale>(o, 3, detail::Pack(punch), d);
+  params.punch = true;
+  params.vibrato = vibrato;
+  params.elasticity = elasticity;
+  return detail::StartTween(std::move(params));
 }
 TweenHandle TweenPunchPosition(Object& o, Vec3 punch, float d, int vibrato, float elasticity) {
-  auto spec = ObjectSpec<GetLocal, SetLocal>(o, 3, detail::Pack(punch), d);
-  spec.punch = true;
-  spec.vibrato = vibrato;
-  spec.elasticity = elasticity;
-  return detail::StartTween(std::move(spec));
+  auto params = ObjectParams<GetLocal, SetLocal>(o, 3, detail::Pack(punch), d);
+  params.punch = true;
+  params.vibrato = vibrato;
+  params.elasticity = elasticity;
+  return detail::StartTween(std::move(params));
 }
 
 int KillTweensOf(Object& object, bool complete) {

@@ -89,7 +89,7 @@ struct TweenValue {
 using TweenGetter = std::function<TweenValue()>;
 using TweenSetter = std::function<void(const TweenValue&)>;
 
-struct TweenSpec {
+struct TweenParams {
   Ref<Entity> target;  // unset: bound to nothing, runs until done or killed
   int dims = 1;
   TweenValue end;  // the end value; for a punch, the punch offset
@@ -100,7 +100,7 @@ struct TweenSpec {
   int vibrato = 10;
   float elasticity = 1;
 };
-TweenHandle StartTween(TweenSpec spec);
+TweenHandle StartTween(TweenParams params);
 
 inline TweenValue Pack(float f) { return {{f, 0, 0, 0}}; }
 inline TweenValue Pack(Vec3 p) { return {{p.x, p.y, p.z, 0}}; }
@@ -116,7 +116,7 @@ class TweenManager : public WorldSystem {
 
   void AfterUpdate() override;
 
-  TweenHandle Start(detail::TweenSpec spec);
+  TweenHandle Start(detail::TweenParams params);
   // Kills every tween whose target is `target`, and with `withComponents`
   // (an object target) those of its components too. Returns how many.
   int KillTweensOf(const Entity& target, bool complete, bool withComponents);
@@ -129,7 +129,7 @@ class TweenManager : public WorldSystem {
   void Kill(uint64_t id, bool complete);
 
  private:
-  void Advance(size_t index, double dt);
+  void Advance(size_t index, double dt, int64_t frame);
   void Begin(size_t index);
   void Finish(size_t index, bool stepEnded);
   void Release(detail::Tween& t);
