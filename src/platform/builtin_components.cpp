@@ -5,6 +5,7 @@
 #include "platform/canvas.h"
 #include "platform/component_registry.h"
 #include "platform/hit_area.h"
+#include "platform/particle_system.h"
 #include "platform/physics2d.h"
 #include "platform/shape_renderer.h"
 #include "platform/sprite_renderer.h"
@@ -31,6 +32,7 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
   r.Register<PolygonCollider2D>();
   r.Register<Rigidbody2D>();
   r.Register<AudioSource>();
+  r.Register<ParticleSystem>();
 }
 
 }  // namespace kudak
