@@ -6,8 +6,15 @@
 
 namespace kudak {
 
-void ParticleSystem::OnEnable() {
+// The first burst waits for Start, so fields set right after the component
+// is added still count; later showings burst again at once.
+void ParticleSystem::Start() {
+  began_ = true;
   if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnEnable() {
+  if (began_ && playOnAwake) Play();
 }
 
 void ParticleSystem::Play() {

@@ -53,6 +53,7 @@ class ParticleSystem : public Component, public Drawable {
   bool isPlaying() const { return playing_; }
   size_t ParticleCount() const { return particles_.size(); }
 
+  void Start() override;
   void OnEnable() override;
   void Update() override;
   SortKey GetSortKey() const override;
@@ -67,6 +68,7 @@ class ParticleSystem : public Component, public Drawable {
   std::vector<Particle> particles_;
   float elapsed_ = 0;
   bool playing_ = false;
+  bool began_ = false;
 };
 
 }  // namespace kudak
