@@ -4,7 +4,9 @@
 #include "platform/canvas.h"
 #include "platform/component_registry.h"
 #include "platform/shape_renderer.h"
+#include "platform/skeletal_animation.h"
 #include "platform/sprite_renderer.h"
+#include "platform/state_animation.h"
 #include "platform/text_mesh.h"
 #include "platform/ui_widgets.h"
 
@@ -23,6 +25,8 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
   r.Register<Button>();
   r.Register<Slider>();
   r.Register<Scrollbar>();
+  r.Register<SkeletalAnimation>();
+  r.Register<StateAnimation>();
 }
 
 }  // namespace kudak
