@@ -24,7 +24,8 @@ constexpr const char* kRigText = R"({
     "idle": {"duration": 2.0, "motion": "sway", "amplitude": 1.0},
     "play": {"duration": 1.0, "motion": "bounce",
              "parts": {"tail": {"motion": "sway", "amplitude": 2}}},
-    "short": {"duration": 0.5, "motion": "pulse"}
+    "short": {"duration": 0.5, "motion": "pulse"},
+    "appear": {"duration": 0.5, "motion": "pop"}
   },
   "parts": [
     {"name": "body", "offset": [0, 0], "size": [2, 2]},
@@ -70,7 +71,7 @@ TEST(RigFile, ReadsDurationsMotionsPartsAndDefault) {
   Rig rig = ParseRig(kRigText);
   ASSERT_TRUE(rig);
   EXPECT_EQ(rig->defaultAnimation, "idle");
-  ASSERT_EQ(rig->animations.size(), 3u);
+  ASSERT_EQ(rig->animations.size(), 4u);
   EXPECT_EQ(rig->animations[0].name, "idle");  // file order
   EXPECT_FLOAT_EQ(rig->FindAnimation("idle")->duration, 2.0f);
   EXPECT_FLOAT_EQ(rig->FindAnimation("play")->duration, 1.0f);
@@ -539,6 +540,16 @@ TEST_F(SkeletalTest, PosesFollowTheCurrentEntry) {
   EXPECT_NEAR(anim.PartPose("tail").rotation, 12, 1e-3);
   EXPECT_EQ(anim.PartPose("body"), Pose{});
   EXPECT_EQ(anim.PartPose("wing"), Pose{});
+}
+
+TEST_F(SkeletalTest, LoopingPopGrowsOnItsFirstPassOnly) {
+  auto& anim = Make(rig);
+  anim.SetAnimation(0, "appear", true);
+  world.Advance(0.1);
+  EXPECT_NEAR(anim.CurrentPose().scale.x, MotionPose(Motion::Pop, 1, 0.2f, 0).scale.x, 1e-4);
+  EXPECT_LT(anim.CurrentPose().scale.x, 0.9f);
+  world.Advance(0.5);  // the same place in the second pass
+  EXPECT_EQ(anim.CurrentPose().scale, Vec2(1, 1));
 }
 
 TEST_F(SkeletalTest, TracksLayerTheirPoses) {

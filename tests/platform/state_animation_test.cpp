@@ -104,6 +104,29 @@ TEST_F(StateAnimationTest, PlayEntersANamedStateFromItsStart) {
   EXPECT_NEAR(obj.localRotation(), 3, 1e-3);
 }
 
+struct PlayOnUpdate : Component {
+  KUDAK_COMPONENT(PlayOnUpdate)
+  std::string state;
+  void Update() override {
+    if (state.empty()) return;
+    object().GetComponent<StateAnimation>()->Play(state);
+    state.clear();
+  }
+};
+
+TEST_F(StateAnimationTest, StatePlayedDuringAFrameShowsItsFirstKeyThatFrame) {
+  auto& anim = Make();
+  auto& player = obj.AddComponent<PlayOnUpdate>();
+  world.Step();
+  anim.SetBool("anim", true);
+  player.state = "float";
+  world.Step();
+  EXPECT_EQ(anim.StateTime(), 0);
+  EXPECT_FLOAT_EQ(Y(), 0);
+  world.Advance(0.5);
+  EXPECT_NEAR(Y(), 1, 1e-4);
+}
+
 TEST_F(StateAnimationTest, UnknownStateIsLoggedAndChangesNothing) {
   auto& anim = Make();
   anim.Play("spin");
