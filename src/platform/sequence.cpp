@@ -82,9 +82,10 @@ SequenceHandle SequenceScheduler::Start(Sequence seq, Ref<Object> owner, bool ha
   root->scheduler = this;
   root->top.promise().root = root.get();
   detail::SequenceRoot& r = *root;
+  const uint64_t id = r.id;  // a sequence that ends at once is freed inside RunRoot
   roots_.push_back(std::move(root));
   RunRoot(r);  // runs to its first wait now
-  return SequenceHandle(r.id);
+  return SequenceHandle(id);
 }
 
 void SequenceScheduler::RunRoot(detail::SequenceRoot& r) {
