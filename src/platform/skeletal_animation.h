@@ -1,8 +1,8 @@
 // The skeletal animation stand-in. A SkeletalAnimation plays a rig's named
 // animations (rig.h) on tracks; track 0 is what the games use, higher
 // tracks layer their poses on top. Each track has a current entry and a
-// queue: SetAnimation replaces the current entry, AddAnimation queues one
-// after it. An entry completes at the end of every pass: a looping entry
+// queue: SetAnimation replaces the current entry (and drops the queue),
+// AddAnimation queues one after the last. An entry completes at the end of every pass: a looping entry
 // once per loop, a one-shot once, after which it holds its last pose until
 // something replaces it. A replaced or cleared entry ends without
 // completing.
@@ -19,7 +19,8 @@
 // sequence awaiting an entry resumes in the next frame's sequence phase.
 // An entry set during a frame shows its first pose in that frame and
 // starts counting at the next, so a 1 s animation and a Wait(1) started
-// together end together. A hidden or disabled animation is paused.
+// together end together. A hidden or disabled animation is paused. Passes
+// far shorter than a frame are capped at 1000 events per frame.
 //
 // Without a rig every animation name plays as a 1 s pass with no motion
 // and no parts, so game flows that wait for completions go on; the missing
@@ -59,7 +60,7 @@ class TrackEntry {
 
   bool IsComplete() const;     // has completed at least one pass
   int CompletedPasses() const;
-  bool HasEnded() const;       // replaced, cleared, or its animation is gone
+  bool HasEnded() const;       // replaced (by a call or its queued follower), cleared, or its component is gone
   bool HasStarted() const;     // has become the current entry of its track
   const std::string& name() const;
   bool loop() const;
@@ -81,9 +82,12 @@ class TrackEntry {
   std::shared_ptr<detail::TrackEntryState> state_;
 };
 
-// A render part as the renderer draws it: the part's picture at `offset`
-// (then PartPose, all inside the character's CurrentPose), with the sort
-// key PartSortKey(index).
+// A render part as the renderer draws it. With W the object's world
+// matrix, the character's picture (PictureSize, centred) is drawn with
+// W * CurrentPose().Matrix() at the component's sort key, and part i
+// (`size`, centred on its offset) with
+// W * CurrentPose().Matrix() * Trs(offset, 0, 1) * PartPose(name).Matrix()
+// at PartSortKey(i); colours are `color` with alpha times both poses'.
 struct RenderPart {
   std::string name;
   Sprite sprite;      // empty: the rig names no picture for it
@@ -127,7 +131,7 @@ class SkeletalAnimation : public Component, public SortKeyProvider {
   TrackEntry GetCurrent(int track) const;  // empty when the track is empty
   std::string CurrentAnimationName(int track = 0) const;
   bool HasAnimation(std::string_view name) const;
-  float AnimationDuration(std::string_view name) const;  // -1 for an unknown name
+  float AnimationDuration(std::string_view name) const;  // -1 unknown; 1 without a rig
 
   // Reads skeletonData again: parts and pictures, then the starting
   // animation (or the rig's default, looping) takes over track 0. Ends
@@ -146,8 +150,8 @@ class SkeletalAnimation : public Component, public SortKeyProvider {
   Vec2 PictureSize() const;
   const std::vector<RenderPart>& Parts() const;
   int FindPart(std::string_view name) const;  // -1 when there is none
-  // Render part `index`'s order relative to sortingOrder (the customer's
-  // basket switches between hand and table this way).
+  // Render part `index`'s order relative to sortingOrder, until the next
+  // Initialize (a carried basket switches between hand and table so).
   void SetPartSortingOrder(int index, int order);
   SortKey GetSortKey() const override;
   SortKey PartSortKey(int index) const;

@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/motion.h"
 #include "platform/rig.h"
+#include "platform/scene_file.h"
 #include "platform/skeletal_animation.h"
 #include "platform/world.h"
 
@@ -637,6 +638,28 @@ TEST_F(RigFromFiles, LoadsThroughTheAssetLibraryWithPartPictures) {
   EXPECT_EQ(anim.PictureSize(), Vec2(2.4f, 1.2f));
   ASSERT_EQ(anim.Parts().size(), 1u);
   EXPECT_EQ(anim.Parts()[0].size, Vec2(0.5f, 1.0f));
+}
+
+TEST_F(RigFromFiles, SceneFileNamesTheRigAndTheStartingAnimation) {
+  Write(root + "/rigs/dog.rig", R"({"animations": {"idle": {"duration": 2}, "play": {"duration": 0.75}}})");
+  std::string error;
+  auto doc = ParseScene(R"({"objects": [{"name": "Dog", "components": [{"type": "SkeletalAnimation",
+      "skeletonData": "rigs/dog.rig", "startingAnimation": "play", "startingLoop": false,
+      "timeScale": 1.5, "sortingLayer": "Front", "sortingOrder": 3, "color": [1, 1, 1, 0.5]}]}]})",
+                        "dog.scene", &error);
+  ASSERT_TRUE(doc) << error;
+  world.BeginBatch();
+  ASSERT_TRUE(InstantiateScene(world, *doc, world.System<AssetLibrary>().builtin(), &error)) << error;
+  world.EndBatch();
+  auto* anim = world.Find("Dog")->GetComponent<SkeletalAnimation>();
+  ASSERT_NE(anim, nullptr);
+  EXPECT_EQ(anim->skeletonData.path(), "rigs/dog.rig");
+  EXPECT_EQ(anim->CurrentAnimationName(), "play");
+  EXPECT_FALSE(anim->GetCurrent(0).loop());
+  EXPECT_EQ(anim->GetSortKey(), (SortKey{world.SortingLayerIndex("Front"), 3}));
+  EXPECT_FLOAT_EQ(anim->color.a, 0.5f);
+  world.Advance(0.5);  // 0.75 s at 1.5 times
+  EXPECT_TRUE(anim->GetCurrent(0).IsComplete());
 }
 
 TEST_F(RigFromFiles, DamagedRigFileReadsAsNone) {
