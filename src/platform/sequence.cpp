@@ -82,8 +82,8 @@ SequenceHandle SequenceScheduler::Start(Sequence seq, Ref<Object> owner, bool ha
   root->scheduler = this;
   root->top.promise().root = root.get();
   detail::SequenceRoot& r = *root;
-  const uint64_t id = r.id;  // a sequence that ends at once is freed inside RunRoot
   roots_.push_back(std::move(root));
+  const uint64_t id = r.id;  // a sequence that ends at once is freed inside RunRoot
   RunRoot(r);  // runs to its first wait now
   return SequenceHandle(id);
 }

@@ -50,7 +50,7 @@ TEST(World, RefFromAnEarlierWorldNeverResolves) {
 }
 
 TEST(World, LifecycleOrder) {
-  std::vector<std::string> log;  // outlives the world, whose teardown still logs
+  std::vector<std::string> log;
   World w;
   Object& o = w.CreateObject("a");
   auto& p = o.AddComponent<Probe>();
@@ -66,7 +66,7 @@ TEST(World, LifecycleOrder) {
 }
 
 TEST(World, InactiveObjectAwakesWhenFirstShown) {
-  std::vector<std::string> log;  // outlives the world, whose teardown still logs
+  std::vector<std::string> log;  // outlives the world, which logs while it ends
   World w;
   Object& parent = w.CreateObject("p");
   parent.SetActive(false);
@@ -147,7 +147,7 @@ struct Spawner : Component {
 };
 
 TEST(World, ComponentsAddedDuringUpdateStartNextFrame) {
-  std::vector<std::string> log;  // outlives the world, whose teardown still logs
+  std::vector<std::string> log;
   World w;
   auto& s = w.CreateObject("s").AddComponent<Spawner>();
   s.log = &log;

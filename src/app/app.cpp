@@ -1,0 +1,107 @@
+#include "app/app.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/application.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/scene_manager.h"
+
+namespace kudak {
+
+bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc) {
+        error = std::string(a) + " needs a value";
+        return false;
+      }
+      into = argv[++i];
+      return true;
+    };
+    if (a == "--headless") o.headless = true;
+    else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
+    else if (a == "--config") { if (!value(o.configFile)) return false; }
+    else if (a == "--assets") { if (!value(o.assetRoot)) return false; }
+    else if (a == "--script") { if (!value(o.script)) return false; }
+    else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
+    else if (a == "--scene") { if (!value(o.firstScene)) return false; }
+    else if (a == "--seed") {
+      std::string s;
+      if (!value(s)) return false;
+      char* end = nullptr;
+      o.seed = std::strtoull(s.c_str(), &end, 10);
+      if (s.empty() || *end != '\0') {
+        error = "--seed needs a whole number";
+        return false;
+      }
+      o.seedSet = true;
+    } else if (a == "--size") {
+      std::string s;
+      if (!value(s)) return false;
+      if (std::sscanf(s.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 64 || o.height < 64) {
+        error = "--size needs WIDTHxHEIGHT";
+        return false;
+      }
+    } else if (a == "--help" || a == "-h") {
+      error = "usage: kudak [--headless] [--data-dir DIR] [--config FILE] [--seed N] [--script FILE|-] "
+              "[--screenshot FILE] [--size WxH] [--assets DIR] [--scene NAME]";
+      return false;
+    } else {
+      error = "unknown option " + std::string(a);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return Files::Join(x, "kudak");
+  if (const char* h = std::getenv("HOME"); h && *h) return Files::Join(h, ".local/share/kudak");
+  return "kudak-data";
+}
+
+std::string DefaultAssetRoot(const char* argv0) {
+  // The build puts the generated content at <build>/assets and the
+  // executable at <build>/src/app/kudak.
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  std::string exe = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string(argv0 ? argv0 : "");
+  std::string dir = exe.substr(0, exe.rfind('/') == std::string::npos ? 0 : exe.rfind('/'));
+  return Files::Join(dir, "../../assets");
+}
+
+App::App(AppOptions options) : options_(std::move(options)) {
+  if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir();
+}
+
+App::~App() { Shutdown(); }
+
+bool App::Boot() {
+  Shutdown();
+  if (!Files::MakeDirectories(options_.dataDir)) {
+    Log::Error("cannot create the data directory " + options_.dataDir + "; nothing will be kept");
+  }
+  WorldConfig cfg;
+  cfg.assetRoot = options_.assetRoot;
+  cfg.dataDir = options_.dataDir;
+  cfg.headless = options_.headless;
+  cfg.seed = options_.seedSet ? options_.seed : static_cast<uint64_t>(::getpid()) * 2654435761u;
+  world_ = std::make_unique<World>(cfg);
+  RegisterGameComponents(*world_);
+  if (onWorldCreated) onWorldCreated(*world_);
+  if (!world_->Scenes().LoadSceneNow(options_.firstScene)) {
+    Log::Error("the first scene '" + options_.firstScene + "' could not be loaded from " + options_.assetRoot);
+    return false;
+  }
+  return true;
+}
+
+void App::Shutdown() { world_.reset(); }
+
+}  // namespace kudak

@@ -1,0 +1,61 @@
+// The application: options from the command line, one world at a time on
+// a data directory, the game's component types registered, the first scene
+// loaded. Front ends (headless, desktop) own an App and drive its world;
+// the scenario runner restarts it on the same data directory.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/world.h"
+
+namespace kudak {
+
+struct AppOptions {
+  bool headless = false;
+  std::string dataDir;     // default: $XDG_DATA_HOME/kudak or ~/.local/share/kudak
+  std::string configFile;  // web service settings; default: the built-in one
+  std::string assetRoot;   // default: the generated assets beside the build
+  std::string script;      // scenario file, or "-" for standard input
+  std::string screenshot;  // saved after the run (desktop front end)
+  std::string firstScene = "Intro";
+  uint64_t seed = 0;
+  bool seedSet = false;
+  int width = 1280, height = 720;
+};
+
+// Parses the command line; returns false with `error` set on a bad option.
+bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error);
+std::string DefaultDataDir();
+std::string DefaultAssetRoot(const char* argv0);
+
+class App {
+ public:
+  explicit App(AppOptions options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Makes a new world (ending the previous one) and loads the first scene.
+  bool Boot();
+  // Ends the run as quitting would: the world and everything in it go.
+  void Shutdown();
+
+  World& world() { return *world_; }
+  bool running() const { return world_ != nullptr; }
+  const AppOptions& options() const { return options_; }
+
+  // Called on every new world before its first scene loads; front ends set
+  // the screen size and plug in devices here.
+  std::function<void(World&)> onWorldCreated;
+
+ private:
+  AppOptions options_;
+  std::unique_ptr<World> world_;
+};
+
+void RegisterGameComponents(World& world);
+
+}  // namespace kudak

@@ -1,0 +1,330 @@
+#include "app/scenario_runner.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/app.h"
+#include "platform/application.h"
+#include "platform/camera.h"
+#include "platform/canvas.h"
+#include "platform/field_path.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/scene_manager.h"
+#include "platform/screen.h"
+
+namespace kudak {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// The first word and the rest of the line.
+std::pair<std::string_view, std::string_view> Split(std::string_view s) {
+  s = Trim(s);
+  size_t sp = s.find_first_of(" \t");
+  if (sp == std::string_view::npos) return {s, {}};
+  return {s.substr(0, sp), Trim(s.substr(sp + 1))};
+}
+
+// A value may be quoted to keep spaces at its ends.
+std::string Unquote(std::string_view s) {
+  s = Trim(s);
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return std::string(s.substr(1, s.size() - 2));
+  return std::string(s);
+}
+
+bool ParseDouble(std::string_view s, double& out) {
+  std::string t(s);
+  char* end = nullptr;
+  out = std::strtod(t.c_str(), &end);
+  return !t.empty() && end && *end == '\0';
+}
+
+bool Shown(const Object& o) { return o.activeInHierarchy(); }
+
+ScenarioRunner::Result Fail(std::string what) { return {false, std::move(what)}; }
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(App& app, std::ostream& out)
+    : app_(app), out_(out), log_(std::make_unique<LogCapture>()) {}
+
+ScenarioRunner::~ScenarioRunner() = default;
+
+void ScenarioRunner::Step() {
+  if (step) step();
+  else app_.world().Step(FrameClock::kDefaultStep);
+}
+
+void ScenarioRunner::Advance(double seconds) {
+  auto frames = static_cast<long long>(std::llround(seconds / FrameClock::kDefaultStep));
+  if (frames < 1 && seconds > 0) frames = 1;
+  for (long long i = 0; i < frames && app_.running(); ++i) Step();
+}
+
+int ScenarioRunner::RunFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    out_ << "cannot read scenario " << path << "\n";
+    return 2;
+  }
+  return RunStream(in, false);
+}
+
+int ScenarioRunner::RunStream(std::istream& in, bool interactive) {
+  std::string line;
+  int number = 0;
+  bool anyFailed = false;
+  while (std::getline(in, line)) {
+    ++number;
+    std::string_view t = Trim(line);
+    if (t.empty() || t.front() == '#') {
+      if (interactive) out_ << "ok" << std::endl;
+      continue;
+    }
+    Result r = RunLine(t);
+    if (interactive) {
+      out_ << (r.ok ? (r.output.empty() ? "ok" : r.output) : "fail: " + r.output) << std::endl;
+      anyFailed |= !r.ok;
+      continue;
+    }
+    if (!r.ok) {
+      out_ << "line " << number << ": " << t << "\n  failed: " << r.output << std::endl;
+      return 1;
+    }
+    if (!r.output.empty()) out_ << r.output << std::endl;
+  }
+  return anyFailed ? 1 : 0;
+}
+
+Object* ScenarioRunner::Resolve(std::string_view address, std::string& error) {
+  World& w = app_.world();
+  if (address.rfind("@/", 0) == 0) {
+    Object* o = w.FindPath(address.substr(1));
+    if (!o) error = "no object at " + std::string(address);
+    return o;
+  }
+  if (address.rfind("@", 0) == 0) {
+    auto r = ResolveFieldPath(w, address);
+    if (!r.value) {
+      error = r.error;
+      return nullptr;
+    }
+    Object* o = ObjectOfField(*r.value);
+    if (!o) error = std::string(address) + " is " + FormatField(*r.value) + ", not an object";
+    return o;
+  }
+  error = "an address starts with @";
+  return nullptr;
+}
+
+bool ScenarioRunner::PointOf(std::string_view args, Vec2& screen, std::string& error, std::string_view* rest) {
+  auto [first, more] = Split(args);
+  double x, y;
+  if (ParseDouble(first, x)) {
+    auto [second, tail] = Split(more);
+    if (!ParseDouble(second, y)) {
+      error = "a canvas point is two numbers";
+      return false;
+    }
+    // Canvas reference coordinates (1920 x 1080, origin bottom-left) to pixels.
+    Vec2 s = app_.world().System<Screen>().size();
+    float k = std::min(s.x / 1920.0f, s.y / 1080.0f);
+    screen = {s.x / 2 + (static_cast<float>(x) - 960) * k, s.y / 2 + (static_cast<float>(y) - 540) * k};
+    if (rest) *rest = tail;
+    return true;
+  }
+  Object* o = Resolve(first, error);
+  if (!o) return false;
+  Rect r = LocalRectOf(*o);
+  screen = LocalToScreen(*o, {r.x + r.width / 2, r.y + r.height / 2});
+  if (rest) *rest = more;
+  return true;
+}
+
+ScenarioRunner::Result ScenarioRunner::Tap(std::string_view args) {
+  Vec2 p;
+  std::string err;
+  if (!PointOf(args, p, err)) return Fail(err);
+  auto& in = app_.world().System<Input>();
+  in.PointerDown(0, p);
+  Step();
+  if (!app_.running()) return {};
+  app_.world().System<Input>().PointerUp(0, p);
+  Step();
+  return {};
+}
+
+ScenarioRunner::Result ScenarioRunner::Touch(std::string_view phase, std::string_view args) {
+  Vec2 p;
+  std::string err;
+  if (!PointOf(args, p, err)) return Fail(err);
+  auto& in = app_.world().System<Input>();
+  if (phase == "press") in.PointerDown(0, p);
+  else if (phase == "move") in.PointerMove(0, p);
+  else in.PointerUp(0, p);
+  Step();
+  return {};
+}
+
+ScenarioRunner::Result ScenarioRunner::Drag(std::string_view args) {
+  Vec2 from, to;
+  std::string err;
+  std::string_view rest;
+  if (!PointOf(args, from, err, &rest)) return Fail(err);
+  std::string_view rest2;
+  if (!PointOf(rest, to, err, &rest2)) return Fail(err);
+  double secs = 0.5;
+  if (!Trim(rest2).empty() && !ParseDouble(Trim(rest2), secs)) return Fail("drag time is a number of seconds");
+  auto frames = std::max<long long>(2, std::llround(secs / FrameClock::kDefaultStep));
+  app_.world().System<Input>().PointerDown(0, from);
+  Step();
+  for (long long i = 1; i <= frames && app_.running(); ++i) {
+    float t = static_cast<float>(i) / static_cast<float>(frames);
+    app_.world().System<Input>().PointerMove(0, from + (to - from) * t);
+    Step();
+  }
+  if (!app_.running()) return {};
+  app_.world().System<Input>().PointerUp(0, to);
+  Step();
+  return {};
+}
+
+bool ScenarioRunner::Condition(std::string_view cond, std::string& found) {
+  auto [kind, arg] = Split(cond);
+  World& w = app_.world();
+  if (kind == "scene") {
+    found = "scene " + w.Scenes().activeSceneName();
+    return w.Scenes().activeSceneName() == Trim(arg);
+  }
+  if (kind == "shown" || kind == "hidden") {
+    std::string err;
+    Object* o = Resolve(Trim(arg), err);
+    if (!o) {
+      found = err;
+      return kind == "hidden" && arg.rfind("@/", 0) == 0 ? false : false;
+    }
+    bool shown = Shown(*o);
+    found = std::string(Trim(arg)) + (shown ? " is shown" : " is hidden");
+    return kind == "shown" ? shown : !shown;
+  }
+  if (kind == "field") {
+    auto [path, value] = Split(arg);
+    auto r = ResolveFieldPath(w, path);
+    if (!r.value) {
+      found = r.error;
+      return false;
+    }
+    found = std::string(path) + " is " + FormatField(*r.value);
+    return FieldEquals(*r.value, Unquote(value));
+  }
+  found = "unknown condition '" + std::string(kind) + "'";
+  return false;
+}
+
+ScenarioRunner::Result ScenarioRunner::Until(std::string_view args) {
+  // An optional trailing number is the limit in seconds.
+  std::string_view cond = args;
+  double max = 30;
+  size_t sp = args.find_last_of(" \t");
+  if (sp != std::string_view::npos) {
+    double m;
+    auto [kind, _] = Split(args);
+    // `field` conditions end in a value that may be a number: only take the
+    // limit when the condition still has its value without it.
+    std::string_view head = Trim(args.substr(0, sp));
+    bool fieldNeedsIt = kind == "field" && Split(Split(head).second).second.empty();
+    if (ParseDouble(Trim(args.substr(sp + 1)), m) && !fieldNeedsIt) {
+      max = m;
+      cond = head;
+    }
+  }
+  double start = app_.world().time();
+  std::string found;
+  while (true) {
+    if (Condition(cond, found)) {
+      return {true, "until " + std::string(cond) + ": " + FormatNumber(std::round((app_.world().time() - start) * 1000) / 1000) + " s"};
+    }
+    if (app_.world().time() - start >= max - 1e-9) return Fail("not within " + FormatNumber(max) + " s; " + found);
+    Step();
+    if (!app_.running()) return Fail("the app quit; " + found);
+  }
+}
+
+ScenarioRunner::Result ScenarioRunner::Expect(std::string_view args) {
+  auto [kind, arg] = Split(args);
+  World& w = app_.world();
+  std::string found;
+  if (kind == "scene" || kind == "shown" || kind == "hidden" || kind == "field") {
+    if (Condition(args, found)) return {};
+    return Fail(found);
+  }
+  if (kind == "log") {
+    std::string text = Unquote(arg);
+    if (log_->Contains(text)) return {};
+    return Fail("no log line contains '" + text + "'");
+  }
+  if (kind == "file") {
+    std::string p = Files::Join(w.config().dataDir, Unquote(arg));
+    if (Files::Exists(p)) return {};
+    return Fail("no file " + p);
+  }
+  return Fail("unknown expectation '" + std::string(kind) + "'");
+}
+
+ScenarioRunner::Result ScenarioRunner::RunLine(std::string_view line) {
+  if (!app_.running()) return Fail("the app is not running (it quit)");
+  auto [cmd, args] = Split(line);
+  if (cmd == "wait") {
+    double s;
+    if (!ParseDouble(args, s) || s < 0) return Fail("wait needs seconds");
+    Advance(s);
+    return {};
+  }
+  if (cmd == "until") return Until(args);
+  if (cmd == "tap") return Tap(args);
+  if (cmd == "drag") return Drag(args);
+  if (cmd == "press" || cmd == "move" || cmd == "release") return Touch(cmd, args);
+  if (cmd == "key") {
+    Key k = KeyFromName(args);
+    if (k == Key::None) return Fail("unknown key '" + std::string(args) + "'");
+    app_.world().System<Input>().KeyDown(k);
+    Step();
+    if (!app_.running()) return {};
+    app_.world().System<Input>().KeyUp(k);
+    Step();
+    return {};
+  }
+  if (cmd == "focus") {
+    if (args != "true" && args != "false") return Fail("focus true or focus false");
+    app_.world().System<Input>().Focus(args == "true");
+    Step();
+    return {};
+  }
+  if (cmd == "expect") return Expect(args);
+  if (cmd == "print") {
+    auto r = ResolveFieldPath(app_.world(), Trim(args));
+    if (!r.value) return Fail(r.error);
+    return {true, FormatField(*r.value)};
+  }
+  if (cmd == "restart") {
+    if (!app_.Boot()) return Fail("the app did not start again");
+    soundCursor_ = 0;
+    return {};
+  }
+  if (cmd == "screenshot") {
+    if (!screenshot) return Fail("screenshots need the desktop front end (run without --headless)");
+    if (!screenshot(Unquote(args))) return Fail("could not save " + Unquote(args));
+    return {};
+  }
+  return Fail("unknown command '" + std::string(cmd) + "'");
+}
+
+}  // namespace kudak

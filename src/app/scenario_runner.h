@@ -1,0 +1,61 @@
+// The scenario runner: plays a text scenario against the running app, one
+// command a line (see the README's "Scenarios"), and stops at the first
+// failed expectation with its line number and what it found instead. In
+// interactive mode (--script -) it answers every line as it runs it, so
+// another program can drive a game step by step.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/math.h"
+
+namespace kudak {
+
+class App;
+class LogCapture;
+class Object;
+
+class ScenarioRunner {
+ public:
+  ScenarioRunner(App& app, std::ostream& out);
+  ~ScenarioRunner();
+
+  // Runs a whole file; 0 when every line passed.
+  int RunFile(const std::string& path);
+  int RunStream(std::istream& in, bool interactive);
+
+  struct Result {
+    bool ok = true;
+    std::string output;  // what `print` and `until` print, or the failure
+  };
+  Result RunLine(std::string_view line);
+
+  // How one frame is advanced (the desktop front end also draws it).
+  std::function<void()> step;
+  // Saves what the window shows; empty when there is no window.
+  std::function<bool(const std::string&)> screenshot;
+
+ private:
+  void Step();
+  void Advance(double seconds);
+  Result Tap(std::string_view args);
+  Result Drag(std::string_view args);
+  Result Touch(std::string_view phase, std::string_view args);
+  Result Until(std::string_view args);
+  Result Expect(std::string_view args);
+  bool Condition(std::string_view cond, std::string& found);
+  // The screen point of an address or of "X Y" canvas coordinates.
+  bool PointOf(std::string_view args, Vec2& screen, std::string& error, std::string_view* rest = nullptr);
+  Object* Resolve(std::string_view address, std::string& error);
+
+  App& app_;
+  std::ostream& out_;
+  std::unique_ptr<LogCapture> log_;
+  size_t soundCursor_ = 0;
+};
+
+}  // namespace kudak
