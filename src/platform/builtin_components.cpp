@@ -8,7 +8,9 @@
 #include "platform/particle_system.h"
 #include "platform/physics2d.h"
 #include "platform/shape_renderer.h"
+#include "platform/skeletal_animation.h"
 #include "platform/sprite_renderer.h"
+#include "platform/state_animation.h"
 #include "platform/text_mesh.h"
 #include "platform/ui_widgets.h"
 
@@ -33,6 +35,8 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
   r.Register<Rigidbody2D>();
   r.Register<AudioSource>();
   r.Register<ParticleSystem>();
+  r.Register<SkeletalAnimation>();
+  r.Register<StateAnimation>();
 }
 
 }  // namespace kudak
