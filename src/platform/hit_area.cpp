@@ -133,4 +133,11 @@ detail::WorldShape PolygonCollider2D::BuildWorldShape(const Affine2& world, std:
   return detail::MakePolygon(world, offset, points, pool);
 }
 
+bool Collider2D::WorldCentre(Vec2& out) const {
+  detail::Bounds b;
+  if (!WorldBounds(object().WorldMatrix(), b)) return false;
+  out = {(b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2};
+  return true;
+}
+
 }  // namespace kudak

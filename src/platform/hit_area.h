@@ -49,6 +49,10 @@ class Collider2D : public Component {
   // The nearest enabled Rigidbody2D on this object or an ancestor.
   Rigidbody2D* attachedRigidbody() const;
 
+  // The centre of the area's world bounds; false when the area is empty.
+  // Where a scripted tap on the object lands.
+  bool WorldCentre(Vec2& out) const;
+
   void Fields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
