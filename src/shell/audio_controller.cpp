@@ -5,13 +5,6 @@
 #include "shell/game_controller.h"
 
 namespace kudak {
-namespace {
-Sequence DestroyAfter_Co(Ref<Object> object, double seconds) {
-  co_await Wait(seconds);
-  if (Object* o = object.Get()) o->world().Destroy(*o);
-}
-}  // namespace
-
 void AudioController::Fields(FieldVisitor& v) {
   v("bgMusics", bgMusics);
   v("sfxMusics", sfxMusics);
@@ -125,7 +118,7 @@ void AudioController::PlayOneShot(const AudioClip& audio, Vec3 /*position: not p
   src.SetVolume(volume);
   src.loop = false;
   src.Play();
-  src.StartSequence(DestroyAfter_Co(o, audio->length));
+  world().Destroy(o, audio->length);
 }
 
 Ref<AudioSource> AudioController::PlaySound(const AudioClip& audio, Vec3 /*position*/, float volume, bool loop) {

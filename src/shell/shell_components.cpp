@@ -6,6 +6,9 @@
 #include "shell/back_keys.h"
 #include "shell/fading_screen.h"
 #include "shell/game_controller.h"
+#include "shell/intro_scene.h"
+#include "shell/loading_screen.h"
+#include "shell/scene_effects.h"
 #include "shell/scene_loader.h"
 #include "shell/keep_alive.h"
 #include "shell/my_touch_manager.h"
@@ -17,6 +20,10 @@ void RegisterShellComponents(ComponentRegistry& r) {
   r.Register<GameController>();
   r.Register<AudioController>();
   r.Register<FadingScreen>();
+  r.Register<LoadingScreen>();
+  r.Register<IntroScene>();
+  r.Register<Character>();
+  r.Register<AutoDestroyPartSys>();
   r.Register<SceneLoader>();
   r.Register<coinController>();
   r.Register<MyTouchManager>();
