@@ -94,7 +94,17 @@ class Builder {
   // inside it; in the world every part sorts by its own key.
   void DrawSkeleton(const SkeletalAnimation& sk, const DrawContext& ctx, float z, CanvasBatch* canvas) {
     Pose whole = sk.CurrentPose();
-    Affine2 m = ctx.toScreen * whole.Matrix();
+    Affine2 fit;
+    // Under a layout rectangle (a character on a canvas) the rig's picture
+    // is fitted into the rectangle, parts and motion scaled alike.
+    if (auto* rt = sk.object().GetComponent<RectTransform>()) {
+      Vec2 ps = sk.PictureSize();
+      if (ps.x > 0 && ps.y > 0) {
+        float k = std::min(rt->size.x / ps.x, rt->size.y / ps.y);
+        fit = Affine2{k, 0, 0, k, 0, 0};
+      }
+    }
+    Affine2 m = ctx.toScreen * fit * whole.Matrix();
     auto emit = [&](SortKey key, auto&& draw) {
       if (canvas) {
         draw(canvas->items);
