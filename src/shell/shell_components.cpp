@@ -10,6 +10,7 @@
 #include "shell/loading_screen.h"
 #include "shell/scene_effects.h"
 #include "shell/scene_loader.h"
+#include "shell/toggle_controller.h"
 #include "shell/keep_alive.h"
 #include "shell/my_touch_manager.h"
 #include "shell/screen_helpers.h"
@@ -25,6 +26,7 @@ void RegisterShellComponents(ComponentRegistry& r) {
   r.Register<Character>();
   r.Register<AutoDestroyPartSys>();
   r.Register<SceneLoader>();
+  r.Register<ToggleController>();
   r.Register<coinController>();
   r.Register<MyTouchManager>();
   r.Register<DifferentAspectRatio>();
