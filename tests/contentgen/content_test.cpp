@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "audio.h"
+#include "platform/log.h"
+#include "platform/rig.h"
 #include "draw.h"
 #include "image.h"
 #include "node.h"
@@ -146,6 +148,44 @@ TEST(GeneratedContent, MenuMusicLoopsWithoutAJump) {
   float steepest = 0;
   for (size_t i = 1; i < s.samples.size(); ++i) steepest = std::max(steepest, std::fabs(s.samples[i] - s.samples[i - 1]));
   EXPECT_LE(std::fabs(s.samples.front() - s.samples.back()), steepest);
+}
+
+TEST(GeneratedContent, RigsReadCleanlyInTheEngineAndNameBuiltPictures) {
+  struct RigCase {
+    const char* rig;
+    std::vector<const char*> animations;
+  };
+  const RigCase cases[] = {{"mascot", {"idle", "play", "animation"}}, {"lion", {"idle", "play"}},
+                           {"chicken", {"idle", "play"}}, {"menu_animals", {"idle", "play"}},
+                           {"star_burst", {"play"}}, {"hand", {"idle"}}};
+  for (const RigCase& c : cases) {
+    SCOPED_TRACE(c.rig);
+    std::ifstream in(kBuilt + "/rigs/" + c.rig + ".rig");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    kudak::LogCapture log;
+    auto rig = kudak::RigAsset::ParseText(text, c.rig);
+    ASSERT_TRUE(rig);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    EXPECT_TRUE(fs::exists(kBuilt + "/" + rig->picture)) << rig->picture;
+    for (auto& part : rig->parts) EXPECT_TRUE(fs::exists(kBuilt + "/" + part.sprite)) << part.sprite;
+    for (const char* a : c.animations) EXPECT_TRUE(rig->FindAnimation(a)) << a;
+  }
+}
+
+TEST(GeneratedContent, EverythingTheScenesNameIsBuilt) {
+  int named = 0;
+  for (auto& f : fs::directory_iterator(std::string(KUDAK_ASSETS_SOURCE) + "/scenes")) {
+    if (f.path().extension() != ".scene") continue;
+    std::ifstream in(f.path());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* kind : {"\"pictures/", "\"voices/", "\"sounds/", "\"music/", "\"rigs/", "\"fonts/"})
+      for (size_t at = text.find(kind); at != std::string::npos; at = text.find(kind, at + 1)) {
+        std::string rel = text.substr(at + 1, text.find('"', at + 1) - at - 1);
+        EXPECT_TRUE(fs::exists(kBuilt + "/" + rel)) << f.path().filename() << " names " << rel;
+        ++named;
+      }
+  }
+  EXPECT_GT(named, 0);
 }
 
 struct LetterCase {

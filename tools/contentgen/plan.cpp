@@ -169,8 +169,11 @@ class Builder {
       for (auto& [name, e] : n->Members()) SoundJob("sounds", name, e);
     if (auto n = root.Find("music"))
       for (auto& [name, e] : n->Members()) SoundJob("music", name, e);
-    if (auto n = root.Find("rigs"))
-      for (auto& [name, e] : n->Members()) Rig(name, e);
+    if (auto n = root.Find("rigs")) {
+      auto pictures = root.Find("pictures");
+      std::map<std::string, Json> done;
+      for (auto& [name, e] : n->Members()) Rig(group, name, e, pictures, done);
+    }
     if (auto n = root.Find("letters"))
       for (auto& [name, e] : n->Members()) Letter(group, name, e);
     if (auto n = root.Find("jigsaws")) {
@@ -265,27 +268,73 @@ class Builder {
     });
   }
 
-  void Rig(const std::string& name, const Node& e) {
+  // A rig for the engine's procedural animation: the character's picture
+  // (a picture of this table), its parts and its animations. "from" copies
+  // the default and animations of an earlier rig of the table, so many
+  // characters can share one set of motions.
+  void Rig(const std::string& group, const std::string& name, const Node& e, const std::optional<Node>& pictures,
+           std::map<std::string, Json>& done) {
     CheckName(e, name);
-    // Checked now, so a bad rig fails the build before anything runs.
-    Node anims = e.At("animations");
-    if (anims.Size() == 0) anims.Fail("a rig needs at least one animation");
+    if (!e.IsObject()) e.Fail("expected an object");
+    auto picturePath = [&](const Node& n) {
+      std::string pic = n.String();
+      if (!pictures || !pictures->Has(pic)) n.Fail("no picture '" + pic + "' in this table");
+      return "pictures/" + group + "/" + pic + ".png";
+    };
     Json rig;
-    std::string def = e.At("default").String();
-    if (!anims.Has(def)) e.At("default").Fail("'" + def + "' is not one of the rig's animations");
-    rig["default"] = def;
-    rig["animations"] = Json::object();
-    for (auto& [an, a] : anims.Members()) {
-      double d = a.At("duration").Number(0.01, 600);
-      std::string motion = a.At("motion").String();
-      if (motion.empty()) a.At("motion").Fail("must name a motion");
-      a.Done();
-      rig["animations"][an] = {{"duration", d}, {"motion", motion}};
+    if (auto p = e.Find("picture")) rig["picture"] = picturePath(*p);
+    if (auto sz = e.Find("size")) {
+      auto [w, h] = sz->Pair();
+      if (w <= 0 || h <= 0) sz->Fail("sizes must be positive");
+      rig["size"] = {w, h};
     }
-    Node parts = e.At("parts");
-    if (!parts.IsArray()) parts.Fail("expected a list");
-    rig["parts"] = parts.Json();
+    Json parts = Json::array();
+    std::set<std::string> partNames;
+    if (auto ps = e.Find("parts")) {
+      if (!ps->IsArray()) ps->Fail("expected a list");
+      for (size_t i = 0; i < ps->Size(); ++i) {
+        Node p = ps->Item(i);
+        Json part;
+        part["name"] = p.At("name").String();
+        if (!partNames.insert(part["name"]).second) p.At("name").Fail("two parts have this name");
+        part["sprite"] = picturePath(p.At("sprite"));
+        if (auto o = p.Find("offset")) part["offset"] = {o->Pair().first, o->Pair().second};
+        if (auto sz = p.Find("size")) part["size"] = {sz->Pair().first, sz->Pair().second};
+        part["drawOrder"] = p.Int("drawOrder", static_cast<int>(i), -1000, 1000);
+        p.Done();
+        parts.push_back(part);
+      }
+    }
+    if (auto from = e.Find("from")) {
+      auto it = done.find(from->String());
+      if (it == done.end()) from->Fail("no earlier rig '" + from->String() + "' in this table");
+      rig["default"] = it->second["default"];
+      rig["animations"] = it->second["animations"];
+    } else {
+      Node anims = e.At("animations");
+      if (anims.Size() == 0) anims.Fail("a rig needs at least one animation");
+      std::string def = e.At("default").String();
+      if (!anims.Has(def)) e.At("default").Fail("'" + def + "' is not one of the rig's animations");
+      rig["default"] = def;
+      rig["animations"] = Json::object();
+      for (auto& [an, a] : anims.Members()) {
+        Json anim = Motion(a);
+        anim["duration"] = a.At("duration").Number(0.01, 600);
+        if (auto pm = a.Find("parts")) {
+          anim["parts"] = Json::object();
+          for (auto& [pn, pv] : pm->Members()) {
+            if (!partNames.count(pn)) pv.Fail("the rig has no part '" + pn + "'");
+            anim["parts"][pn] = Motion(pv);
+            pv.Done();
+          }
+        }
+        a.Done();
+        rig["animations"][an] = anim;
+      }
+    }
+    rig["parts"] = parts;
     e.Done();
+    done[name] = rig;
     std::string rel = "rigs/" + name + ".rig";
     std::string text = rig.dump(2) + "\n";
     Add(e, "rigs/" + name, text, {rel}, [dir = o_.outDir, rel, text] {
@@ -296,6 +345,18 @@ class Builder {
       if (!f) throw ContentError("cannot write " + out);
       return std::vector<std::string>{rel};
     });
+  }
+
+  static Json Motion(const Node& n) {
+    static const std::set<std::string> kMotions = {"none", "bounce", "sway", "shake", "pulse",
+                                                   "walk", "spin", "pop", "fade", "fadeout"};
+    Json m;
+    std::string motion = n.At("motion").String();
+    if (!kMotions.count(motion)) n.At("motion").Fail("unknown motion '" + motion + "'");
+    m["motion"] = motion;
+    if (n.Has("amplitude")) m["amplitude"] = n.At("amplitude").Number(-100, 100);
+    if (n.Has("phase")) m["phase"] = n.At("phase").Number(-1, 1);
+    return m;
   }
 
   void Letter(const std::string& group, const std::string& name, const Node& e) {
