@@ -220,22 +220,6 @@ Image UnsharpMask(const Image& src, float sigma, float amount) {
   return out;
 }
 
-Image TightenAlpha(const Image& src, float edge) {
-  Image out = src;
-  if (edge <= 0) return out;
-  // The enlarged ramp spans about `gain` times the wanted edge; map
-  // 0.5 +- 0.5/gain onto 0..1 with a smoothstep.
-  for (auto& p : out.Pixels()) {
-    if (p.a <= 0 || p.a >= 1) continue;
-    float k = 0.5f + (p.a - 0.5f) * edge;
-    k = std::clamp(k, 0.0f, 1.0f);
-    float a = k * k * (3 - 2 * k);
-    float f = a / p.a;
-    p = Clamp(Scale(p, f));
-  }
-  return out;
-}
-
 Image Pad(const Image& src, int m) {
   Image out(src.Width() + 2 * m, src.Height() + 2 * m);
   for (int y = 0; y < src.Height(); ++y)

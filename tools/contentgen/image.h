@@ -51,9 +51,6 @@ Image Blur(const Image& src, float sigma);
 // Sharpens colour detail: src + amount * (src - blur(src)), alpha untouched,
 // colour kept within the pixel's alpha.
 Image UnsharpMask(const Image& src, float sigma, float amount);
-// Steepens the alpha ramp around 0.5 so an enlarged silhouette edge is about
-// `edge` pixels wide again; colour is scaled along with alpha.
-Image TightenAlpha(const Image& src, float edge);
 // Grows the canvas by `margin` transparent pixels on every side.
 Image Pad(const Image& src, int margin);
 Image Crop(const Image& src, Box box);
