@@ -196,6 +196,10 @@ PieceSet CutJigsaw(const Image& whole, int count, unsigned seed) {
     return e;
   };
   std::vector<std::vector<float>> masks;
+  struct Cell {
+    double x, y, w, h;
+  };
+  std::vector<Cell> cells;
   for (int r = 0; r < R; ++r) {
     auto& v = xs[static_cast<size_t>(r)];
     double y0 = ys[static_cast<size_t>(r)], y1 = ys[static_cast<size_t>(r) + 1];
@@ -207,6 +211,7 @@ PieceSet CutJigsaw(const Image& whole, int count, unsigned seed) {
       Append(path, Reversed(boundary(r + 1, x0, x1)));
       Append(path, k > 0 ? Reversed(vertical[static_cast<size_t>(r)][k]) : Line({x0, y1}, {x0, y0}));
       masks.push_back(Coverage(path, W, H));
+      cells.push_back({(x0 + x1) / 2 - W / 2.0, H / 2.0 - (y0 + y1) / 2, x1 - x0, y1 - y0});
     }
   }
   // The pieces tile the picture, so true coverages add up to 1 at every
@@ -222,8 +227,14 @@ PieceSet CutJigsaw(const Image& whole, int count, unsigned seed) {
   set.width = W;
   set.height = H;
   const int margin = 3;  // room for the outline's soft edge
-  for (auto& mask : masks) {
+  for (size_t m = 0; m < masks.size(); ++m) {
+    auto& mask = masks[m];
     Piece p = MakePiece(whole, mask, margin);
+    p.hasCell = true;
+    p.cellX = cells[m].x;
+    p.cellY = cells[m].y;
+    p.cellW = cells[m].w;
+    p.cellH = cells[m].h;
     if (p.picture.Empty() || OpaqueBounds(p.picture, 0.5f).w == 0)
       throw ContentError("jigsaw piece " + std::to_string(set.pieces.size() + 1) +
                          " would be empty: give the picture a backdrop");
@@ -334,6 +345,8 @@ std::vector<std::string> WritePieces(const PieceSet& set, const std::string& ass
     }
     j["offset"] = {std::round(p.offsetX * 2) / 2, std::round(p.offsetY * 2) / 2};
     j["size"] = {p.picture.Width(), p.picture.Height()};
+    if (p.hasCell)
+      j["cell"] = {std::round(p.cellX * 2) / 2, std::round(p.cellY * 2) / 2, std::round(p.cellW), std::round(p.cellH)};
     doc["pieces"].push_back(j);
   }
   std::ofstream out(dir + "/pieces.json");

@@ -19,6 +19,11 @@ struct Piece {
   Image picture;
   Image outline;  // jigsaw only: where the piece belongs
   double offsetX = 0, offsetY = 0;
+  // Jigsaw only: the piece's cell without its tabs (centre relative to the
+  // whole's centre, x right and y up; size), where a drop on its outline
+  // counts. Cells tile the picture, so they never overlap.
+  bool hasCell = false;
+  double cellX = 0, cellY = 0, cellW = 0, cellH = 0;
 };
 
 struct PieceSet {
