@@ -22,7 +22,7 @@ struct ScoreAnswer {
 
 struct Faults {
   std::vector<std::string> serverError;  // paths answering 500
-  std::vector<std::string> stall;        // paths that send a little, then nothing
+  std::vector<std::string> stall;        // paths that send headers, then nothing
   std::vector<std::string> cutShort;     // paths declaring more bytes than they send
   double stallSeconds = 30;
 };

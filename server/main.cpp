@@ -103,6 +103,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   InstallRoutes(*server, state);
+  // Idle connections hold a worker each and delay a stop until they time out.
+  server->set_keep_alive_timeout(2);
 
   int bound = port == 0 ? server->bind_to_any_port(bind) : (server->bind_to_port(bind, port) ? port : -1);
   if (bound <= 0) {

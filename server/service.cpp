@@ -146,11 +146,14 @@ void Pack(const Request& req, Response& res, const ServiceState& state) {
   }
   res.set_header("Accept-Ranges", "bytes");
   struct Source {
+    explicit Source(int f) : fd(f) {}
+    ~Source() { ::close(fd); }
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
     int fd;
     std::vector<char> buffer = std::vector<char>(size_t{256} << 10);
-    ~Source() { ::close(fd); }
   };
-  auto source = std::make_shared<Source>(Source{fd});
+  auto source = std::make_shared<Source>(fd);
   res.set_content_provider(
       size, "application/octet-stream",
       [source](size_t offset, size_t length, DataSink& sink) {
@@ -173,8 +176,8 @@ HandlerResponse Faulty(const Request& req, Response& res, ServiceState& state) {
     double seconds = f.stallSeconds;
     ServiceState* s = &state;
     res.set_content_provider(size_t{1} << 20, "application/octet-stream",
-                             [s, seconds](size_t offset, size_t, DataSink& sink) {
-                               if (offset == 0) return sink.write("stalling", 8);
+                             [s, seconds](size_t, size_t, DataSink&) {
+                               // Headers are out; the body never comes.
                                auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
                                while (!s->stopping && std::chrono::steady_clock::now() < end)
                                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -204,6 +207,14 @@ void InstallRoutes(httplib::Server& server, ServiceState& state) {
     if (static_cast<int64_t>(req.target.size()) > state.config.maxUrlBytes) {
       res.status = 414;
       res.set_content("address too long\n", kText);
+      return HandlerResponse::Handled;
+    }
+    // Nothing here reads a request body; one that is announced is refused
+    // and the connection closed, so its bytes are never taken for a request.
+    bool chunked = req.has_header("Transfer-Encoding");
+    if (chunked || req.get_header_value<uint64_t>("Content-Length") > static_cast<uint64_t>(state.config.maxBodyBytes)) {
+      res.status = 413;
+      res.set_header("Connection", "close");
       return HandlerResponse::Handled;
     }
     if (req.method != "GET" && req.method != "HEAD") {
