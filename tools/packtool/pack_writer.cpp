@@ -113,7 +113,10 @@ bool PackWriter::Write(const std::string& outPath, std::string* error) const {
       zip_source_free(src);
       return false;
     }
-    bool stored = path.ends_with(".png");
+    // Media is stored as it is (PNG is compressed already; sounds and fonts
+    // gain little and would cost an inflate on every read); text is deflated.
+    bool stored = !(path.ends_with(".scene") || path.ends_with(".json") || path.ends_with(".rig") ||
+                    path.ends_with(".txt") || path == PackManifest::kFileName);
     zip_set_file_compression(z, static_cast<uint64_t>(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
     zip_file_set_mtime(z, static_cast<uint64_t>(index), kStamp, 0);
     return true;

@@ -1,8 +1,9 @@
 // Builds game packs (platform/pack.h): collects files, computes the
 // manifest (sizes, SHA-256, the scene list) and writes the zip archive.
 // Used by the kudak-pack command and by the content build. The output is
-// reproducible: entries in path order with a fixed time stamp, PNG stored
-// (already compressed), everything else deflated.
+// reproducible: entries in path order with a fixed time stamp. Text
+// (scenes, JSON, rigs) is deflated; media (PNG, WAV, fonts) is stored, so
+// opening and reading a pack does not inflate pictures and sounds.
 #pragma once
 
 #include <optional>

@@ -74,6 +74,12 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
       p += n;
       left -= static_cast<size_t>(n);
     }
+    // Start writing back each megabyte as it arrives, so the sync
+    // before the rename waits for the last stretch only.
+    constexpr int64_t kFlushStep = int64_t{1} << 20;
+    int64_t written = t.received + static_cast<int64_t>(len);
+    if (written / kFlushStep != t.received / kFlushStep)
+      ::sync_file_range(t.fd, written / kFlushStep * kFlushStep - kFlushStep, kFlushStep, SYNC_FILE_RANGE_WRITE);
   } else {
     if (t.body.empty() && t.expected > 0 && t.expected <= t.maxBody) t.body.reserve(static_cast<size_t>(t.expected));
     t.body.insert(t.body.end(), data, data + len);
@@ -119,6 +125,7 @@ HttpEngine::HttpEngine() {
 
 HttpEngine::~HttpEngine() {
   for (auto& [id, t] : transfers_) {
+    if (t->committing.valid()) t->committing.wait();  // a complete download stays
     Detach(*t);
     if (t->fd >= 0) {
       ::close(t->fd);
@@ -232,6 +239,7 @@ void HttpEngine::Poll() {
     if (running_ == 0 || after == before || std::chrono::steady_clock::now() - start > std::chrono::milliseconds(2))
       break;
   }
+  CheckCommits();
 }
 
 void HttpEngine::Wait(int maxMilliseconds) {
@@ -249,6 +257,7 @@ void HttpEngine::Release(uint64_t id) {
   if (it == transfers_.end()) return;
   HttpTransfer& t = *it->second;
   if (!t.done) --running_;
+  if (t.committing.valid() && t.committing.get().empty()) ::unlink(t.target.c_str());  // released before done
   Detach(t);
   if (t.fd >= 0) {
     ::close(t.fd);
@@ -271,15 +280,27 @@ void HttpEngine::Finish(HttpTransfer& t, CURLcode code) {
   } else if (!t.head && t.expected >= 0 && t.received != t.expected) {
     error = "body cut short: " + std::to_string(t.received) + " of " + std::to_string(t.expected) + " bytes";
   }
-  if (t.fd >= 0) {
-    if (error.empty() && ::fsync(t.fd) != 0) error = "cannot write " + t.temp + ": " + std::strerror(errno);
-    if (::close(t.fd) != 0 && error.empty()) error = "cannot write " + t.temp + ": " + std::strerror(errno);
-    t.fd = -1;
-    if (error.empty() && !Files::Rename(t.temp, t.target)) error = "cannot rename " + t.temp + " to " + t.target;
-    if (!error.empty()) ::unlink(t.temp.c_str());
-  }
   Detach(t);
+  if (t.fd >= 0 && error.empty()) {
+    // Done once the bytes are on disk and renamed into place (CheckCommits).
+    t.committing = std::async(std::launch::async, [fd = t.fd, temp = t.temp, target = t.target] {
+      std::string e;
+      if (::fdatasync(fd) != 0) e = "cannot write " + temp + ": " + std::strerror(errno);
+      if (::close(fd) != 0 && e.empty()) e = "cannot write " + temp + ": " + std::strerror(errno);
+      if (e.empty() && !Files::Rename(temp, target)) e = "cannot rename " + temp + " to " + target;
+      if (!e.empty()) ::unlink(temp.c_str());
+      return e;
+    });
+    t.fd = -1;
+    return;
+  }
   Complete(t, std::move(error));
+}
+
+void HttpEngine::CheckCommits() {
+  for (auto& [id, t] : transfers_)
+    if (t->committing.valid() && t->committing.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+      Complete(*t, t->committing.get());
 }
 
 // Marks the transfer done; an empty error is success. A failed download

@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,9 @@ struct HttpTransfer {
   std::string target;
   std::string temp;
   int fd = -1;
+  // The flush and rename of a complete download, off the main loop: syncing
+  // tens of megabytes takes longer than a frame. Yields the error, if any.
+  std::future<std::string> committing;
 
   CURL* easy = nullptr;
   std::string caFile;
@@ -65,6 +69,7 @@ class HttpEngine {
   void Finish(HttpTransfer& t, CURLcode code);
   void Complete(HttpTransfer& t, std::string error);
   void Detach(HttpTransfer& t);
+  void CheckCommits();
 
   CURLM* multi_ = nullptr;
   std::map<uint64_t, std::unique_ptr<HttpTransfer>> transfers_;

@@ -1,8 +1,12 @@
 #include "platform/detail/pack_archive.h"
 
+#include <sys/stat.h>
 #include <zip.h>
 
-#include <set>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
 
 #include "platform/detail/sha256.h"
 #include "platform/log.h"
@@ -22,19 +26,14 @@ std::string Quote(std::string_view s) {
   return out + "'";
 }
 
-std::string ZipError(int code) {
-  zip_error_t e;
-  zip_error_init_with_code(&e, code);
-  std::string text = zip_error_strerror(&e);
-  zip_error_fini(&e);
-  return text;
-}
-
 // Reads a whole entry, refusing more bytes than `declared`; `sink` sees
-// each chunk. False with `error` set.
+// each chunk. False with `error` set. Stored entries are read raw, without
+// libzip's CRC pass: the caller's SHA-256 already covers every byte, and
+// the CRC would cost as much again on large pictures.
 template <class Sink>
-bool ReadChecked(zip_t* z, uint64_t index, int64_t declared, std::string_view path, Sink&& sink, std::string* error) {
-  zip_file_t* f = zip_fopen_index(z, index, 0);
+bool ReadChecked(zip_t* z, uint64_t index, bool stored, int64_t declared, std::string_view path, Sink&& sink,
+                 std::string* error) {
+  zip_file_t* f = zip_fopen_index(z, index, stored ? ZIP_FL_COMPRESSED : 0);
   if (!f) return Fail(error, "entry " + Quote(path) + " cannot be read: " + zip_strerror(z));
   static constexpr size_t kChunk = size_t{1} << 20;
   std::vector<uint8_t> buffer(kChunk);
@@ -63,19 +62,72 @@ bool ReadChecked(zip_t* z, uint64_t index, int64_t declared, std::string_view pa
 
 }  // namespace
 
-std::shared_ptr<PackArchive> PackArchive::OpenFile(const std::string& path, const PackLimits& limits,
-                                                   std::string* error) {
-  int code = 0;
-  zip_t* z = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-  if (!z) {
-    Fail(error, "not a readable zip archive (" + ZipError(code) + ")");
+namespace {
+
+// Opens `path` as a zip on a stream of our own, so its identity can be
+// compared with later openings of the same path.
+zip_t* OpenZipFile(const std::string& path, int64_t identity[4], std::string* error) {
+  std::FILE* f = std::fopen(path.c_str(), "rbe");
+  if (!f) {
+    Fail(error, "cannot be read");
     return nullptr;
   }
+  struct stat st {};
+  ::fstat(fileno(f), &st);
+  identity[0] = static_cast<int64_t>(st.st_dev);
+  identity[1] = static_cast<int64_t>(st.st_ino);
+  identity[2] = static_cast<int64_t>(st.st_size);
+  identity[3] = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  zip_error_t e;
+  zip_error_init(&e);
+  zip_source_t* src = zip_source_filep_create(f, 0, -1, &e);  // owns f from here
+  if (!src) std::fclose(f);
+  zip_t* z = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &e) : nullptr;
+  if (!z) {
+    Fail(error, std::string("not a readable zip archive (") + zip_error_strerror(&e) + ")");
+    if (src) zip_source_free(src);
+  }
+  zip_error_fini(&e);
+  return z;
+}
+
+}  // namespace
+
+std::shared_ptr<PackArchive> PackArchive::OpenFile(const std::string& path, const PackLimits& limits,
+                                                   std::string* error) {
+  int64_t id[4];
+  zip_t* z = OpenZipFile(path, id, error);
+  if (!z) return nullptr;
   std::shared_ptr<PackArchive> a(new PackArchive());
   a->zip_ = z;
   a->origin_ = path;
+  a->fromFile_ = true;
+  a->identity_ = {static_cast<uint64_t>(id[0]), static_cast<uint64_t>(id[1]), id[2], id[3]};
   if (!a->Validate(limits, error)) return nullptr;
   return a;
+}
+
+zip_t* PackArchive::OpenHandle(std::string* error) const {
+  if (fromFile_) {
+    int64_t id[4];
+    zip_t* z = OpenZipFile(origin_, id, error);
+    if (z && !(FileIdentity{static_cast<uint64_t>(id[0]), static_cast<uint64_t>(id[1]), id[2], id[3]} == identity_)) {
+      zip_discard(z);
+      Fail(error, "the file changed while it was being opened");
+      return nullptr;
+    }
+    return z;
+  }
+  zip_error_t e;
+  zip_error_init(&e);
+  zip_source_t* src = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &e);
+  zip_t* z = src ? zip_open_from_source(src, ZIP_RDONLY, &e) : nullptr;
+  if (!z) {
+    Fail(error, std::string("not a readable zip archive (") + zip_error_strerror(&e) + ")");
+    if (src) zip_source_free(src);
+  }
+  zip_error_fini(&e);
+  return z;
 }
 
 std::shared_ptr<PackArchive> PackArchive::OpenBytes(Files::Bytes bytes, std::string origin, const PackLimits& limits,
@@ -133,8 +185,10 @@ bool PackArchive::Validate(const PackLimits& limits, std::string* error) {
       return Fail(error, "entry " + Quote(name) + " cannot be examined: " + zip_strerror(zip_));
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
       return Fail(error, "entry " + Quote(name) + " is encrypted");
-    if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE)
+    if (!(st.valid & ZIP_STAT_COMP_METHOD) || (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE))
       return Fail(error, "entry " + Quote(name) + " uses a compression other than stored or deflate");
+    if (st.comp_method == ZIP_CM_STORE && (!(st.valid & ZIP_STAT_COMP_SIZE) || st.comp_size != st.size))
+      return Fail(error, "stored entry " + Quote(name) + " has two different sizes");
     return true;
   };
 
@@ -142,7 +196,8 @@ bool PackArchive::Validate(const PackLimits& limits, std::string* error) {
   if (static_cast<int64_t>(st.size) > limits.maxManifestBytes)
     return Fail(error, "pack.json is larger than " + std::to_string(limits.maxManifestBytes) + " bytes");
   std::string text;
-  if (!ReadChecked(zip_, static_cast<uint64_t>(manifestIndex), static_cast<int64_t>(st.size), PackManifest::kFileName,
+  if (!ReadChecked(zip_, static_cast<uint64_t>(manifestIndex), st.comp_method == ZIP_CM_STORE,
+                   static_cast<int64_t>(st.size), PackManifest::kFileName,
                    [&](const uint8_t* p, size_t n) { text.append(reinterpret_cast<const char*>(p), n); }, error))
     return false;
   auto manifest = ParsePackManifest(text, error);
@@ -170,15 +225,61 @@ bool PackArchive::Validate(const PackLimits& limits, std::string* error) {
     total += size;
     if (total > limits.maxPackBytes)
       return Fail(error, "its files add up to more than the limit of " + std::to_string(limits.maxPackBytes) + " bytes");
-    entries_.emplace(a.path, Entry{it->second, &a});
+    entries_.emplace(a.path, Entry{it->second, st.comp_method == ZIP_CM_STORE, &a});
   }
+  return HashAll(error);
+}
+
+// Hashing is most of the cost of opening a large pack; entries are spread
+// over a few threads, each with its own libzip handle (handles are not
+// thread-safe), and joined before returning. Small packs stay on the
+// calling thread.
+bool PackArchive::HashAll(std::string* error) const {
+  std::vector<const Entry*> jobs;
+  int64_t total = 0;
   for (const PackAsset& a : manifest_.assets) {
-    Sha256 hash;
-    if (!ReadChecked(zip_, entries_.find(a.path)->second.index, a.size, a.path,
-                     [&](const uint8_t* p, size_t n) { hash.Update(p, n); }, error))
-      return false;
-    if (hash.FinishHex() != a.sha256) return Fail(error, "entry " + Quote(a.path) + " does not match its sha256");
+    jobs.push_back(&entries_.find(a.path)->second);
+    total += a.size;
   }
+  std::stable_sort(jobs.begin(), jobs.end(), [](const Entry* x, const Entry* y) { return x->asset->size > y->asset->size; });
+  std::vector<std::string> errors(manifest_.assets.size());  // by manifest position, so the report is stable
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  auto Work = [&](zip_t* z) {
+    for (size_t i; !failed && (i = next++) < jobs.size();) {
+      const Entry& e = *jobs[i];
+      size_t slot = static_cast<size_t>(e.asset - manifest_.assets.data());
+      Sha256 hash;
+      bool ok = ReadChecked(z, e.index, e.stored, e.asset->size, e.asset->path,
+                            [&](const uint8_t* p, size_t n) { hash.Update(p, n); }, &errors[slot]);
+      if (ok && hash.FinishHex() != e.asset->sha256) {
+        errors[slot] = "entry " + Quote(e.asset->path) + " does not match its sha256";
+        ok = false;
+      }
+      if (!ok) failed = true;
+    }
+  };
+  constexpr int64_t kParallelFrom = int64_t{4} << 20;
+  unsigned workers = total < kParallelFrom ? 1 : std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), 8u,
+                                                                      static_cast<unsigned>(jobs.size())});
+  std::vector<std::thread> threads;
+  std::vector<std::string> openErrors(workers);
+  for (unsigned w = 1; w < workers; ++w)
+    threads.emplace_back([&, w] {
+      zip_t* z = OpenHandle(&openErrors[w]);
+      if (!z) {
+        failed = true;
+        return;
+      }
+      Work(z);
+      zip_discard(z);
+    });
+  Work(zip_);
+  for (std::thread& t : threads) t.join();
+  for (const std::string& e : errors)
+    if (!e.empty()) return Fail(error, e);
+  for (const std::string& e : openErrors)
+    if (!e.empty()) return Fail(error, e);
   return true;
 }
 
@@ -186,7 +287,7 @@ std::optional<Files::Bytes> PackArchive::ReadEntry(const Entry& entry, std::stri
   Files::Bytes out;
   out.reserve(static_cast<size_t>(entry.asset->size));
   Sha256 hash;
-  if (!ReadChecked(zip_, entry.index, entry.asset->size, entry.asset->path,
+  if (!ReadChecked(zip_, entry.index, entry.stored, entry.asset->size, entry.asset->path,
                    [&](const uint8_t* p, size_t n) { out.insert(out.end(), p, p + n); }, error))
     return std::nullopt;
   hash.Update(out.data(), out.size());

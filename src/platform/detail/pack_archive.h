@@ -43,15 +43,26 @@ class PackArchive : public AssetSource, public SceneSource, public std::enable_s
  private:
   struct Entry {
     uint64_t index;
+    bool stored;  // not compressed
     const PackAsset* asset;
   };
   PackArchive() = default;
+  // Another libzip handle on the same archive, for a hashing thread; for a
+  // file, refused when the file is no longer the one first opened.
+  struct zip* OpenHandle(std::string* error) const;
   bool Validate(const PackLimits& limits, std::string* error);
+  bool HashAll(std::string* error) const;
   // The entry's bytes, checked against the manifest; nullopt with `error`.
   std::optional<Files::Bytes> ReadEntry(const Entry& entry, std::string* error) const;
 
   struct zip* zip_ = nullptr;
   Files::Bytes bytes_;  // the archive itself, for packs opened from memory
+  bool fromFile_ = false;
+  struct FileIdentity {
+    uint64_t device = 0, inode = 0;
+    int64_t size = 0, modified = 0;
+    bool operator==(const FileIdentity&) const = default;
+  } identity_;
   std::string origin_;
   PackManifest manifest_;
   std::map<std::string, Entry, std::less<>> entries_;
