@@ -22,6 +22,11 @@
 //
 // Addresses are logged without their query: queries carry children's names
 // and phone numbers.
+//
+// Everything runs on the main loop except the final flush and rename of a
+// download to a file, which a short-lived thread does (syncing tens of
+// megabytes takes longer than a frame); the request reports done in the
+// first frame after the file is in place.
 #pragma once
 
 #include <cstdint>
@@ -85,8 +90,10 @@ class Http : public WorldSystem {
   HttpRequest Head(std::string_view url);
   // Streams the body into `path` + ".part" and renames it to `path` only
   // when all of it has arrived (and matches Content-Length when one was
-  // given). On any failure no file is left at `path` or beside it. The
-  // parent folder is created. body() stays empty.
+  // given) and is flushed to disk. On any failure nothing is left beside
+  // `path`, and a file already at `path` stays as it was. The parent
+  // folder is created. body() stays empty. A second download to the same
+  // path while one runs fails at once.
   HttpRequest GetToFile(std::string_view url, std::string path);
 
   int Priority() const override { return -100; }  // results before anything reads them

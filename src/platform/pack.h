@@ -12,7 +12,8 @@
 // present, sizes equal to the manifest's and within PackLimits, SHA-256
 // matching, data files only (scene, json, rig, png, wav, txt, ttf, otf).
 // A bad pack is one log line naming the file and the problem, and an empty
-// handle.
+// handle. Hashing a large pack is spread over a few threads that end
+// before Open returns; nothing else leaves the main loop.
 //
 // The Packs system owns every loaded pack. A PackHandle is an id that reads
 // as not loaded once its pack is unloaded (like SequenceHandle). A loaded

@@ -161,6 +161,18 @@ TEST_F(HttpTest, ReleasingARunningDownloadLeavesNoFile) {
   EXPECT_EQ(http.runningCount(), 0u);
 }
 
+TEST_F(HttpTest, ASecondDownloadToTheSameFileFailsWhileTheFirstRuns) {
+  TempDir data;
+  std::string target = data / "colors.pack";
+  HttpRequest first = http.GetToFile(Stored("colors.pack", Blob(1 << 20)), target);
+  HttpRequest second = http.GetToFile(server.Url("/packs/colors.pack"), target);
+  EXPECT_TRUE(second.failed());
+  EXPECT_NE(second.error().find("already running"), std::string::npos) << second.error();
+  ASSERT_TRUE(StepUntilDone(first));
+  EXPECT_EQ(first.error(), "");
+  EXPECT_EQ(Files::Size(target), 1 << 20);
+}
+
 TEST_F(HttpTest, FileAddressesReadStoredFiles) {
   TempDir data;
   Files::Bytes blob = Blob(70000);
