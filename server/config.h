@@ -29,7 +29,7 @@ struct Faults {
 
 struct ServerConfig {
   std::string version = "1.0";
-  std::string updateLink = "http://127.0.0.1:8765/probe";
+  std::string updateLink = "http://127.0.0.1:8765/update";
   std::string updateText = "نسخهٔ تازهٔ بازی آماده است.";
   double clipTime = 12.5;
   std::string fixedTime;  // "YYYY-MM-DD/hh:mm:ss": the clock for tests; empty: local time

@@ -239,6 +239,13 @@ void InstallRoutes(httplib::Server& server, ServiceState& state) {
     return std::string(buf);
   });
   Text("/probe", [] { return std::string("ok\n"); });
+  // Where the default update link leads: a page naming the newest version.
+  server.Get("/update", [&c](const Request&, Response& res) {
+    res.set_content("<!doctype html><html lang=\"fa\" dir=\"rtl\"><meta charset=\"utf-8\"><title>Kudak</title>"
+                    "<body style=\"font-family:sans-serif;font-size:2em;text-align:center\"><p>" +
+                        c.updateText + "</p><p>" + c.version + "</p></body></html>\n",
+                    "text/html; charset=utf-8");
+  });
   server.Get("/images/gift.png",
              [&state](const Request&, Response& res) { res.set_content(state.giftPng, "image/png"); });
   server.Get("/api/scores", [&state](const Request& req, Response& res) { Scores(req, res, state); });

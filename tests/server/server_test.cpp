@@ -54,7 +54,10 @@ TEST_F(ServerTest, AnswersTheUpdateTimeAndClipServicesFromItsConfig) {
   EXPECT_EQ(Get("/servertime.php"), std::make_pair(200, std::string("2024-10-15/08:09:10")));
   EXPECT_EQ(Get("/cliptime.php"), std::make_pair(200, std::string("12.5")));
   EXPECT_EQ(Get("/service/forceUpdate.php").second, "1.0");
-  EXPECT_EQ(Get("/service/forcelink.php").first, 200);
+  auto [linkStatus, link] = Get("/service/forcelink.php");
+  EXPECT_EQ(linkStatus, 200);
+  EXPECT_EQ(link, "http://127.0.0.1:8765/update");
+  EXPECT_EQ(Get("/update").first, 200);
   EXPECT_EQ(Get("/service/forcetext.php.php").first, 200);
   EXPECT_EQ(Get("/probe"), std::make_pair(200, std::string("ok\n")));
   auto [status, png] = Get("/images/gift.png");
