@@ -55,9 +55,9 @@ int64_t RangeStart(const Request& req) {
   if (!req.has_header("Range")) return -1;
   std::string v = req.get_header_value("Range");
   if (!v.starts_with("bytes=") || v.find(',') != std::string::npos) return -1;
-  std::string spec = v.substr(6);
-  if (spec.empty() || spec.front() == '-' || !std::isdigit(static_cast<unsigned char>(spec.front()))) return -1;
-  return std::stoll(spec.substr(0, std::min<size_t>(spec.find('-'), 18)));
+  std::string range = v.substr(6);
+  if (range.empty() || range.front() == '-' || !std::isdigit(static_cast<unsigned char>(range.front()))) return -1;
+  return std::stoll(range.substr(0, std::min<size_t>(range.find('-'), 18)));
 }
 
 std::string AddressFor(const Request& req, const ServiceState& state, const std::string& url) {
