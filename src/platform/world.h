@@ -38,9 +38,9 @@ class SceneManager;
 struct WorldConfig {
   std::string assetRoot;  // built-in content (pictures, clips, scenes)
   std::string dataDir;    // persistent private storage; empty: in memory only
-  std::string configFile; // web service settings given on the command line (settings.h)
   uint64_t seed = 12345;
   bool headless = true;
+  std::string configFile;  // web service settings given on the command line (settings.h)
 };
 
 // An engine system owned by the world (tweens, physics, audio, input...).

@@ -77,7 +77,7 @@ TEST(Settings, LayersShippedThenDataDirectoryThenCommandLine) {
   Files::WriteAtomic(dir / "data/services.json",
                      std::string_view(R"({"scoreService": "http://data", "packServer": "http://data"})"));
   Files::WriteAtomic(dir / "cli.json", std::string_view(R"({"packServer": "http://cli"})"));
-  World world(WorldConfig{dir / "assets", dir / "data", dir / "cli.json"});
+  World world(WorldConfig{dir / "assets", dir / "data", 1, true, dir / "cli.json"});
   const Settings& s = world.System<Settings>();
   EXPECT_EQ(s.timeService, "http://shipped");
   EXPECT_EQ(s.scoreService, "http://data");
@@ -88,7 +88,7 @@ TEST(Settings, LayersShippedThenDataDirectoryThenCommandLine) {
 TEST(Settings, AMissingCommandLineFileIsLoggedAndIgnored) {
   TempDir dir;
   LogCapture log;
-  World world(WorldConfig{"", "", dir / "none.json"});
+  World world(WorldConfig{"", "", 1, true, dir / "none.json"});
   EXPECT_EQ(world.System<Settings>().packServer, "http://127.0.0.1:8765/packs");
   EXPECT_TRUE(log.Contains("none.json cannot be read"));
 }
