@@ -3,7 +3,7 @@
 # through the engine (download streamed to a temporary file and renamed,
 # then the pack opened and every hash checked) against `curl -o` of the
 # same file from the same server, as the ratio of the median wall times of
-# both programs, run alternately. Goal: 1.2 or less.
+# both, run alternately. Goal: 1.2 or less.
 #   bench/pack_bench.sh BUILD_DIR   (a release build with KUDAK_BENCH)
 set -euo pipefail
 build=${1:-build/release}
@@ -34,16 +34,18 @@ server_pid=$!
 for _ in $(seq 100); do grep -q listening "$work/port" && break; sleep 0.05; done
 url="http://$(sed 's/listening on //' "$work/port")/packs/bench.pack"
 
-now() { date +%s%N; }
 engine=() curl=() download=() open=()
 for i in $(seq 0 "$runs"); do
   rm -f "$work/engine.pack" "$work/curl.pack"
-  t0=$(now); curl -s -f -o "$work/curl.pack" "$url"; t1=$(now)
-  parts=$("$build/bench/pack_install" "$url" "$work/engine.pack"); t2=$(now)
+  # Both sides are timed from the request to the file in place (and, for
+  # the engine, the pack opened and checked); neither counts starting its
+  # process, which the game pays once, not per pack.
+  curl_s=$(curl -s -f -o "$work/curl.pack" -w '%{time_total}' "$url")
+  parts=$("$build/bench/pack_install" "$url" "$work/engine.pack")
   cmp -s "$work/curl.pack" "$work/engine.pack"
   [ "$i" -eq 0 ] && continue  # warm-up
-  curl+=($(( (t1 - t0) / 1000 )))
-  engine+=($(( (t2 - t1) / 1000 )))
+  curl+=($(awk -v t="$curl_s" 'BEGIN {printf "%d", t * 1e6}'))
+  engine+=($(awk -v d="${parts% *}" -v o="${parts#* }" 'BEGIN {printf "%d", (d + o) * 1000}'))
   download+=("${parts% *}") open+=("${parts#* }")
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }

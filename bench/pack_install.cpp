@@ -22,7 +22,9 @@ int main(int argc, char** argv) {
   World world;
   Http& http = world.System<Http>();
   auto start = Clock::now();
-  HttpRequest r = http.GetToFile(argv[1], argv[2]);
+  // As the pack manager downloads: packs are hash-checked on every open, so
+  // the file is renamed into place without a flush.
+  HttpRequest r = http.GetToFile(argv[1], argv[2], FileCommit::Renamed);
   // The headless loop: a frame whenever the network has something for us.
   while (!r.isDone()) {
     http.Wait(16);

@@ -100,20 +100,21 @@ Http::~Http() = default;
 
 HttpRequest Http::Get(std::string_view url) { return Start(url, false, {}); }
 HttpRequest Http::Head(std::string_view url) { return Start(url, true, {}); }
-HttpRequest Http::GetToFile(std::string_view url, std::string path) {
+HttpRequest Http::GetToFile(std::string_view url, std::string path, FileCommit commit) {
   if (path.empty()) {
     uint64_t id = ++g_nextRequestId;
     engine_->StartFailed(id, std::string(url), "no target file for the download");
     Log::Error("GET " + UrlForLog(url) + " failed: no target file for the download");
     return HttpRequest(id);
   }
-  return Start(url, false, std::move(path));
+  return Start(url, false, std::move(path), commit);
 }
 
-HttpRequest Http::Start(std::string_view url, bool head, std::string path) {
+HttpRequest Http::Start(std::string_view url, bool head, std::string path, FileCommit commit) {
   uint64_t id = ++g_nextRequestId;
   const HttpSettings& s = world().System<Settings>().http;
   auto& t = engine_->Start(id, std::string(url), head, std::move(path), s);
+  t.flush = commit == FileCommit::Flushed;
   if (t.done && !t.error.empty())
     Log::Warning(std::string(head ? "HEAD " : "GET ") + UrlForLog(url) + " failed: " + t.error);
   else

@@ -81,6 +81,13 @@ class HttpRequest {
   uint64_t id_ = 0;
 };
 
+// How a download reaches its file. Flushed: on disk before it is renamed
+// into place, so a crash leaves the old file or the whole new one.
+// Renamed: renamed without the flush, for files whose content is checked
+// each time they are read (packs carry a hash of every entry), where the
+// flush would only add its cost.
+enum class FileCommit { Flushed, Renamed };
+
 class Http : public WorldSystem {
  public:
   explicit Http(World& world);
@@ -94,7 +101,7 @@ class Http : public WorldSystem {
   // `path`, and a file already at `path` stays as it was. The parent
   // folder is created. body() stays empty. A second download to the same
   // path while one runs fails at once.
-  HttpRequest GetToFile(std::string_view url, std::string path);
+  HttpRequest GetToFile(std::string_view url, std::string path, FileCommit commit = FileCommit::Flushed);
 
   int Priority() const override { return -100; }  // results before anything reads them
   void BeginFrame() override { Poll(); }
@@ -112,7 +119,7 @@ class Http : public WorldSystem {
   void Release(uint64_t id);
 
  private:
-  HttpRequest Start(std::string_view url, bool head, std::string path);
+  HttpRequest Start(std::string_view url, bool head, std::string path, FileCommit commit = FileCommit::Flushed);
   std::unique_ptr<detail::HttpEngine> engine_;
 };
 

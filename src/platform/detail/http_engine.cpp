@@ -78,7 +78,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     // before the rename waits for the last stretch only.
     constexpr int64_t kFlushStep = int64_t{1} << 20;
     int64_t written = t.received + static_cast<int64_t>(len);
-    if (written / kFlushStep != t.received / kFlushStep)
+    if (t.flush && written / kFlushStep != t.received / kFlushStep)
       ::sync_file_range(t.fd, written / kFlushStep * kFlushStep - kFlushStep, kFlushStep, SYNC_FILE_RANGE_WRITE);
   } else {
     if (t.body.empty() && t.expected > 0 && t.expected <= t.maxBody) t.body.reserve(static_cast<size_t>(t.expected));
@@ -283,9 +283,9 @@ void HttpEngine::Finish(HttpTransfer& t, CURLcode code) {
   Detach(t);
   if (t.fd >= 0 && error.empty()) {
     // Done once the bytes are on disk and renamed into place (CheckCommits).
-    t.committing = std::async(std::launch::async, [fd = t.fd, temp = t.temp, target = t.target] {
+    t.committing = std::async(std::launch::async, [fd = t.fd, temp = t.temp, target = t.target, flush = t.flush] {
       std::string e;
-      if (::fdatasync(fd) != 0) e = "cannot write " + temp + ": " + std::strerror(errno);
+      if (flush && ::fdatasync(fd) != 0) e = "cannot write " + temp + ": " + std::strerror(errno);
       if (::close(fd) != 0 && e.empty()) e = "cannot write " + temp + ": " + std::strerror(errno);
       if (e.empty() && !Files::Rename(temp, target)) e = "cannot rename " + temp + " to " + target;
       if (!e.empty()) ::unlink(temp.c_str());

@@ -38,6 +38,7 @@ struct HttpTransfer {
   std::string target;
   std::string temp;
   int fd = -1;
+  bool flush = true;  // the file is flushed to disk before it is renamed
   // The flush and rename of a complete download, off the main loop: syncing
   // tens of megabytes takes longer than a frame. Yields the error, if any.
   std::future<std::string> committing;
