@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "content/content_components.h"
 #include "games/animals/animals_components.h"
 #include "shell/shell_components.h"
 
@@ -6,6 +7,7 @@ namespace kudak {
 
 void RegisterGameComponents(World& world) {
   RegisterShellComponents(world.Registry());
+  RegisterContentComponents(world.Registry());
   RegisterAnimalsComponents(world.Registry());
 }
 

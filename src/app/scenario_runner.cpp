@@ -13,6 +13,7 @@
 #include "platform/field_path.h"
 #include "platform/audio.h"
 #include "platform/hit_area.h"
+#include "platform/http.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -77,8 +78,14 @@ ScenarioRunner::ScenarioRunner(App& app, std::ostream& out)
 ScenarioRunner::~ScenarioRunner() = default;
 
 void ScenarioRunner::Step() {
-  if (step) step();
-  else app_.world().Step(FrameClock::kDefaultStep);
+  if (step) {
+    step();
+    return;
+  }
+  // Simulated time runs far ahead of the network; while a request is out,
+  // a frame waits for it up to a real frame's length, as on a device.
+  if (Http* http = app_.world().FindSystem<Http>(); http && http->runningCount() > 0) http->Wait(16);
+  app_.world().Step(FrameClock::kDefaultStep);
 }
 
 void ScenarioRunner::Advance(double seconds) {

@@ -229,6 +229,7 @@ PackHandle Packs::Register(std::shared_ptr<detail::PackArchive> archive, std::st
   }
   static uint64_t nextId = 0;  // process-wide, so handles never match a later world's packs
   uint64_t id = ++nextId;
+  archive->SetFallback(world().System<AssetLibrary>().builtin());
   world().Scenes().AddSource(std::shared_ptr<SceneSource>(archive, archive.get()));
   Log::Info("pack '" + archive->manifest().name + "' loaded from " + std::string(origin) + " (" +
             std::to_string(archive->manifest().scenes.size()) + " scenes, " +

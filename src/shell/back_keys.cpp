@@ -35,8 +35,10 @@ Sequence ClickAgainForExit::QuitWindow_Co() {
 void ClickAgainForExit::Quit() { world().System<Application>().Quit(); }
 
 void BackAndroid::Update() {
-  if (world().System<Input>().GetKeyDown(Key::Escape)) world().Scenes().LoadScene(MySceneName);
+  if (world().System<Input>().GetKeyDown(Key::Escape)) Back();
 }
+
+void BackAndroid::Back() { world().Scenes().LoadScene(MySceneName); }
 
 void exitapp::exit() { world().System<Application>().Quit(); }
 

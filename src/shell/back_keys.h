@@ -32,7 +32,10 @@ class BackAndroid : public Component {
 
   std::string MySceneName;
   void Fields(FieldVisitor& v) override { v("MySceneName", MySceneName); }
+  // The same for an on-screen button.
+  void Methods(MethodVisitor& m) override { m("Back", [this] { Back(); }); }
   void Update() override;
+  void Back();
 };
 
 class exitapp : public Component {

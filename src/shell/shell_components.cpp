@@ -8,6 +8,7 @@
 #include "shell/game_controller.h"
 #include "shell/intro_scene.h"
 #include "shell/loading_screen.h"
+#include "shell/main_menu_controller.h"
 #include "shell/scene_effects.h"
 #include "shell/scene_loader.h"
 #include "shell/toggle_controller.h"
@@ -27,6 +28,7 @@ void RegisterShellComponents(ComponentRegistry& r) {
   r.Register<AutoDestroyPartSys>();
   r.Register<SceneLoader>();
   r.Register<ToggleController>();
+  r.Register<MainMenuController>();
   r.Register<coinController>();
   r.Register<MyTouchManager>();
   r.Register<DifferentAspectRatio>();

@@ -1,18 +1,23 @@
 // scenegen: writes scenes that are computed from generated content.
 //   scenegen animals RECIPE ASSET_DIR OUT
+//   scenegen packs RECIPE ASSET_DIR STAGING_DIR PACK_TOOL OUT_DIR
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "animals_scene.h"
+#include "packs.h"
 
 int main(int argc, char** argv) {
-  if (argc != 5 || std::string(argv[1]) != "animals") {
-    std::fprintf(stderr, "usage: scenegen animals RECIPE ASSET_DIR OUT\n");
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (!((mode == "animals" && argc == 5) || (mode == "packs" && argc == 7))) {
+    std::fprintf(stderr, "usage: scenegen animals RECIPE ASSET_DIR OUT\n"
+                         "       scenegen packs RECIPE ASSET_DIR STAGING_DIR PACK_TOOL OUT_DIR\n");
     return 2;
   }
   try {
-    scenegen::WriteAnimalsScene(argv[2], argv[3], argv[4]);
+    if (mode == "animals") scenegen::WriteAnimalsScene(argv[2], argv[3], argv[4]);
+    else scenegen::WritePacks(argv[2], argv[3], argv[4], argv[5], argv[6]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "scenegen: error: %s\n", e.what());
     return 1;

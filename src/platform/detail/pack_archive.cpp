@@ -300,14 +300,16 @@ std::optional<Files::Bytes> PackArchive::ReadEntry(const Entry& entry, std::stri
 
 std::optional<Files::Bytes> PackArchive::Read(std::string_view path) const {
   auto it = entries_.find(path);
-  if (it == entries_.end()) return std::nullopt;
+  if (it == entries_.end()) return fallback_ ? fallback_->Read(path) : std::nullopt;
   std::string error;
   auto bytes = ReadEntry(it->second, &error);
   if (!bytes) Log::Error(Describe() + ": " + error);
   return bytes;
 }
 
-bool PackArchive::Exists(std::string_view path) const { return entries_.count(path) > 0; }
+bool PackArchive::Exists(std::string_view path) const {
+  return entries_.count(path) > 0 || (fallback_ && fallback_->Exists(path));
+}
 
 std::optional<FoundScene> PackArchive::Find(std::string_view nameOrPath) const {
   for (const std::string& path : manifest_.scenes) {

@@ -31,6 +31,11 @@ class PackArchive : public AssetSource, public SceneSource, public std::enable_s
   const PackManifest& manifest() const { return manifest_; }
   const std::string& origin() const { return origin_; }
 
+  // The app's own content, read for paths the pack does not hold: a pack's
+  // scene may name shared fonts, effects and shell pictures without
+  // carrying copies. What the pack holds wins.
+  void SetFallback(std::shared_ptr<const AssetSource> fallback) { fallback_ = std::move(fallback); }
+
   // AssetSource: each read checks the entry's size and hash again, so a
   // file changed on disk after opening is refused rather than half-used.
   std::optional<Files::Bytes> Read(std::string_view path) const override;
@@ -41,6 +46,7 @@ class PackArchive : public AssetSource, public SceneSource, public std::enable_s
   std::optional<FoundScene> Find(std::string_view nameOrPath) const override;
 
  private:
+  std::shared_ptr<const AssetSource> fallback_;
   struct Entry {
     uint64_t index;
     bool stored;  // not compressed

@@ -1,0 +1,345 @@
+#include "content/asset_bundle_manager.h"
+
+#include <cctype>
+#include <cfenv>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/application.h"
+#include "platform/field_path.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene_manager.h"
+#include "platform/settings.h"
+#include "platform/world.h"
+
+namespace kudak {
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// "scenes/4_Colors.scene" -> "4_Colors"
+std::string StemOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+const Color kBlack{0, 0, 0, 1};
+const Color kRed{1, 0, 0, 1};
+
+// Stored reversed in presentation forms, shown as it stands: "Great! All
+// games are downloaded / being prepared ...".
+constexpr const char* kAllDownloaded =
+    "ﺪﺷ ﺩﻮﻠﻧﺍﺩ ﺎﻫ ﯼﺯﺎﺑ ﻪﻤﻫ ! ﮏﯾﺮﺒﺗ\n... ﯼﺯﺎﺳ ﻩﺩﺎﻣﺍ ﻝﺎﺣ ﺭﺩ";
+
+}  // namespace
+
+void AssetBundleManager::Fields(FieldVisitor& v) {
+  v("url", url);
+  v("SaveAddress", SaveAddress);
+  v("sceneNames", sceneNames);
+  v("DlAddress", DlAddress);
+  v("isSubMenu", isSubMenu);
+  v("DownloadAll", DownloadAll);
+  v("mySubMenu", mySubMenu);
+  v("percent", percent);
+  v("filesize", filesize);
+  v("slider", slider);
+  v("boxDownload", boxDownload);
+  v("loadingStart", loadingStart);
+  v("waitforInternet", waitforInternet);
+  v("newsize", newsize);
+  v("sizeOfFile", sizeOfFile);
+  v("witchfile", witchfile);
+  v("count", count);
+}
+
+void AssetBundleManager::Methods(MethodVisitor& m) {
+  m("playGamePressed", [this](int i) { playGamePressed(i); });
+  m("btnMain", [this] { btnMain(); });
+  m("btnDelete", [this](int i) { btnDelete(i); });
+  m("Delete", [this](int i) { Delete(i); });
+  m("DeleteHafeze", [this](int i) { DeleteHafeze(i); });
+  m("loadScene", [this](const std::string& s) { loadScene(s); });
+}
+
+bool AssetBundleManager::Valid(int i) const {
+  bool ok = i >= 0 && i < 1000 && static_cast<size_t>(i) < url.size() && static_cast<size_t>(i) < SaveAddress.size() &&
+            static_cast<size_t>(i) < sceneNames.size();
+  if (!ok) Log::Error("pack " + std::to_string(i) + " is not in the pack table");
+  return ok;
+}
+
+std::string AssetBundleManager::StoragePath(int i) const {
+  // Folders and names are scene data, joined safely all the same.
+  auto folder = Files::SafeJoin(world().config().dataDir, SaveAddress[static_cast<size_t>(i)]);
+  auto path = folder ? Files::SafeJoin(*folder, sceneNames[static_cast<size_t>(i)]) : std::nullopt;
+  return path ? *path : std::string();
+}
+
+std::string AssetBundleManager::AddressOf(int i) const {
+  const std::string& u = url[static_cast<size_t>(i)];
+  // A table entry without a scheme names a file on the pack server, whose
+  // base address is a setting.
+  if (u.find("://") != std::string::npos) return u;
+  return Settings::Url(world().System<Settings>().packServer, u);
+}
+
+void AssetBundleManager::Start() {
+  storedPack.Unload();
+  downloadedPack.Unload();
+  CleanUpAfterUpdate();
+}
+
+void AssetBundleManager::CleanUpAfterUpdate() {
+  const std::string& version = world().System<Application>().version;
+  char* end = nullptr;
+  double v = std::strtod(version.c_str(), &end);
+  if (version.empty() || *end != '\0') {
+    Log::Error("the app's version '" + version + "' is not a decimal number; no clean-up");
+    return;
+  }
+  auto& prefs = world().System<Prefs>();
+  if (v <= 3.7 || prefs.GetInt("updated") != 0) return;
+  prefs.SetInt("updated", 1);
+  Log::Info("updated to new version");
+  for (size_t i = 0; i < url.size(); ++i) {
+    Delete(static_cast<int>(i));
+    DeleteHafeze(static_cast<int>(i));
+  }
+}
+
+void AssetBundleManager::Delete(int i) {
+  if (i < 0 || static_cast<size_t>(i) >= DlAddress.size()) {
+    Log::Info("Cant delete");
+    return;
+  }
+  auto path = Files::SafeJoin(world().config().dataDir, DlAddress[static_cast<size_t>(i)]);
+  if (path && Files::Exists(*path)) {
+    Files::Remove(*path);
+    Log::Info("Deleted " + *path);
+  } else {
+    Log::Info("Cant delete");
+  }
+}
+
+void AssetBundleManager::DeleteHafeze(int i) {
+  auto& prefs = world().System<Prefs>();
+  if (prefs.GetInt(PackKey(i)) == 1) {
+    prefs.SetInt(PackKey(i), 0);
+    Log::Info(PackKey(i) + " deleted!!");
+  }
+}
+
+void AssetBundleManager::playGamePressed(int i) {
+  if (!Valid(i)) return;
+  witchfile = i;
+  const int testIndex = DownloadAll ? static_cast<int>(url.size()) - 1 : i;
+  if (Files::Exists(StoragePath(testIndex))) {
+    Log::Info("file exist");
+    world().System<Prefs>().SetInt(PackKey(i), 1);
+    OpenStored(i);
+    return;
+  }
+  if (DownloadAll) {
+    storedPack.Unload();
+    downloadedPack.Unload();
+    GetFileSize(AddressOf(i), [this](int64_t s) { OnSize(s); });
+    loadingStart = true;
+  } else {
+    GetFileSize(AddressOf(i), [this](int64_t s) { OnSize(s); });
+  }
+  StartDownload(i);
+  Log::Info("file dont exist");
+  if (Object* box = boxDownload.Get()) box->SetActive(true);
+}
+
+void AssetBundleManager::StartDownload(int i) { StartSequence(Download_Co(i)); }
+
+Sequence AssetBundleManager::Download_Co(int i) {
+  if (!downloadedPack) {
+    Log::Info("downloading ...");
+    const std::string target = StoragePath(i);
+    if (target.empty()) {
+      Log::Error("pack " + std::to_string(i) + " has no safe storage path");
+      waitforInternet = true;
+      co_return;
+    }
+    download_.Release();
+    download_ = world().System<Http>().GetToFile(AddressOf(i), target, FileCommit::Renamed);
+    loadingStart = true;
+    HttpRequest request = download_;
+    co_await request;
+    if (request.failed()) {
+      waitforInternet = true;
+      Log::Error(request.error());
+      request.Release();
+      co_return;  // the panel stays open; nothing was written
+    }
+    request.Release();
+    downloadedPack = world().System<Packs>().OpenFile(target);
+    if (!downloadedPack) {
+      // The file arrived whole but is no pack: it must not count as stored.
+      Files::Remove(target);
+      waitforInternet = true;
+      Log::Error("the downloaded pack " + std::to_string(i) + " is damaged and was removed");
+      co_return;
+    }
+    if (DownloadAll) {
+      co_await AfterDownloadAll_Co();
+      co_return;
+    }
+    loadingStart = false;
+    waitforInternet = false;
+    if (Object* box = boxDownload.Get()) box->SetActive(false);
+  }
+  if (!DownloadAll) OpenScenesOfDownload(i);
+}
+
+void AssetBundleManager::OpenScenesOfDownload(int i) {
+  loadingStart = false;
+  for (const std::string& path : downloadedPack.ScenePaths()) {
+    std::string stem = StemOf(path);
+    if (Lower(stem) == Lower(sceneNames[static_cast<size_t>(i)])) {
+      world().Scenes().LoadScene(stem);
+      world().System<Prefs>().SetInt(PackKey(i), 1);
+    }
+  }
+}
+
+Sequence AssetBundleManager::AfterDownloadAll_Co() {
+  if (count >= static_cast<int>(url.size()) - 1) {
+    loadingStart = false;
+    waitforInternet = false;
+    Log::Info("after download all ...");
+    if (Text* t = filesize.Get()) t->text = kAllDownloaded;
+    co_await Wait(3);
+    if (Object* box = boxDownload.Get()) box->SetActive(false);
+    co_return;
+  }
+  count += 1;
+  playGamePressed(count);
+}
+
+void AssetBundleManager::GetFileSize(const std::string& address, std::function<void(int64_t)> callback) {
+  StartSequence(FileSize_Co(address, std::move(callback)));
+}
+
+Sequence AssetBundleManager::FileSize_Co(std::string address, std::function<void(int64_t)> callback) {
+  HttpRequest head = world().System<Http>().Head(address);
+  co_await head;
+  int64_t size = -1;
+  if (head.failed()) {
+    Log::Error("Error While Getting Length: " + head.error());
+  } else {
+    std::string length = head.header("Content-Length");
+    char* end = nullptr;
+    long long parsed = std::strtoll(length.c_str(), &end, 10);
+    if (length.empty() || *end != '\0' || parsed < 0) Log::Error("Error While Getting Length: no usable Content-Length");
+    else size = parsed;
+  }
+  head.Release();
+  if (callback) callback(size);
+}
+
+std::string AssetBundleManager::SizeText(int64_t bytes) {
+  auto truncated = static_cast<int32_t>(static_cast<uint32_t>(bytes));
+  return "file size : " + std::to_string(truncated / 1048576) + "  Mb ";
+}
+
+void AssetBundleManager::OnSize(int64_t size) {
+  Log::Info("File Size: " + std::to_string(size));
+  Text* t = filesize.Get();
+  if (size != -1) {
+    newsize = static_cast<int32_t>(static_cast<uint32_t>(size));  // truncated to 32 bits
+    sizeOfFile = newsize / 1048576;
+    if (t) {
+      t->color = kBlack;
+      t->text = SizeText(size);
+      if (DownloadAll) t->text += std::to_string(count) + "/" + std::to_string(static_cast<int>(url.size()) - 1);
+    }
+    return;
+  }
+  if (t) {
+    t->text = "please check your internet";
+    t->color = kRed;
+  }
+  waitforInternet = true;
+  if (!DownloadAll) loadingStart = false;
+}
+
+void AssetBundleManager::OpenStored(int i) {
+  std::string path = StoragePath(i);
+  auto& packs = world().System<Packs>();
+  PackHandle pack = packs.OpenFile(path);
+  if (!pack) {
+    Log::Error("the stored pack " + std::to_string(i) + " could not be opened: " + packs.lastError());
+    // A damaged file must not keep counting as stored: the next choice
+    // downloads the pack again. A pack of that name already loaded is not
+    // damaged and stays.
+    if (!packs.lastError().empty() && packs.lastError().find("already loaded") == std::string::npos) {
+      Files::Remove(path);
+      DeleteHafeze(i);
+    }
+    return;
+  }
+  storedPack = pack;
+  for (const std::string& scene : pack.ScenePaths()) {
+    Log::Info("scene255= " + scene);
+    if (!isSubMenu) {
+      world().Scenes().LoadScene(scene);
+      continue;
+    }
+    Component* menu = mySubMenu.Get();
+    if (!menu) continue;
+    MethodArg arg;
+    arg.kind = MethodArg::Kind::String;
+    arg.s = scene;
+    switch (i) {
+      case 0: menu->InvokeMethod("OpenBallonsGame", arg); break;
+      case 1: menu->InvokeMethod("OpenCardsGame", arg); break;
+      case 2: menu->InvokeMethod("OpenBubblesGame", arg); break;
+      default: break;
+    }
+  }
+}
+
+void AssetBundleManager::btnMain() {
+  if (Valid(witchfile)) OpenStored(witchfile);
+}
+
+void AssetBundleManager::btnDelete(int i) {
+  Delete(i);
+  DeleteHafeze(i);
+  world().Scenes().ReloadActiveScene();
+}
+
+void AssetBundleManager::loadScene(const std::string& name) { world().Scenes().LoadScene(name); }
+
+std::string AssetBundleManager::PercentText(float progress) {
+  // Two decimals, ties to even, then times 100.
+  int saved = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  double hundredths = std::nearbyint(static_cast<double>(progress) * 100.0);
+  std::fesetround(saved);
+  return FormatNumber(hundredths) + "%";
+}
+
+void AssetBundleManager::Update() {
+  if (!loadingStart) return;
+  float p = download_ ? download_.progress() : 0;
+  if (Slider* s = slider.Get()) s->value = p;
+  if (Text* t = percent.Get()) t->text = PercentText(p);
+}
+
+void AssetBundleManager::OnApplicationFocus(bool) {
+  if (waitforInternet) playGamePressed(witchfile);
+}
+
+}  // namespace kudak

@@ -1,0 +1,93 @@
+// The pack manager. A game that is not part of the installed app lives in
+// a pack: the first time it is chosen the manager downloads the pack from
+// the pack server, stores the file in the data directory, records in the
+// preference store that the pack is present ("asset_" + index = 1) and
+// opens the game's scene from it; later choices open the stored file.
+// The pack table (addresses, folders, file names) is scene data.
+//
+// Modes: normal (the main menu, the classic hub), sub-menu (the numbers
+// menu: opening hands the scene to that menu), download-all (one press
+// fetches every pack in turn). A failed attempt is retried on the next
+// focus change.
+//
+// Downloads stream into a temporary file that is renamed into place only
+// when the whole body has arrived (and matches the announced size), so an
+// interrupted download never leaves a file that later counts as a stored
+// pack; a downloaded file that is not a valid pack is removed again.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/http.h"
+#include "platform/pack.h"
+#include "platform/ui_widgets.h"
+
+namespace kudak {
+
+class AssetBundleManager : public Component {
+  KUDAK_COMPONENT(AssetBundleManager)
+
+  // The pack last opened from storage and the pack last downloaded,
+  // shared by every manager; alive while loaded.
+  inline static PackHandle storedPack;
+  inline static PackHandle downloadedPack;
+
+  std::vector<std::string> url;
+  std::vector<std::string> SaveAddress;
+  std::vector<std::string> sceneNames;
+  std::vector<std::string> DlAddress;
+  bool isSubMenu = false;
+  bool DownloadAll = false;
+  Ref<Component> mySubMenu;  // the numbers menu, in sub-menu mode
+  Ref<Text> percent;
+  Ref<Text> filesize;
+  Ref<Slider> slider;
+  Ref<Object> boxDownload;
+  bool loadingStart = false;
+  bool waitforInternet = false;
+  int newsize = 0;
+  int sizeOfFile = 0;
+  int witchfile = 0;
+  int count = 0;
+
+  void Fields(FieldVisitor& v) override;
+  void Methods(MethodVisitor& m) override;
+  void Start() override;
+  void Update() override;
+  void OnApplicationFocus(bool focused) override;
+  void OnDestroy() override { download_.Release(); }
+
+  void playGamePressed(int i);
+  void btnMain();
+  void btnDelete(int i);
+  void Delete(int i);
+  void DeleteHafeze(int i);
+  void GetFileSize(const std::string& address, std::function<void(int64_t)> callback);
+  void loadScene(const std::string& name);
+
+  // The stored pack's path: data directory + "/" + folder + "/" + file name.
+  std::string StoragePath(int i) const;
+  static std::string PackKey(int i) { return "asset_" + std::to_string(i); }
+  // The progress line: the progress rounded to two decimals (ties to even),
+  // times 100, then "%".
+  static std::string PercentText(float progress);
+  static std::string SizeText(int64_t bytes);
+
+ private:
+  bool Valid(int i) const;
+  std::string AddressOf(int i) const;
+  void CleanUpAfterUpdate();
+  void StartDownload(int i);
+  Sequence Download_Co(int i);
+  Sequence FileSize_Co(std::string address, std::function<void(int64_t)> callback);
+  Sequence AfterDownloadAll_Co();
+  void OnSize(int64_t size);
+  void OpenStored(int i);
+  void OpenScenesOfDownload(int i);
+  HttpRequest download_;
+};
+
+}  // namespace kudak

@@ -1,0 +1,171 @@
+#include "shell/main_menu_controller.h"
+
+#include "content/asset_bundle_manager.h"
+
+#include "platform/application.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "platform/scene_manager.h"
+#include "platform/skeletal_animation.h"
+#include "platform/world.h"
+#include "shell/audio_controller.h"
+#include "shell/game_controller.h"
+#include "shell/loading_screen.h"
+
+namespace kudak {
+namespace {
+constexpr std::array<const char*, 8> kScenes = {"7_Alphabet", "4_Colors", "1_Animals", "3_Fruites_Buyers",
+                                                "2_Shapes", "5_Clocks", "6_Numbers_Menu", "main"};
+constexpr std::array<int, 6> kPackButtons = {0, 1, 3, 4, 5, 6};
+}  // namespace
+
+const char* MainMenuController::SceneOf(int i) { return i >= 0 && i < 8 ? kScenes[static_cast<size_t>(i)] : ""; }
+
+Ref<Button>& MainMenuController::ButtonAt(int i) {
+  std::array<Ref<Button>*, 8> b = {&button_0, &button_1, &button_2, &button_3,
+                                   &button_4, &button_5, &button_6, &button_7};
+  return *b[static_cast<size_t>(i)];
+}
+
+AudioClip& MainMenuController::AudioAt(int i) {
+  std::array<AudioClip*, 8> a = {&button_0_Audio, &button_1_Audio, &button_2_Audio, &button_3_Audio,
+                                 &button_4_Audio, &button_5_Audio, &button_6_Audio, &button_7_Audio};
+  return *a[static_cast<size_t>(i)];
+}
+
+void MainMenuController::Fields(FieldVisitor& v) {
+  v("button_0", button_0);
+  v("button_1", button_1);
+  v("button_2", button_2);
+  v("button_3", button_3);
+  v("button_4", button_4);
+  v("button_5", button_5);
+  v("button_6", button_6);
+  v("button_7", button_7);
+  v("button_0_Audio", button_0_Audio);
+  v("button_1_Audio", button_1_Audio);
+  v("button_2_Audio", button_2_Audio);
+  v("button_3_Audio", button_3_Audio);
+  v("button_4_Audio", button_4_Audio);
+  v("button_5_Audio", button_5_Audio);
+  v("button_6_Audio", button_6_Audio);
+  v("button_7_Audio", button_7_Audio);
+  v("settingsPanel", settingsPanel);
+  v("exitPanel", exitPanel);
+  v("sfxToggleButton", sfxToggleButton);
+  v("bgxToggleButton", bgxToggleButton);
+  v("exitPanel_YesButton", exitPanel_YesButton);
+  v("exitPanel_NoButton", exitPanel_NoButton);
+  v("canPressBackButton", canPressBackButton);
+}
+
+void MainMenuController::Methods(MethodVisitor& m) {
+  m("OpenSettingsPanel", [this] { OpenSettingsPanel(); });
+  m("HideSettingsPanel", [this] { HideSettingsPanel(); });
+  m("OpenExitPanel", [this] { OpenExitPanel(); });
+  m("HideExitPanel", [this] { HideExitPanel(); });
+  m("BackButton", [this] { BackButton(); });
+  m("PlayClickSound", [this] { PlayClickSound(); });
+}
+
+void MainMenuController::Awake() {
+  if (!Instance) Instance = this;
+}
+
+void MainMenuController::Start() {
+  if (Object* p = settingsPanel.Get()) p->SetActive(false);
+  if (Object* p = exitPanel.Get()) p->SetActive(false);
+  if (AudioController* audio = AudioController::instance.Get()) audio->PlayBGMusic(0);
+  onBackButton = [this] { OpenExitPanel(); };
+  auto& prefs = world().System<Prefs>();
+  for (int i : kPackButtons)
+    if (prefs.GetInt("asset_" + std::to_string(i)) == 1) SetButton(ButtonAt(i), SceneOf(i), i, AudioAt(i));
+  SetButton(button_2, SceneOf(2), 2, button_2_Audio);
+  SetButton(button_7, SceneOf(7), 7, button_7_Audio);
+  // Added after the menu's own handlers, so it is never removed by them: a
+  // pack whose key is set runs both, the menu's first.
+  for (int i : kPackButtons) {
+    if (Button* b = ButtonAt(i).Get()) {
+      Ref<Object> self = objectRef();
+      b->onClick.Add([self, i] {
+        if (Object* o = self.Get())
+          if (auto* packs = o->GetComponent<AssetBundleManager>()) packs->playGamePressed(i);
+      });
+    }
+  }
+}
+
+void MainMenuController::Update() {
+  if (world().System<Input>().GetKeyDown(Key::Escape) && canPressBackButton) Invoke(onBackButton);
+}
+
+void MainMenuController::SetButton(Ref<Button> button, const std::string& sceneName, int /*buttonID*/,
+                                   AudioClip audio) {
+  Button* b = button.Get();
+  if (!b) return;
+  b->onClick.RemoveAll();
+  b->onClick.Add([this, button, sceneName, audio] {
+    StartSequence(AnimateButtonThenInvoke(button, audio, [this, sceneName] {
+      if (LoadingScreen* overlay = LoadingScreen::instance.Get()) {
+        overlay->ShowLoadingScreen([sceneName] { if (World* w = World::Current()) w->Scenes().LoadScene(sceneName); }, 0);
+      } else {
+        world().Scenes().LoadScene(sceneName);
+      }
+    }));
+  });
+}
+
+Sequence MainMenuController::AnimateButtonThenInvoke(Ref<Button> button, AudioClip audio, Action onComplete) {
+  if (Button* b = button.Get())
+    if (auto* anim = b->object().GetComponent<SkeletalAnimation>()) anim->SetAnimation(0, "play", false);
+  if (audio) {
+    if (AudioController* a = AudioController::instance.Get()) a->PlayOneShot(audio);
+    co_await Wait(audio->length);
+  }
+  co_await Wait(0.4);
+  Invoke(onComplete);
+}
+
+void MainMenuController::PlayClickSound() {
+  if (AudioController* a = AudioController::instance.Get()) a->PlaySound(SoundType::Click);
+}
+
+void MainMenuController::OpenExitPanel() {
+  PlayClickSound();
+  if (Button* yes = exitPanel_YesButton.Get()) {
+    yes->onClick.RemoveAll();
+    yes->onClick.Add([this] { world().System<Application>().Quit(); });
+  }
+  if (Button* no = exitPanel_NoButton.Get()) {
+    no->onClick.RemoveAll();
+    no->onClick.Add([this] { HideExitPanel(); });
+  }
+  if (Object* p = exitPanel.Get()) p->SetActive(true);
+  onBackButton = [this] { HideExitPanel(); };
+}
+
+void MainMenuController::HideExitPanel() {
+  if (Object* p = exitPanel.Get()) p->SetActive(false);
+  onBackButton = [this] { OpenExitPanel(); };
+}
+
+void MainMenuController::OpenSettingsPanel() {
+  if (Object* p = settingsPanel.Get()) p->SetActive(true);
+  GameController* settings = GameController::Instance.Get();
+  if (ToggleController* t = sfxToggleButton.Get())
+    t->Initialize(settings && settings->GetSFXMusic(), [](bool on) {
+      if (GameController* s = GameController::Instance.Get()) s->SetSFXMusic(on);
+    });
+  if (ToggleController* t = bgxToggleButton.Get())
+    t->Initialize(settings && settings->GetBGMusic(), [](bool on) {
+      if (GameController* s = GameController::Instance.Get()) s->SetBGMusic(on);
+    });
+  onBackButton = [this] { HideSettingsPanel(); };
+}
+
+void MainMenuController::HideSettingsPanel() {
+  if (Object* p = settingsPanel.Get()) p->SetActive(false);
+  onBackButton = [this] { OpenExitPanel(); };
+}
+
+}  // namespace kudak
