@@ -92,8 +92,8 @@ std::string AssetBundleManager::AddressOf(int i) const {
 }
 
 void AssetBundleManager::Start() {
-  storedPack.Unload();
-  downloadedPack.Unload();
+  StoredHandle().Unload();
+  DownloadedHandle().Unload();
   CleanUpAfterUpdate();
 }
 
@@ -148,8 +148,8 @@ void AssetBundleManager::playGamePressed(int i) {
     return;
   }
   if (DownloadAll) {
-    storedPack.Unload();
-    downloadedPack.Unload();
+    StoredHandle().Unload();
+    DownloadedHandle().Unload();
     GetFileSize(AddressOf(i), [this](int64_t s) { OnSize(s); });
     loadingStart = true;
   } else {
@@ -163,7 +163,7 @@ void AssetBundleManager::playGamePressed(int i) {
 void AssetBundleManager::StartDownload(int i) { StartSequence(Download_Co(i)); }
 
 Sequence AssetBundleManager::Download_Co(int i) {
-  if (!downloadedPack) {
+  if (!DownloadedHandle()) {
     Log::Info("downloading ...");
     const std::string target = StoragePath(i);
     if (target.empty()) {
@@ -183,8 +183,8 @@ Sequence AssetBundleManager::Download_Co(int i) {
       co_return;  // the panel stays open; nothing was written
     }
     request.Release();
-    downloadedPack = world().System<Packs>().OpenFile(target);
-    if (!downloadedPack) {
+    DownloadedHandle() = world().System<Packs>().OpenFile(target);
+    if (!DownloadedHandle()) {
       // The file arrived whole but is no pack: it must not count as stored.
       Files::Remove(target);
       waitforInternet = true;
@@ -204,9 +204,10 @@ Sequence AssetBundleManager::Download_Co(int i) {
 
 void AssetBundleManager::OpenScenesOfDownload(int i) {
   loadingStart = false;
-  for (const std::string& path : downloadedPack.ScenePaths()) {
+  const std::string& wanted = sceneNames[static_cast<size_t>(i)];
+  for (const std::string& path : DownloadedHandle().ScenePaths()) {
     std::string stem = StemOf(path);
-    if (Lower(stem) == Lower(sceneNames[static_cast<size_t>(i)])) {
+    if (ExactCaseMatch() ? stem == wanted : Lower(stem) == Lower(wanted)) {
       world().Scenes().LoadScene(stem);
       world().System<Prefs>().SetInt(PackKey(i), 1);
     }
@@ -289,7 +290,7 @@ void AssetBundleManager::OpenStored(int i) {
     }
     return;
   }
-  storedPack = pack;
+  StoredHandle() = pack;
   for (const std::string& scene : pack.ScenePaths()) {
     Log::Info("scene255= " + scene);
     if (!isSubMenu) {

@@ -76,6 +76,13 @@ class AssetBundleManager : public Component {
   static std::string PercentText(float progress);
   static std::string SizeText(int64_t bytes);
 
+ protected:
+  // The class-wide handles this kind of manager keeps, and how a downloaded
+  // scene's name must match the table (the variants differ here).
+  virtual PackHandle& StoredHandle() { return storedPack; }
+  virtual PackHandle& DownloadedHandle() { return downloadedPack; }
+  virtual bool ExactCaseMatch() const { return false; }
+
  private:
   bool Valid(int i) const;
   std::string AddressOf(int i) const;
