@@ -4,6 +4,7 @@
 #include "platform/canvas.h"
 #include "platform/component_registry.h"
 #include "platform/shape_renderer.h"
+#include "platform/show_after.h"
 #include "platform/sprite_renderer.h"
 #include "platform/text_mesh.h"
 #include "platform/ui_widgets.h"
@@ -23,6 +24,7 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
   r.Register<Button>();
   r.Register<Slider>();
   r.Register<Scrollbar>();
+  r.Register<ShowAfter>();
 }
 
 }  // namespace kudak

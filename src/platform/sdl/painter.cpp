@@ -1,0 +1,295 @@
+#include "platform/sdl/painter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <list>
+#include <set>
+#include <unordered_map>
+
+#include "platform/draw_list.h"
+#include "platform/log.h"
+#include "platform/sdl/text_raster.h"
+
+namespace kudak {
+namespace {
+
+struct CachedTexture {
+  std::string key;
+  std::weak_ptr<const AssetSource> source;  // empty for texts in the default face
+  bool hasSource = false;
+  SDL_Texture* texture = nullptr;           // nullptr: could not be made (not retried)
+  int width = 0, height = 0;
+  size_t bytes = 0;
+};
+
+// Least recently used first out, by bytes held.
+class TextureLru {
+ public:
+  explicit TextureLru(size_t budget) : budget_(budget) {}
+  ~TextureLru() { Clear(); }
+
+  CachedTexture* Find(const std::string& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return nullptr;
+    items_.splice(items_.begin(), items_, it->second);
+    return &*it->second;
+  }
+  CachedTexture* Insert(CachedTexture t) {
+    Erase(t.key);
+    bytes_ += t.bytes;
+    items_.push_front(std::move(t));
+    index_[items_.front().key] = items_.begin();
+    while (bytes_ > budget_ && items_.size() > 1) Drop(std::prev(items_.end()));
+    return &items_.front();
+  }
+  void Erase(const std::string& key) {
+    if (auto it = index_.find(key); it != index_.end()) Drop(it->second);
+  }
+  template <class Pred> void EraseIf(Pred pred) {
+    for (auto it = items_.begin(); it != items_.end();) {
+      auto next = std::next(it);
+      if (pred(*it)) Drop(it);
+      it = next;
+    }
+  }
+  void Clear() {
+    EraseIf([](const CachedTexture&) { return true; });
+  }
+  size_t size() const { return items_.size(); }
+  size_t bytes() const { return bytes_; }
+
+ private:
+  void Drop(std::list<CachedTexture>::iterator it) {
+    if (it->texture) SDL_DestroyTexture(it->texture);
+    bytes_ -= it->bytes;
+    index_.erase(it->key);
+    items_.erase(it);
+  }
+
+  size_t budget_;
+  size_t bytes_ = 0;
+  std::list<CachedTexture> items_;
+  std::unordered_map<std::string, std::list<CachedTexture>::iterator> index_;
+};
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
+SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+std::string SourceKey(const AssetSource* s) { return std::to_string(reinterpret_cast<uintptr_t>(s)); }
+
+void WarnOnce(const std::string& message) {
+  static std::set<std::string> seen;
+  if (seen.insert(message).second) Log::Warning(message);
+}
+
+}  // namespace
+
+struct Painter::Impl {
+  SDL_Renderer* renderer;
+  TextRaster raster;
+  TextureLru pictures{kPictureBudget};
+  TextureLru texts{kTextBudget};
+  std::vector<SDL_Vertex> vertices;
+  int maxTextureWidth = 4096, maxTextureHeight = 4096;
+  int height = 0;  // of the target, for the flip to SDL's Y-down space
+  size_t textsRendered = 0;
+
+  Impl(SDL_Renderer* r, std::vector<std::string> dirs) : renderer(r), raster(std::move(dirs)) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) == 0 && info.max_texture_width > 0) {
+      maxTextureWidth = info.max_texture_width;
+      maxTextureHeight = info.max_texture_height;
+    }
+  }
+
+  SDL_FPoint Flip(Vec2 p) const { return {p.x, static_cast<float>(height) - p.y}; }
+
+  SDL_Texture* Picture(const Sprite& sprite) {
+    const auto& source = sprite->source;
+    std::string key = SourceKey(source.get()) + "\n" + sprite->path;
+    if (CachedTexture* hit = pictures.Find(key)) {
+      if (hit->source.lock() == source) return hit->texture;
+      pictures.Erase(key);  // a new source at a freed source's address
+    }
+    CachedTexture entry;
+    entry.key = key;
+    entry.source = source;
+    entry.hasSource = true;
+    if (source) {
+      if (auto bytes = source->Read(sprite->path)) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        entry.texture = rw ? IMG_LoadTexture_RW(renderer, rw, 1) : nullptr;
+        if (!entry.texture) WarnOnce("cannot decode picture '" + sprite->path + "': " + IMG_GetError());
+      }
+    }
+    if (entry.texture) {
+      SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+      SDL_QueryTexture(entry.texture, nullptr, nullptr, &entry.width, &entry.height);
+      entry.bytes = static_cast<size_t>(entry.width) * entry.height * 4;
+    }
+    return pictures.Insert(std::move(entry))->texture;
+  }
+
+  void Mesh(const DrawItem& item) {
+    const size_t n = item.vertices.size();
+    if (n == 0 || item.indices.empty()) return;
+    for (int i : item.indices) {
+      if (i < 0 || static_cast<size_t>(i) >= n) {
+        WarnOnce("a mesh with indices outside its vertices was not drawn");
+        return;
+      }
+    }
+    bool magenta = item.missingPicture;
+    SDL_Texture* tex = nullptr;
+    if (!magenta && item.texture) {
+      tex = Picture(item.texture);
+      magenta = tex == nullptr;
+    }
+    if (magenta) {
+      std::string path = item.texture ? item.texture->path : std::string("(unnamed)");
+      WarnOnce("missing picture '" + path + "' is drawn as a magenta box");
+    }
+    vertices.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const Vertex& v = item.vertices[i];
+      Color c = magenta ? Color{1, 0, 1, v.color.a} : v.color;
+      vertices[i] = {Flip(v.pos), ToSdl(c), {v.uv.x, v.uv.y}};
+    }
+    SDL_RenderGeometry(renderer, tex, vertices.data(), static_cast<int>(n), item.indices.data(),
+                       static_cast<int>(item.indices.size()));
+  }
+
+  CachedTexture* TextTexture(const DrawItem& item, int px, int wrap) {
+    const FontAsset* font = item.font.get();
+    std::string key = item.text;
+    key += '\0';
+    key += font ? SourceKey(font->source.get()) + "\n" + font->path : std::string("default");
+    key += '\0';
+    key += std::to_string(px) + "/" + std::to_string(wrap) + "/" + std::to_string(static_cast<int>(item.align)) +
+           (item.rtl ? "r" : "l");
+    if (CachedTexture* hit = texts.Find(key)) {
+      if (!hit->hasSource || hit->source.lock() == font->source) return hit;
+      texts.Erase(key);
+    }
+    TextRequest rq;
+    rq.text = item.text;
+    rq.font = font;
+    rq.pixelSize = px;
+    rq.rtl = item.rtl;
+    rq.align = item.align;
+    rq.wrapWidth = wrap;
+    TextBitmap bmp = raster.Render(rq);
+    ++textsRendered;
+    CachedTexture entry;
+    entry.key = key;
+    if (font) {
+      entry.source = font->source;
+      entry.hasSource = true;
+    }
+    if (bmp.width > maxTextureWidth || bmp.height > maxTextureHeight) {
+      WarnOnce("a text of " + std::to_string(bmp.width) + " x " + std::to_string(bmp.height) +
+               " pixels is too large to draw");
+    } else if (bmp.width > 0 && bmp.height > 0) {
+      // White everywhere, coverage in alpha: tinting by the vertex colour
+      // gives the text's colour, and filtering shows no dark fringes.
+      std::vector<uint32_t> argb(bmp.coverage.size());
+      for (size_t i = 0; i < argb.size(); ++i) argb[i] = (uint32_t(bmp.coverage[i]) << 24) | 0x00FFFFFFu;
+      entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bmp.width,
+                                        bmp.height);
+      if (entry.texture) {
+        SDL_UpdateTexture(entry.texture, nullptr, argb.data(), bmp.width * 4);
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        entry.width = bmp.width;
+        entry.height = bmp.height;
+        entry.bytes = argb.size() * 4;
+      }
+    }
+    return texts.Insert(std::move(entry));
+  }
+
+  void Text(const DrawItem& item) {
+    if (item.text.empty() || item.fontSize <= 0 || item.color.a <= 0) return;
+    const Affine2& t = item.transform;
+    float scale = std::sqrt(std::fabs(t.a * t.d - t.b * t.c));
+    if (!(scale > 0) || !std::isfinite(scale)) return;
+    long px = std::lround(item.fontSize * scale);
+    if (px < 2) return;  // too small to read
+    if (px > 512) px = 512;
+    float pxPerUnit = static_cast<float>(px) / item.fontSize;
+    int wrap = item.box.x > 0 ? static_cast<int>(std::floor(item.box.x * pxPerUnit)) : 0;
+    CachedTexture* tex = TextTexture(item, static_cast<int>(px), wrap);
+    if (!tex || !tex->texture) return;
+    float tw = static_cast<float>(tex->width) / pxPerUnit, th = static_cast<float>(tex->height) / pxPerUnit;
+    float x0 = item.align == TextAlign::Left ? -item.box.x / 2
+               : item.align == TextAlign::Right ? item.box.x / 2 - tw
+                                               : -tw / 2;
+    float y0 = -th / 2, y1 = th / 2;
+    SDL_FPoint p[4] = {Flip(t.Apply({x0, y1})), Flip(t.Apply({x0 + tw, y1})), Flip(t.Apply({x0 + tw, y0})),
+                       Flip(t.Apply({x0, y0}))};
+    // Upright text lands on whole pixels so its glyphs stay sharp.
+    if (std::fabs(t.b) < 1e-4f && std::fabs(t.c) < 1e-4f) {
+      float dx = std::round(p[0].x) - p[0].x, dy = std::round(p[0].y) - p[0].y;
+      for (auto& q : p) q = {q.x + dx, q.y + dy};
+    }
+    SDL_Color c = ToSdl(item.color);
+    SDL_Vertex v[4] = {{p[0], c, {0, 0}}, {p[1], c, {1, 0}}, {p[2], c, {1, 1}}, {p[3], c, {0, 1}}};
+    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer, tex->texture, v, 4, kQuad, 6);
+  }
+
+  void Item(const DrawItem& item) {
+    if (item.kind == DrawItem::Kind::Text) Text(item);
+    else Mesh(item);
+  }
+};
+
+Painter::Painter(SDL_Renderer* renderer, std::vector<std::string> fontDirs)
+    : impl_(std::make_unique<Impl>(renderer, std::move(fontDirs))) {}
+
+Painter::~Painter() = default;
+
+void Painter::Paint(const DrawList& list, int width, int height) {
+  SDL_Renderer* r = impl_->renderer;
+  impl_->height = height;
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  // The viewport in SDL's space, inside the target.
+  const Rect& v = list.worldViewport;
+  int x0 = std::max(0, static_cast<int>(std::lround(v.x)));
+  int x1 = std::min(width, static_cast<int>(std::lround(v.x + v.width)));
+  int y0 = std::max(0, static_cast<int>(std::lround(static_cast<float>(height) - (v.y + v.height))));
+  int y1 = std::min(height, static_cast<int>(std::lround(static_cast<float>(height) - v.y)));
+  SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  if (clip.w > 0 && clip.h > 0) {
+    SDL_Color c = ToSdl(list.clearColor);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+    SDL_RenderFillRect(r, &clip);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(r, &clip);
+    for (const DrawItem& item : list.world) impl_->Item(item);
+    SDL_RenderSetClipRect(r, nullptr);
+  }
+  for (const DrawItem& item : list.ui) impl_->Item(item);
+}
+
+void Painter::ForgetUnused() {
+  auto gone = [](const CachedTexture& t) { return t.hasSource && t.source.expired(); };
+  impl_->pictures.EraseIf(gone);
+  impl_->texts.EraseIf(gone);
+  impl_->raster.ForgetUnusedFonts();
+}
+
+Painter::Stats Painter::stats() const {
+  return {impl_->pictures.size(), impl_->pictures.bytes(), impl_->texts.size(), impl_->texts.bytes(),
+          impl_->textsRendered};
+}
+
+}  // namespace kudak
