@@ -122,7 +122,11 @@ struct TextRaster::Impl {
                                        FontFile* primary, FontFile* fallback) {
     std::vector<Segment> out;
     std::u32string line = text.substr(from, to - from);
-    for (const auto& run : detail::VisualRuns(line, rtlBase)) {
+    // Left-to-right text is shown as it stands: no reordering at all.
+    std::vector<detail::BidiRun> runs;
+    if (rtlBase) runs = detail::VisualRuns(line, true);
+    else if (!line.empty()) runs.push_back({0, line.size(), false});
+    for (const auto& run : runs) {
       size_t first = out.size();
       FontFile* current = nullptr;
       for (size_t i = run.start; i < run.start + run.length; ++i) {
@@ -142,15 +146,16 @@ struct TextRaster::Impl {
     return out;
   }
 
-  static void Prepare(const Segment& s, const std::u32string& text) {
-    bool arabic = s.rtl;
-    for (size_t i = s.start; i < s.start + s.length && !arabic; ++i) arabic = detail::IsArabicScript(text[i]);
+  // HarfBuzz lays Arabic-script text out right to left even when asked for
+  // left to right, so left-to-right pieces (digits inside Persian, text
+  // shown as it stands) are shaped as Latin: glyphs in the given order.
+  static void Prepare(const Segment& s) {
     TTF_SetFontDirection(s.face->font, s.rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
-    TTF_SetFontScriptName(s.face->font, arabic ? "Arab" : "Latn");
+    TTF_SetFontScriptName(s.face->font, s.rtl ? "Arab" : "Latn");
   }
 
   static int Advance(const Segment& s, const std::u32string& text) {
-    Prepare(s, text);
+    Prepare(s);
     std::string utf8 = detail::EncodeUtf8(std::u32string_view(text).substr(s.start, s.length));
     int w = 0, h = 0;
     if (TTF_SizeUTF8(s.face->font, utf8.c_str(), &w, &h) != 0) return 0;
@@ -254,6 +259,7 @@ TextBitmap TextRaster::Render(const TextRequest& rq) {
   out.width = widest;
   out.height = static_cast<int>(lines.size() - 1) * skip + TTF_FontHeight(primary->font);
   out.lines = static_cast<int>(lines.size());
+  out.baseline = ascent;
   out.coverage.assign(static_cast<size_t>(out.width) * out.height, 0);
 
   for (size_t l = 0; l < placed.size(); ++l) {
@@ -262,7 +268,7 @@ TextBitmap TextRaster::Render(const TextRequest& rq) {
     int top = static_cast<int>(l) * skip;
     for (size_t k = 0; k < p.segments.size(); ++k) {
       const Segment& s = p.segments[k];
-      Impl::Prepare(s, text);
+      Impl::Prepare(s);
       std::string utf8 = detail::EncodeUtf8(std::u32string_view(text).substr(s.start, s.length));
       SDL_Surface* glyphs = TTF_RenderUTF8_Blended(s.face->font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
       if (glyphs) {

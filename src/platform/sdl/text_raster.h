@@ -25,6 +25,7 @@ struct TextBitmap {
   int width = 0, height = 0;
   std::vector<uint8_t> coverage;  // 0..255 a pixel, top row first
   int lines = 0;
+  int baseline = 0;  // rows from the top to the first line's baseline
 
   uint8_t At(int x, int y) const { return coverage[static_cast<size_t>(y) * width + x]; }
 };

@@ -105,9 +105,4 @@ std::string EncodeUtf8(std::u32string_view s) {
   return out;
 }
 
-bool IsArabicScript(char32_t c) {
-  return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF) ||
-         (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
-}
-
 }  // namespace kudak::detail

@@ -14,6 +14,7 @@ namespace kudak::detail {
 struct BidiRun {
   size_t start = 0, length = 0;  // a logical range of the line
   bool rtl = false;
+  bool operator==(const BidiRun&) const = default;
 };
 
 // `rtlBase`: the paragraph reads right to left (a right-to-left field).
@@ -21,6 +22,5 @@ std::vector<BidiRun> VisualRuns(const std::u32string& line, bool rtlBase);
 
 std::u32string DecodeUtf8(std::string_view text);  // bad bytes become U+FFFD
 std::string EncodeUtf8(std::u32string_view text);
-bool IsArabicScript(char32_t c);
 
 }  // namespace kudak::detail
