@@ -1,5 +1,6 @@
 #include "app/scenario_runner.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -10,11 +11,15 @@
 #include "platform/camera.h"
 #include "platform/canvas.h"
 #include "platform/field_path.h"
+#include "platform/audio.h"
+#include "platform/hit_area.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/scene_manager.h"
 #include "platform/screen.h"
+#include "platform/skeletal_animation.h"
 
 namespace kudak {
 namespace {
@@ -48,6 +53,19 @@ bool ParseDouble(std::string_view s, double& out) {
 }
 
 bool Shown(const Object& o) { return o.activeInHierarchy(); }
+
+// The centre of an object's hit area, else of its picture, in screen pixels.
+Vec2 TapPointOf(Object& o) {
+  if (auto* area = o.GetComponent<Collider2D>()) {
+    Vec2 centre;
+    if (area->WorldCentre(centre)) {
+      Camera* cam = Camera::Main(o.world());
+      if (cam && !CanvasOf(o)) return cam->WorldToScreenPoint(centre);
+    }
+  }
+  Rect r = LocalRectOf(o);
+  return LocalToScreen(o, {r.x + r.width / 2, r.y + r.height / 2});
+}
 
 ScenarioRunner::Result Fail(std::string what) { return {false, std::move(what)}; }
 
@@ -143,8 +161,7 @@ bool ScenarioRunner::PointOf(std::string_view args, Vec2& screen, std::string& e
   }
   Object* o = Resolve(first, error);
   if (!o) return false;
-  Rect r = LocalRectOf(*o);
-  screen = LocalToScreen(*o, {r.x + r.width / 2, r.y + r.height / 2});
+  screen = TapPointOf(*o);
   if (rest) *rest = more;
   return true;
 }
@@ -270,6 +287,40 @@ ScenarioRunner::Result ScenarioRunner::Expect(std::string_view args) {
     std::string text = Unquote(arg);
     if (log_->Contains(text)) return {};
     return Fail("no log line contains '" + text + "'");
+  }
+  if (kind == "sound") {
+    std::string clip = Unquote(arg);
+    auto& audio = w.System<Audio>();
+    if (audio.TakeClipStart(clip)) return {};
+    std::string started;
+    for (auto& c : audio.ClipsStartedSinceCheck()) started += (started.empty() ? "" : ", ") + c;
+    return Fail("no start of " + clip + " since the last check; started: " + (started.empty() ? "nothing" : started));
+  }
+  if (kind == "pref") {
+    auto [key, value] = Split(arg);
+    auto& prefs = w.System<Prefs>();
+    std::string k(key), want = Unquote(value), have;
+    switch (prefs.TypeOf(k)) {
+      case PrefType::Int: have = std::to_string(prefs.GetInt(k)); break;
+      case PrefType::Float: have = FormatNumber(prefs.GetFloat(k)); break;
+      case PrefType::String: have = prefs.GetString(k); break;
+      case PrefType::None: have = "0"; break;  // a key never written reads 0 (or "")
+    }
+    if (have == want || (prefs.TypeOf(k) == PrefType::None && want.empty())) return {};
+    double a, b;
+    if (ParseDouble(have, a) && ParseDouble(want, b) && std::fabs(a - b) <= 1e-3) return {};
+    return Fail("pref " + k + " is " + (have.empty() ? "\"\"" : have));
+  }
+  if (kind == "anim") {
+    auto [address, name] = Split(arg);
+    std::string err;
+    Object* o = Resolve(address, err);
+    if (!o) return Fail(err);
+    auto* sk = o->GetComponent<SkeletalAnimation>();
+    if (!sk) return Fail(std::string(address) + " has no skeletal animation");
+    std::string playing = sk->CurrentAnimationName(0);
+    if (playing == Unquote(name)) return {};
+    return Fail(std::string(address) + " plays '" + playing + "'");
   }
   if (kind == "file") {
     std::string p = Files::Join(w.config().dataDir, Unquote(arg));

@@ -1,11 +1,17 @@
 #include "platform/builtin_components.h"
 
+#include "platform/audio_source.h"
 #include "platform/camera.h"
 #include "platform/canvas.h"
 #include "platform/component_registry.h"
+#include "platform/hit_area.h"
+#include "platform/particle_system.h"
+#include "platform/physics2d.h"
 #include "platform/shape_renderer.h"
 #include "platform/show_after.h"
+#include "platform/skeletal_animation.h"
 #include "platform/sprite_renderer.h"
+#include "platform/state_animation.h"
 #include "platform/text_mesh.h"
 #include "platform/ui_widgets.h"
 
@@ -25,6 +31,14 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
   r.Register<Slider>();
   r.Register<Scrollbar>();
   r.Register<ShowAfter>();
+  r.Register<BoxCollider2D>();
+  r.Register<CircleCollider2D>();
+  r.Register<PolygonCollider2D>();
+  r.Register<Rigidbody2D>();
+  r.Register<AudioSource>();
+  r.Register<ParticleSystem>();
+  r.Register<SkeletalAnimation>();
+  r.Register<StateAnimation>();
 }
 
 }  // namespace kudak

@@ -4,6 +4,7 @@
 
 #include "platform/camera.h"
 #include "platform/screen.h"
+#include "platform/skeletal_animation.h"
 #include "platform/sprite_renderer.h"
 #include "platform/world.h"
 
@@ -33,6 +34,10 @@ Canvas* CanvasOf(const Object& object) {
 Rect LocalRectOf(const Object& object) {
   if (auto* rt = object.GetComponent<RectTransform>()) return rt->LocalRect();
   if (auto* sr = object.GetComponent<SpriteRenderer>()) return sr->LocalRect();
+  if (auto* sk = object.GetComponent<SkeletalAnimation>()) {
+    Vec2 s = sk->PictureSize();
+    return {-s.x / 2, -s.y / 2, s.x, s.y};
+  }
   return {-50, -50, 100, 100};
 }
 

@@ -100,8 +100,10 @@ class Component : public Entity {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
-  // A hit area on this object began touching another (hit_area.h).
+  // A hit area on this object began touching another (physics2d.h)...
   virtual void OnContactBegin(Collider2D& /*mine*/, Collider2D& /*other*/) {}
+  // ...and stopped touching it (physics2d.h).
+  virtual void OnContactEnd(Collider2D& /*mine*/, Collider2D& /*other*/) {}
 
   virtual void Fields(FieldVisitor&) {}
   virtual void Methods(MethodVisitor&) {}

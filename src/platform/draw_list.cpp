@@ -5,6 +5,7 @@
 #include "platform/camera.h"
 #include "platform/canvas.h"
 #include "platform/screen.h"
+#include "platform/skeletal_animation.h"
 #include "platform/world.h"
 
 namespace kudak {
@@ -79,12 +80,64 @@ class Builder {
         if (scratch_.size() > first) pending_.push_back({d->GetSortKey(), z, seq_++, first, scratch_.size() - first});
       }
     }
+    if (auto* sk = o.GetComponent<SkeletalAnimation>(); sk && sk->isActiveAndEnabled()) DrawSkeleton(*sk, ctx, z, canvas);
     for (Object* ch : o.children()) {
       if (!ch->activeInHierarchy()) continue;
       // canvases_ may grow while visiting; re-find this canvas by position.
       size_t canvasIndex = canvas ? static_cast<size_t>(canvas - canvases_.data()) : 0;
       Visit(*ch, spaceToScreen, local * ch->LocalMatrix(), alpha, z, canvas);
       if (canvas) canvas = &canvases_[canvasIndex];
+    }
+  }
+
+  // The picture with the whole pose, then each part with its own pose
+  // inside it; in the world every part sorts by its own key.
+  void DrawSkeleton(const SkeletalAnimation& sk, const DrawContext& ctx, float z, CanvasBatch* canvas) {
+    Pose whole = sk.CurrentPose();
+    Affine2 fit;
+    // Under a layout rectangle (a character on a canvas) the rig's picture
+    // is fitted into the rectangle, parts and motion scaled alike.
+    if (auto* rt = sk.object().GetComponent<RectTransform>()) {
+      Vec2 ps = sk.PictureSize();
+      if (ps.x > 0 && ps.y > 0) {
+        float k = std::min(rt->size.x / ps.x, rt->size.y / ps.y);
+        fit = Affine2{k, 0, 0, k, 0, 0};
+      }
+    }
+    Affine2 m = ctx.toScreen * fit * whole.Matrix();
+    auto emit = [&](SortKey key, auto&& draw) {
+      if (canvas) {
+        draw(canvas->items);
+        return;
+      }
+      size_t first = scratch_.size();
+      draw(scratch_);
+      if (scratch_.size() > first) pending_.push_back({key, z, seq_++, first, scratch_.size() - first});
+    };
+    Color c = sk.color;
+    c.a *= ctx.alpha * whole.alpha;
+    if (c.a > 0 && sk.Picture()) {
+      Vec2 size = sk.PictureSize();
+      emit(sk.GetSortKey(), [&](std::vector<DrawItem>& out) {
+        draw::Quad(out, sk.Picture(), m, {-size.x / 2, -size.y / 2, size.x, size.y}, {0, 0, 1, 1}, c);
+      });
+    }
+    const auto& parts = sk.Parts();
+    std::vector<int> order(parts.size());
+    for (size_t i = 0; i < parts.size(); ++i) order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return parts[static_cast<size_t>(a)].sortingOrder < parts[static_cast<size_t>(b)].sortingOrder; });
+    for (int i : order) {
+      const RenderPart& part = parts[static_cast<size_t>(i)];
+      if (!part.sprite) continue;
+      Pose pp = sk.PartPose(part.name);
+      Color pc = sk.color;
+      pc.a *= ctx.alpha * whole.alpha * pp.alpha;
+      if (pc.a <= 0) continue;
+      Affine2 pm = m * Affine2::Trs(part.offset, 0, {1, 1}) * pp.Matrix();
+      emit(sk.PartSortKey(i), [&](std::vector<DrawItem>& out) {
+        draw::Quad(out, part.sprite, pm, {-part.size.x / 2, -part.size.y / 2, part.size.x, part.size.y}, {0, 0, 1, 1}, pc);
+      });
     }
   }
 

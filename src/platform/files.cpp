@@ -27,11 +27,17 @@ bool IsDirectory(const std::string& path) {
 }
 
 std::optional<Bytes> Read(const std::string& path) {
+  // A directory opens as a stream on Linux and then throws on the first read.
+  if (IsDirectory(path)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return data;
+  try {
+    Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+  } catch (const std::exception&) {
+    return std::nullopt;  // a read error (EIO, a file turned directory meanwhile)
+  }
 }
 
 std::optional<std::string> ReadText(const std::string& path) {

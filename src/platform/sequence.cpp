@@ -83,8 +83,9 @@ SequenceHandle SequenceScheduler::Start(Sequence seq, Ref<Object> owner, bool ha
   root->top.promise().root = root.get();
   detail::SequenceRoot& r = *root;
   roots_.push_back(std::move(root));
+  const uint64_t id = r.id;  // a sequence that ends at once is freed inside RunRoot
   RunRoot(r);  // runs to its first wait now
-  return SequenceHandle(r.id);
+  return SequenceHandle(id);
 }
 
 void SequenceScheduler::RunRoot(detail::SequenceRoot& r) {

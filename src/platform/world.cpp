@@ -320,6 +320,17 @@ void World::Destroy(Object& o) {
   destroyQueue_.emplace_back(&o);
 }
 
+namespace {
+Sequence DestroyLater_Co(World& world, Ref<Object> target, double seconds) {
+  co_await Wait(seconds);
+  if (Object* o = target.Get()) world.Destroy(*o);
+}
+}  // namespace
+
+void World::Destroy(Object& o, double seconds) {
+  sequences_.Start(DestroyLater_Co(*this, o, seconds), o);
+}
+
 void World::Destroy(Component& c) {
   if (c.destroyQueued_) return;
   c.destroyQueued_ = true;

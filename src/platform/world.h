@@ -80,6 +80,9 @@ class World {
   // --- objects
   Object& CreateObject(std::string name, Object* parent = nullptr);
   void Destroy(Object& object);  // at the end of the frame, with its children
+  // After `seconds` of game time (a timed sequence on the object itself, so
+  // it goes with the object if something else destroys it first).
+  void Destroy(Object& object, double seconds);
   void Destroy(Component& component);
   // Destroys at once, hooks included. For loaders discarding what they made
   // and for tests; game code uses Destroy.

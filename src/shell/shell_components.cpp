@@ -1,7 +1,16 @@
 #include "shell/shell_components.h"
 
 #include "platform/component_registry.h"
+#include "rewards/coin_controller.h"
+#include "shell/audio_controller.h"
 #include "shell/back_keys.h"
+#include "shell/fading_screen.h"
+#include "shell/game_controller.h"
+#include "shell/intro_scene.h"
+#include "shell/loading_screen.h"
+#include "shell/scene_effects.h"
+#include "shell/scene_loader.h"
+#include "shell/toggle_controller.h"
 #include "shell/keep_alive.h"
 #include "shell/my_touch_manager.h"
 #include "shell/screen_helpers.h"
@@ -9,6 +18,16 @@
 namespace kudak {
 
 void RegisterShellComponents(ComponentRegistry& r) {
+  r.Register<GameController>();
+  r.Register<AudioController>();
+  r.Register<FadingScreen>();
+  r.Register<LoadingScreen>();
+  r.Register<IntroScene>();
+  r.Register<Character>();
+  r.Register<AutoDestroyPartSys>();
+  r.Register<SceneLoader>();
+  r.Register<ToggleController>();
+  r.Register<coinController>();
   r.Register<MyTouchManager>();
   r.Register<DifferentAspectRatio>();
   r.Register<SpriteText>();

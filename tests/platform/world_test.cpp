@@ -50,8 +50,8 @@ TEST(World, RefFromAnEarlierWorldNeverResolves) {
 }
 
 TEST(World, LifecycleOrder) {
-  World w;
   std::vector<std::string> log;
+  World w;
   Object& o = w.CreateObject("a");
   auto& p = o.AddComponent<Probe>();
   p.log = &log;  // hooks before this point are not recorded
@@ -66,8 +66,8 @@ TEST(World, LifecycleOrder) {
 }
 
 TEST(World, InactiveObjectAwakesWhenFirstShown) {
+  std::vector<std::string> log;  // outlives the world, which logs while it ends
   World w;
-  std::vector<std::string> log;
   Object& parent = w.CreateObject("p");
   parent.SetActive(false);
   Object& child = w.CreateObject("c", &parent);
@@ -147,8 +147,8 @@ struct Spawner : Component {
 };
 
 TEST(World, ComponentsAddedDuringUpdateStartNextFrame) {
-  World w;
   std::vector<std::string> log;
+  World w;
   auto& s = w.CreateObject("s").AddComponent<Spawner>();
   s.log = &log;
   w.Step();

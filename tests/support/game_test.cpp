@@ -23,10 +23,14 @@ GameTest::GameTest() : scenes_(std::make_shared<MemoryScenes>()) {
   AppOptions o;
   o.headless = true;
   o.dataDir = data_.path();
+  o.assetRoot = assets_.path();
   o.seed = 1;
   o.seedSet = true;
   app_ = std::make_unique<App>(o);
-  app_->onWorldCreated = [this](World& w) { w.Scenes().AddSource(scenes_); };
+  app_->onWorldCreated = [this](World& w) {
+    scenes_->assets = w.System<AssetLibrary>().builtin();
+    w.Scenes().AddSource(scenes_);
+  };
 }
 
 GameTest::~GameTest() {

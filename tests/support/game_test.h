@@ -13,6 +13,7 @@
 
 #include "app/app.h"
 #include "app/scenario_runner.h"
+#include "platform/asset_library.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
 #include "platform/world.h"
@@ -23,10 +24,11 @@ namespace kudak::test {
 class MemoryScenes : public SceneSource {
  public:
   std::map<std::string, std::string> scenes;
+  std::shared_ptr<const AssetSource> assets;  // what their asset paths refer to
   std::optional<FoundScene> Find(std::string_view name) const override {
     auto it = scenes.find(std::string(name));
     if (it == scenes.end()) return std::nullopt;
-    return FoundScene{it->first, it->first + ".scene", it->second, nullptr};
+    return FoundScene{it->first, it->first + ".scene", it->second, assets};
   }
 };
 
@@ -56,11 +58,14 @@ class GameTest : public ::testing::Test {
   void Run(const std::string& line);
   std::string Print(const std::string& fieldPath);
   const std::string& dataDir() const { return data_.path(); }
+  // The built-in asset folder of the app under test (starts empty).
+  const std::string& assetDir() const { return assets_.path(); }
 
   LogCapture log;
 
  private:
   TempDir data_;
+  TempDir assets_;
   std::shared_ptr<MemoryScenes> scenes_;
   std::unique_ptr<App> app_;
   std::ostringstream out_;

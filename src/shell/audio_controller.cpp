@@ -1,0 +1,135 @@
+#include "shell/audio_controller.h"
+
+#include "platform/log.h"
+#include "platform/world.h"
+#include "shell/game_controller.h"
+
+namespace kudak {
+void AudioController::Fields(FieldVisitor& v) {
+  v("bgMusics", bgMusics);
+  v("sfxMusics", sfxMusics);
+  v("bgAudioSource", bgAudioSource);
+  v("sfxSource_1", sfxSource_1);
+  v("sfxSource_2", sfxSource_2);
+  v("loopSoundAudioSource", loopSoundAudioSource);
+  v("bgVolumeSound", bgVolumeSound);
+  v("sfxVolumeSound", sfxVolumeSound);
+  v("isBgOn", isBgOn);
+  v("isSFXOn", isSFXOn);
+  v("bgIsPlaying", bgIsPlaying);
+  v("currentIndex", currentIndex);
+}
+
+void AudioController::Methods(MethodVisitor& m) {
+  m("PlayBGMusic", [this](int i) { PlayBGMusic(i); });
+  m("StopBGAudio", [this] { StopBGAudio(); });
+  m("PlayClickSound", [this] { PlaySound(SoundType::Click); });
+  m("StopLoopSound", [this] { StopLoopSound(); });
+}
+
+void AudioController::Awake() {
+  if (instance && instance.Get() != this) {
+    isDuplicate_ = true;
+    world().Destroy(object());
+    return;
+  }
+  instance = this;
+  world().DontDestroyOnLoad(object());
+}
+
+void AudioController::Start() {
+  if (isDuplicate_) return;
+  if (GameController* gc = GameController::Instance.Get()) {
+    isBgOn = gc->GetBGMusic();
+    isSFXOn = gc->GetSFXMusic();
+  } else {
+    Log::Warning("audio service started without saved settings; music and effects are on");
+  }
+  if (AudioSource* bg = bgAudioSource.Get()) bg->SetVolume(bgVolumeSound);
+  if (AudioSource* s = sfxSource_1.Get()) s->SetVolume(sfxVolumeSound);
+}
+
+void AudioController::PlayBGMusic(int index) {
+  if (index == currentIndex) {
+    if (!isBgOn || bgIsPlaying) return;  // the playing track is not restarted
+  } else {
+    currentIndex = index;
+    if (!isBgOn) return;
+  }
+  if (index < 0 || index >= static_cast<int>(bgMusics.size()) || !bgMusics[static_cast<size_t>(index)]) return;
+  AudioSource* bg = bgAudioSource.Get();
+  if (!bg) return;
+  bg->SetClip(bgMusics[static_cast<size_t>(index)]);
+  bg->loop = true;
+  bg->Play();
+  bgIsPlaying = true;
+}
+
+void AudioController::StopBGAudio() {
+  if (AudioSource* bg = bgAudioSource.Get()) bg->Stop();
+  bgIsPlaying = false;
+}
+
+void AudioController::UpdateBGAudio(bool bgOn) {
+  isBgOn = bgOn;
+  if (bgOn) {
+    // After a stop this restarts the last asked-for track from its beginning.
+    PlayBGMusic(currentIndex);
+  } else {
+    StopBGAudio();
+  }
+}
+
+void AudioController::PlaySound(SoundType type) {
+  auto i = static_cast<int>(type);
+  if (!isSFXOn || i < 0 || i > 3 || i >= static_cast<int>(sfxMusics.size())) return;
+  const AudioClip& clip = sfxMusics[static_cast<size_t>(i)];
+  AudioSource* s = sfxSource_1.Get();
+  if (!clip || !s) return;
+  s->SetClip(clip);
+  s->Play();
+}
+
+void AudioController::PlaySound(const AudioClip& clip, int sourceTrack) {
+  if (!isSFXOn || !clip || (sourceTrack != 0 && sourceTrack != 1)) return;
+  AudioSource* s = (sourceTrack == 0 ? sfxSource_1 : sfxSource_2).Get();
+  if (!s) return;
+  s->SetClip(clip);
+  s->Play();
+}
+
+void AudioController::PlayLoopSound(const AudioClip& clip) {
+  if (!isSFXOn || !clip) return;
+  AudioSource* s = loopSoundAudioSource.Get();
+  if (!s) return;
+  s->SetClip(clip);
+  s->Play();
+}
+
+void AudioController::StopLoopSound() {
+  if (AudioSource* s = loopSoundAudioSource.Get()) s->Stop();
+}
+
+void AudioController::PlayOneShot(const AudioClip& audio, Vec3 /*position: not placed in space*/, float volume) {
+  if (volume == 0 || !audio) return;
+  Object& o = world().CreateObject("oneShotAudio");
+  auto& src = o.AddComponent<AudioSource>();
+  src.SetClip(audio);
+  src.SetVolume(volume);
+  src.loop = false;
+  src.Play();
+  world().Destroy(o, audio->length);
+}
+
+Ref<AudioSource> AudioController::PlaySound(const AudioClip& audio, Vec3 /*position*/, float volume, bool loop) {
+  if (volume == 0 || !audio) return {};
+  Object& o = world().CreateObject("oneAudio");
+  auto& src = o.AddComponent<AudioSource>();
+  src.SetClip(audio);
+  src.SetVolume(volume);
+  src.loop = loop;
+  src.Play();
+  return src;
+}
+
+}  // namespace kudak

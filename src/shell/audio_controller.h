@@ -1,0 +1,63 @@
+// The audio service of the running app: background music, the four fixed
+// effects, two effect channels, a looping channel, and fire-and-forget
+// sounds on temporary objects of their own. It honours the two switches of
+// the saved settings; fire-and-forget sounds ignore the effects switch, so
+// narration is always heard. Missing clips, bad effect values and bad
+// channel numbers are ignored silently.
+#pragma once
+
+#include <vector>
+
+#include "platform/asset.h"
+#include "platform/audio_source.h"
+#include "platform/component.h"
+
+namespace kudak {
+
+// The fixed effects; the value is the position in `sfxMusics`.
+enum class SoundType : int32_t { Click = 0, CorrectMove = 1, IncorrectMove = 2, Win = 3 };
+
+class AudioController : public Component {
+  KUDAK_COMPONENT(AudioController)
+
+  inline static Ref<AudioController> instance;
+
+  std::vector<AudioClip> bgMusics;
+  std::vector<AudioClip> sfxMusics;
+  Ref<AudioSource> bgAudioSource;
+  Ref<AudioSource> sfxSource_1;
+  Ref<AudioSource> sfxSource_2;
+  Ref<AudioSource> loopSoundAudioSource;
+  float bgVolumeSound = 1;
+  float sfxVolumeSound = 1;
+  bool isBgOn = true;
+  bool isSFXOn = true;
+  bool bgIsPlaying = false;
+  int currentIndex = -1;
+
+  void Fields(FieldVisitor& v) override;
+  void Methods(MethodVisitor& m) override;
+  void Awake() override;
+  void Start() override;
+
+  void PlayBGMusic(int index);
+  void StopBGAudio();
+  void UpdateBGAudio(bool bgOn);
+  void UpdateSfxAudio(bool sfxOn) { isSFXOn = sfxOn; }
+  void PlaySound(SoundType type);
+  void PlaySound(const AudioClip& clip, int sourceTrack);
+  void PlayLoopSound(const AudioClip& clip);
+  void StopLoopSound();
+  void PlayOneShot(const AudioClip& audio) { PlayOneShot(audio, {}, sfxVolumeSound); }
+  void PlayOneShot(const AudioClip& audio, Vec3 position) { PlayOneShot(audio, position, sfxVolumeSound); }
+  void PlayOneShot(const AudioClip& audio, Vec3 position, float volume);
+  // A sound on an object named "oneAudio" that the caller owns: it stops
+  // the source and destroys its object (or leaves it to the scene change).
+  Ref<AudioSource> PlaySound(const AudioClip& audio, bool loop) { return PlaySound(audio, {}, sfxVolumeSound, loop); }
+  Ref<AudioSource> PlaySound(const AudioClip& audio, Vec3 position, float volume, bool loop);
+
+ private:
+  bool isDuplicate_ = false;
+};
+
+}  // namespace kudak

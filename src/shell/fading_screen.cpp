@@ -1,0 +1,50 @@
+#include "shell/fading_screen.h"
+
+#include "platform/input.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+
+namespace kudak {
+
+void FadingScreen::Awake() {
+  if (!instance) {
+    instance = this;
+    world().DontDestroyOnLoad(object());
+  } else if (instance.Get() != this) {
+    world().Destroy(object());
+  }
+  // A cover is never up when a scene starts.
+  if (Object* root = fadingLayerRoot.Get()) root->SetActive(false);
+  if (Image* img = fadingScreen.Get()) img->object().SetActive(false);
+}
+
+void FadingScreen::Update() {
+  if (world().System<Input>().GetKeyDown(Key::F)) LoadFadingScreen({}, {}, 0);
+}
+
+void FadingScreen::LoadFadingScreen(Action onShowComplete, Action onHideComplete, float delay) {
+  Image* img = fadingScreen.Get();
+  if (Object* root = fadingLayerRoot.Get()) root->SetActive(true);
+  if (!img) {
+    // Without its image the fade cannot cover anything; the actions still
+    // run at their times so callers go on.
+    Invoke(onShowComplete);
+    Invoke(onHideComplete);
+    return;
+  }
+  Color c = img->color;
+  img->color = c.WithAlpha(0);
+  img->object().SetActive(true);
+  Ref<Image> ref = img;
+  TweenColor(*img, c.WithAlpha(1), 0.5f).OnComplete([ref, c, delay, onShowComplete, onHideComplete] {
+    Invoke(onShowComplete);
+    Image* im = ref.Get();
+    if (!im) return;
+    TweenColor(*im, c.WithAlpha(0), 0.5f).SetDelay(delay).OnComplete([ref, onHideComplete] {
+      if (Image* i = ref.Get()) i->object().SetActive(false);  // the layer root stays shown
+      Invoke(onHideComplete);
+    });
+  });
+}
+
+}  // namespace kudak

@@ -1,0 +1,73 @@
+#include "shell/game_controller.h"
+
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#include "shell/audio_controller.h"
+
+namespace kudak {
+
+void GameController::Awake() {
+  if (Instance && Instance.Get() != this) {
+    isDuplicate_ = true;
+    world().Destroy(object());
+    return;
+  }
+  Instance = this;
+  world().DontDestroyOnLoad(object());
+}
+
+void GameController::Start() {
+  if (!isDuplicate_) LoadSavedData();
+}
+
+std::string GameController::FilePath() const {
+  const std::string& dir = world().config().dataDir;
+  return dir.empty() ? std::string() : dir + "/SavedData.dat";
+}
+
+void GameController::LoadSavedData() {
+  const std::string path = FilePath();
+  if (!path.empty() && Files::Exists(path)) {
+    auto bytes = Files::Read(path);
+    auto decoded = bytes ? DecodeSavedData(*bytes) : std::nullopt;
+    if (decoded) {
+      savedData = *decoded;
+      return;
+    }
+    Log::Warning("the saved settings could not be read; using the defaults");
+  } else {
+    Log::Info("No data available.");
+  }
+  savedData = SavedData{};
+  SaveData();
+}
+
+void GameController::SaveData() {
+  const std::string path = FilePath();
+  if (path.empty()) return;
+  // Written whole to a temporary file and renamed, so a crash mid-save never
+  // leaves a damaged settings file; on failure the record in memory keeps
+  // the new values and the next save writes them.
+  auto bytes = EncodeSavedData(savedData);
+  if (!Files::WriteAtomic(path, bytes)) Log::Error("the settings could not be saved");
+}
+
+void GameController::SetBGMusic(bool isOn) {
+  savedData.isBGMusicOn = isOn;
+  SaveData();
+  if (AudioController* a = AudioController::instance.Get()) a->UpdateBGAudio(isOn);
+}
+
+void GameController::SetSFXMusic(bool isOn) {
+  savedData.isMusicSFXOn = isOn;
+  SaveData();
+  if (AudioController* a = AudioController::instance.Get()) a->UpdateSfxAudio(isOn);
+}
+
+void GameController::TutorialShowed() {
+  savedData.tutorialShowed = true;
+  SaveData();
+}
+
+}  // namespace kudak

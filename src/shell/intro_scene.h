@@ -1,0 +1,30 @@
+// The intro scene's controller: starts the music, shows the mascot's
+// welcome animation, and then a play button that loads the main menu in
+// the background.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/skeletal_animation.h"
+#include "platform/ui_widgets.h"
+
+namespace kudak {
+
+class IntroScene : public Component {
+  KUDAK_COMPONENT(IntroScene)
+
+  Ref<SkeletalAnimation> mascot;
+  Ref<Button> playButton;
+
+  void Fields(FieldVisitor& v) override {
+    v("mascot", mascot);
+    v("playButton", playButton);
+  }
+  void Start() override;
+
+ private:
+  Sequence Intro_Co();
+  Sequence MenuLoad_Co();
+  bool loading_ = false;
+};
+
+}  // namespace kudak

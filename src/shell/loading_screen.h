@@ -1,0 +1,36 @@
+// The loading overlay: a full-screen panel with the looping mascot that
+// covers a scene change. The caller's action (as a rule: load the next
+// scene) runs one second after the overlay comes up, and the overlay keeps
+// covering the new scene for two more seconds plus the caller's delay. It
+// lives for the whole run, so a cover started in one scene finishes in the
+// next. Key L shows it (development).
+#pragma once
+
+#include "platform/action.h"
+#include "platform/component.h"
+#include "platform/skeletal_animation.h"
+
+namespace kudak {
+
+class LoadingScreen : public Component {
+  KUDAK_COMPONENT(LoadingScreen)
+
+  inline static Ref<LoadingScreen> instance;
+
+  Ref<SkeletalAnimation> nimboraAnimation;  // the mascot on the overlay
+  Ref<Object> overlayRoot;                  // shown = the overlay is up
+
+  void Fields(FieldVisitor& v) override {
+    v("nimboraAnimation", nimboraAnimation);
+    v("overlayRoot", overlayRoot);
+  }
+  void Awake() override;
+  void Update() override;
+
+  void ShowLoadingScreen(Action onComplete, float delay);
+  Sequence ShowLoadingScreen_Co(Action onComplete, float delay);
+  void ShowLoadingScreen();
+  void HideLoadingScreen();
+};
+
+}  // namespace kudak

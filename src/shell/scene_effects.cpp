@@ -1,0 +1,20 @@
+#include "shell/scene_effects.h"
+
+#include "platform/skeletal_animation.h"
+#include "platform/world.h"
+
+namespace kudak {
+
+void Character::PlayCharacterAnim() {
+  auto* anim = object().GetComponent<SkeletalAnimation>();
+  if (!anim) return;
+  anim->SetAnimation(0, "play", false);
+  anim->AddAnimation(0, "idle", true, 0);
+}
+
+void AutoDestroyPartSys::Start() {
+  const ParticleSystem* ps = partSys.Get();
+  world().Destroy(object(), ps ? ps->duration : 0);
+}
+
+}  // namespace kudak

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "platform/skeletal_animation.h"
+#include "shell/loading_screen.h"
+#include "support/game_test.h"
+
+namespace kudak {
+namespace {
+
+const char* kStartup = R"({"objects": [
+  {"name": "GameController", "components": [{"type": "GameController"}]},
+  {"name": "AudioController", "components": [{"type": "AudioController", "bgAudioSource": "/AudioController"},
+                                             {"type": "AudioSource"}]},
+  {"name": "LoadingScreen", "components": [{"type": "LoadingScreen", "overlayRoot": "/LoadingScreen/Overlay",
+                                             "nimboraAnimation": "/LoadingScreen/Overlay/Mascot"}],
+   "children": [{"name": "Overlay", "components": [{"type": "Canvas", "sortingOrder": 100}],
+                 "children": [{"name": "Mascot", "components": [{"type": "SkeletalAnimation"}]}]}]},
+  {"name": "Intro", "components": [{"type": "IntroScene", "mascot": "/Canvas/Mascot", "playButton": "/Canvas/Play"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Mascot", "components": [{"type": "SkeletalAnimation"}, {"type": "Character"}]},
+    {"name": "Play", "position": [0, -300], "components": [{"type": "RectTransform", "size": [300, 300]},
+                                                         {"type": "Image"}, {"type": "Button"}]}]}]})";
+
+class Covers : public test::GameTest {
+ protected:
+  void SetUp() override {
+    AddScene("Intro", kStartup);
+    AddScene("Main_Menu", R"({"objects": [{"name": "Menu"}]})");
+    AddScene("Game", R"({"objects": [{"name": "GameRoot"}]})");
+    Boot("Intro");
+  }
+  bool Up() { return world().FindPath("/LoadingScreen/Overlay")->activeSelf(); }
+};
+
+TEST_F(Covers, OverlayCoversASceneChangeForThreeSecondsPlusTheDelay) {
+  struct Case {
+    float delay;
+    double goneAt;
+  } cases[] = {{0, 3.0}, {1, 4.0}};
+  for (auto c : cases) {
+    double start = world().time(), switchedAt = -1, goneAt = -1;
+    LoadingScreen::instance->ShowLoadingScreen([this] { world().Scenes().LoadScene("Game"); }, c.delay);
+    EXPECT_TRUE(Up());
+    EXPECT_EQ(LoadingScreen::instance->nimboraAnimation->CurrentAnimationName(0), "animation");
+    while (world().time() - start < c.goneAt + 0.5) {
+      world().Step();
+      if (switchedAt < 0 && world().Scenes().activeSceneName() == "Game") switchedAt = world().time() - start;
+      if (goneAt < 0 && !Up()) goneAt = world().time() - start;
+    }
+    EXPECT_NEAR(switchedAt, 1.0, 0.02) << c.delay;
+    EXPECT_NEAR(goneAt, c.goneAt, 0.02) << c.delay;
+    world().Scenes().LoadScene("Main_Menu");
+    world().Step();
+  }
+}
+
+TEST_F(Covers, OverlappingCoversRunTheirOwnActionsAndTheFirstEndUncovers) {
+  std::vector<double> actions;
+  double start = world().time();
+  LoadingScreen::instance->ShowLoadingScreen([&] { actions.push_back(world().time() - start); }, 0);
+  world().Advance(0.5);
+  LoadingScreen::instance->ShowLoadingScreen([&] { actions.push_back(world().time() - start); }, 0);
+  double goneAt = -1;
+  while (world().time() - start < 4) {
+    world().Step();
+    if (goneAt < 0 && !Up()) goneAt = world().time() - start;
+  }
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_NEAR(actions[0], 1.0, 0.02);
+  EXPECT_NEAR(actions[1], 1.5, 0.02);
+  EXPECT_NEAR(goneAt, 3.0, 0.02);
+}
+
+TEST_F(Covers, AMissingSceneStillUncoversAndKeepsTheOldScene) {
+  LoadingScreen::instance->ShowLoadingScreen([this] { world().Scenes().LoadScene("NoSuchScene"); }, 0);
+  world().Advance(3.1);
+  EXPECT_FALSE(Up());
+  EXPECT_EQ(world().Scenes().activeSceneName(), "Intro");
+  EXPECT_TRUE(log.Contains("NoSuchScene"));
+}
+
+TEST_F(Covers, PlayButtonAppearsHalfASecondAfterTheWelcomeAndOpensTheMenu) {
+  // Without a rig "play" is a 1 s pass: shown at 0.1 s, complete at 1.1 s.
+  world().Step();
+  Run("expect hidden @/Canvas/Play");
+  Run("expect hidden @/Canvas/Mascot");
+  Run("wait 0.2");
+  Run("expect anim @/Canvas/Mascot play");
+  Run("wait 1.3");
+  Run("expect hidden @/Canvas/Play");
+  Run("until shown @/Canvas/Play 1");
+  EXPECT_NEAR(world().time(), 1.1 + 0.5, 0.05);
+  Run("tap @/Canvas/Play");
+  Run("until scene Main_Menu 1");
+  Run("expect shown @/LoadingScreen");  // the services live on
+}
+
+TEST_F(Covers, CharacterPlaysOnceThenIdles) {
+  world().Advance(2);
+  Run("expect anim @/Canvas/Mascot play");
+  world().FindPath("/Canvas/Mascot")->GetComponent<SkeletalAnimation>()->SetAnimation(0, "other", false);
+  world().FindPath("/Canvas/Mascot")->GetComponent<Component>();
+  auto* c = world().FindPath("/Canvas/Mascot")->GetComponentByType("Character");
+  ASSERT_TRUE(c);
+  c->InvokeMethod("PlayCharacterAnim");
+  Run("expect anim @/Canvas/Mascot play");
+  Run("wait 1.1");
+  Run("expect anim @/Canvas/Mascot idle");
+}
+
+}  // namespace
+}  // namespace kudak

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "platform/asset_library.h"
+#include "platform/audio.h"
+#include "platform/files.h"
+#include "platform/prefs.h"
+#include "rewards/coin_controller.h"
+#include "shell/audio_controller.h"
+#include "shell/fading_screen.h"
+#include "shell/game_controller.h"
+#include "support/game_test.h"
+#include "support/wav.h"
+
+namespace kudak {
+namespace {
+
+// The persistent services as the start-up scene holds them, plus a scene to
+// switch to.
+const char* kServices = R"({"objects": [
+  {"name": "GameController", "components": [{"type": "GameController"}]},
+  {"name": "AudioController", "components": [{"type": "AudioController",
+      "bgMusics": ["music/a.wav", "music/b.wav"],
+      "sfxMusics": ["sounds/click.wav", "sounds/right.wav", "sounds/wrong.wav", "sounds/win.wav"],
+      "bgAudioSource": "/AudioController/Music", "sfxSource_1": "/AudioController/Sfx1",
+      "sfxSource_2": "/AudioController/Sfx2", "loopSoundAudioSource": "/AudioController/Loop"}],
+   "children": [{"name": "Music", "components": [{"type": "AudioSource"}]},
+                {"name": "Sfx1", "components": [{"type": "AudioSource"}]},
+                {"name": "Sfx2", "components": [{"type": "AudioSource"}]},
+                {"name": "Loop", "components": [{"type": "AudioSource", "loop": true}]}]},
+  {"name": "FadingScreen", "components": [{"type": "FadingScreen", "fadingLayerRoot": "/FadingScreen/Layer",
+                                            "fadingScreen": "/FadingScreen/Layer/Image"}],
+   "children": [{"name": "Layer", "components": [{"type": "Canvas", "sortingOrder": 90}],
+                 "children": [{"name": "Image", "components": [{"type": "RectTransform", "size": [1920, 1080]},
+                                                               {"type": "Image", "color": "#ff8800"}]}]}]}]})";
+
+class Services : public test::GameTest {
+ protected:
+  void SetUp() override {
+    for (const char* c : {"music/a.wav", "music/b.wav", "sounds/click.wav", "sounds/right.wav", "sounds/wrong.wav",
+                          "sounds/win.wav"})
+      ASSERT_TRUE(test::WriteWav(assetDir() + "/" + c, std::string(c).find("music") != std::string::npos ? 20 : 0.2));
+    ASSERT_TRUE(test::WriteWav(assetDir() + "/voices/name.wav", 1.5));
+    AddScene("Services", kServices);
+    AddScene("Next", R"({"objects": [{"name": "Again", "components": [{"type": "GameController"}, {"type": "AudioController"}]}]})");
+    Boot("Services");
+    world().Step();  // Start: settings, then the audio service
+  }
+  AudioController& audio() { return *AudioController::instance; }
+  GameController& settings() { return *GameController::Instance; }
+  Audio& device() { return world().System<Audio>(); }
+  AudioClip Clip(const char* path) { return world().System<AssetLibrary>().Load<AudioClipAsset>(path); }
+};
+
+TEST_F(Services, FirstRunWritesTheDefaults) {
+  EXPECT_TRUE(log.Contains("No data available."));
+  EXPECT_TRUE(settings().GetBGMusic());
+  EXPECT_TRUE(settings().GetSFXMusic());
+  EXPECT_FALSE(settings().IsTutorialShowed());
+  EXPECT_TRUE(Files::Exists(dataDir() + "/SavedData.dat"));
+  EXPECT_FALSE(Files::Exists(dataDir() + "/SavedData.dat.tmp"));
+}
+
+TEST_F(Services, MusicSwitchedOffStaysOffAfterARestart) {
+  audio().PlayBGMusic(0);
+  EXPECT_TRUE(device().IsClipPlaying("a"));
+  settings().SetBGMusic(false);
+  world().Step();
+  EXPECT_FALSE(device().IsClipPlaying("a"));
+  Run("restart");
+  world().Step();
+  EXPECT_FALSE(GameController::Instance->GetBGMusic());
+  EXPECT_FALSE(AudioController::instance->isBgOn);
+  AudioController::instance->PlayBGMusic(0);
+  EXPECT_EQ(world().System<Audio>().CountStarts("a"), 0);
+}
+
+TEST_F(Services, DamagedSettingsFileFallsBackToDefaultsAndIsRewritten) {
+  settings().SetSFXMusic(false);
+  ASSERT_TRUE(Files::WriteAtomic(dataDir() + "/SavedData.dat", std::string("garbage")));
+  Run("restart");
+  world().Step();
+  EXPECT_TRUE(GameController::Instance->GetSFXMusic());
+  auto bytes = Files::Read(dataDir() + "/SavedData.dat");
+  ASSERT_TRUE(bytes);
+  EXPECT_TRUE(DecodeSavedData(*bytes));
+}
+
+TEST_F(Services, SecondCopiesInALaterSceneDestroyThemselves) {
+  Ref<GameController> first = GameController::Instance;
+  settings().SetSFXMusic(false);
+  world().Scenes().LoadScene("Next");
+  world().Step();
+  world().Step();
+  EXPECT_EQ(GameController::Instance, first);
+  EXPECT_FALSE(world().FindPath("/Again"));
+  EXPECT_FALSE(GameController::Instance->GetSFXMusic());
+  EXPECT_TRUE(AudioController::instance);
+}
+
+TEST_F(Services, EffectsOffSilencesClicksButNotNarrationOrDragSounds) {
+  settings().SetSFXMusic(false);
+  audio().PlaySound(SoundType::Click);
+  audio().PlaySound(Clip("sounds/win.wav"), 1);
+  audio().PlayLoopSound(Clip("sounds/right.wav"));
+  EXPECT_EQ(device().CountStarts("click"), 0);
+  EXPECT_EQ(device().CountStarts("win"), 0);
+  EXPECT_EQ(device().CountStarts("right"), 0);
+  audio().PlayOneShot(Clip("voices/name.wav"));
+  Ref<AudioSource> drag = audio().PlaySound(Clip("sounds/wrong.wav"), true);
+  EXPECT_EQ(device().CountStarts("name"), 1);
+  ASSERT_TRUE(drag);
+  EXPECT_TRUE(drag->isPlaying());
+  EXPECT_EQ(drag->object().name, "oneAudio");
+}
+
+TEST_F(Services, MusicOffRecordsTheTrackAndTurningItOnStartsIt) {
+  settings().SetBGMusic(false);
+  audio().PlayBGMusic(1);
+  EXPECT_EQ(audio().currentIndex, 1);
+  EXPECT_EQ(device().CountStarts("b"), 0);
+  settings().SetBGMusic(true);
+  EXPECT_EQ(device().CountStarts("b"), 1);
+  EXPECT_TRUE(audio().bgIsPlaying);
+}
+
+TEST_F(Services, AskingForThePlayingTrackDoesNotRestartIt) {
+  audio().PlayBGMusic(0);
+  world().Advance(1);
+  audio().PlayBGMusic(0);
+  EXPECT_EQ(device().CountStarts("a"), 1);
+  audio().PlayBGMusic(1);  // a new track switches at once
+  EXPECT_EQ(device().CountStarts("b"), 1);
+  settings().SetBGMusic(false);
+  settings().SetBGMusic(true);  // off and on: the current track from its start
+  EXPECT_EQ(device().CountStarts("b"), 2);
+}
+
+TEST_F(Services, BadEffectValuesIndexesAndChannelsPlayNothing) {
+  size_t before = device().Timeline().size();
+  audio().PlaySound(static_cast<SoundType>(7));
+  audio().PlaySound(static_cast<SoundType>(-1));
+  audio().PlaySound(Clip("sounds/win.wav"), 2);
+  audio().PlaySound(AudioClip{}, 0);
+  audio().PlayBGMusic(9);
+  audio().PlayBGMusic(-3);
+  audio().PlayOneShot(AudioClip{});
+  EXPECT_EQ(device().Timeline().size(), before);
+}
+
+TEST_F(Services, OneShotObjectsGoAfterTheirClipAndVolumeZeroMakesNone) {
+  size_t objects = world().ObjectCount();
+  audio().PlayOneShot(Clip("voices/name.wav"), {}, 0);
+  EXPECT_EQ(world().ObjectCount(), objects);
+  audio().PlayOneShot(Clip("voices/name.wav"));
+  EXPECT_TRUE(world().Find("oneShotAudio"));
+  world().Advance(1.4);
+  EXPECT_TRUE(world().Find("oneShotAudio"));
+  world().Advance(0.2);
+  EXPECT_FALSE(world().Find("oneShotAudio"));
+}
+
+TEST_F(Services, ASecondClickRestartsTheFirstOnChannelZero) {
+  audio().PlaySound(SoundType::Click);
+  world().Step();
+  audio().PlaySound(SoundType::Click);
+  EXPECT_EQ(device().CountStarts("click"), 2);
+  int stops = 0;
+  for (auto& e : device().Timeline())
+    if (e.kind == AudioEvent::Kind::Stop && Audio::ClipMatches(e.clipPath, "click")) ++stops;
+  EXPECT_EQ(stops, 1);
+}
+
+TEST_F(Services, FadeWithDelayOneSwapsPanelsWhileCovered) {
+  Object& a = world().CreateObject("PanelA");
+  Object& b = world().CreateObject("PanelB");
+  b.SetActive(false);
+  Image& img = *FadingScreen::instance->fadingScreen;
+  float alphaAtSwap = -1;
+  double swapAt = -1, clearAt = -1, start = world().time();
+  FadingScreen::instance->LoadFadingScreen(
+      [&] {
+        alphaAtSwap = img.color.a;
+        swapAt = world().time() - start;
+        a.SetActive(false);
+        b.SetActive(true);
+      },
+      [&] { clearAt = world().time() - start; }, 1);
+  world().Advance(2.1);
+  EXPECT_NEAR(swapAt, 0.5, 0.02);
+  EXPECT_FLOAT_EQ(alphaAtSwap, 1);
+  EXPECT_NEAR(clearAt, 2.0, 0.02);
+  EXPECT_FALSE(img.object().activeSelf());
+  EXPECT_TRUE(FadingScreen::instance->fadingLayerRoot->activeSelf());
+  EXPECT_FLOAT_EQ(img.color.r, 1);  // the scene's colour is kept
+  EXPECT_TRUE(b.activeSelf());
+}
+
+class Coins : public test::GameTest {
+ protected:
+  void Boot(int stored, bool dakheli, int howMuch) {
+    AddScene("S", std::string(R"({"objects": [{"name": "Counter", "components": [
+        {"type": "Text"}, {"type": "coinController", "mycoin": "/Counter", "dakheli": )") +
+                      (dakheli ? "true" : "false") + R"(, "howMuch": )" + std::to_string(howMuch) + "}]}]}");
+    test::GameTest::Boot("S");
+    world().System<Prefs>().SetInt("coins", stored);
+    world().Step();
+  }
+  std::string Shown() { return world().FindPath("/Counter")->GetComponent<Text>()->text; }
+};
+
+TEST_F(Coins, CreditingFiveFromFortyStepsEveryFifthOfASecond) {
+  Boot(40, false, 0);
+  world().Advance(1);
+  EXPECT_EQ(Shown(), "40");
+  coinController::Instance->getCoin(5);
+  EXPECT_EQ(world().System<Prefs>().GetInt("coins"), 45);
+  EXPECT_TRUE(coinController::Instance->gettedCoinFromGame);
+  std::vector<std::string> seen;
+  for (int i = 0; i < 66; ++i) {  // 1.1 s
+    world().Step();
+    if (seen.empty() || seen.back() != Shown()) seen.push_back(Shown());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"41", "42", "43", "44", "45"}));
+}
+
+TEST_F(Coins, ZeroCoinsShowZeroAndStartNoCountUp) {
+  Boot(0, false, 0);
+  world().Advance(0.5);
+  EXPECT_EQ(Shown(), "0");
+  EXPECT_EQ(world().Sequences().RunningCount(), 0u);
+}
+
+TEST_F(Coins, AnInGameCounterCreditsItsAmountAtStart) {
+  Boot(10, true, 0);  // howMuch 0: only recounts
+  EXPECT_EQ(world().System<Prefs>().GetInt("coins"), 10);
+  Boot(10, true, 7);
+  EXPECT_EQ(world().System<Prefs>().GetInt("coins"), 17);
+}
+
+}  // namespace
+}  // namespace kudak
