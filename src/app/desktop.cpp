@@ -29,9 +29,10 @@ int RunDesktop(App& app) {
     return 1;
   }
   auto previousHook = app.onWorldCreated;
-  app.onWorldCreated = [&fe, previousHook](World& w) {
+  const bool scripted = !o.script.empty();
+  app.onWorldCreated = [&fe, previousHook, scripted](World& w) {
     if (previousHook) previousHook(w);
-    fe->Attach(w);
+    fe->Attach(w, scripted);
   };
   if (!app.Boot()) return 1;
 

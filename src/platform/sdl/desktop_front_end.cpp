@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include "platform/audio.h"
 #include "platform/draw_list.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/screen.h"
+#include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/painter.h"
 #include "platform/world.h"
 
@@ -47,19 +49,24 @@ std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(const Options& o, std::st
     return nullptr;
   }
   std::unique_ptr<DesktopFrontEnd> fe(new DesktopFrontEnd());
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL;
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   const int w = std::max(64, o.width), h = std::max(64, o.height);
+  auto create = [&](Uint32 extra) {
+    return SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags | extra);
+  };
+  // Best first: multisampled OpenGL, plain OpenGL, then whatever the video
+  // driver has (a driver without OpenGL gets the software renderer).
   if (o.antialias) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
-    fe->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    fe->window_ = create(SDL_WINDOW_OPENGL);
     if (!fe->window_) {
       SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
       SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     }
   }
-  if (!fe->window_)
-    fe->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!fe->window_) fe->window_ = create(SDL_WINDOW_OPENGL);
+  if (!fe->window_) fe->window_ = create(0);
   if (!fe->window_) {
     error = std::string("cannot open a window (") + SDL_GetError() + ")";
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -94,8 +101,9 @@ std::string DesktopFrontEnd::rendererName() const {
   return "none";
 }
 
-void DesktopFrontEnd::Attach(World& world) {
+void DesktopFrontEnd::Attach(World& world, bool scripted) {
   painter_->ForgetUnused();
+  if (auto mixer = MixerAudioBackend::Open(scripted)) world.System<Audio>().SetBackend(std::move(mixer));
   fingers_.clear();
   mouseDown_ = false;
   SyncScreen(world);

@@ -1,4 +1,4 @@
-// The desktop front end's device: one resizable window with SDL's
+// The desktop front end's devices: one resizable window with SDL's
 // accelerated (OpenGL) renderer and vsync, its events turned into the
 // world's input, and each frame's draw list painted into it.
 //
@@ -7,7 +7,8 @@
 // fingers are pointers 1 and up, Escape (and a device back key) is
 // Key::Escape, window focus changes are focus events, closing the window is
 // a quit event. F11 toggles full screen. The screen system follows the
-// drawable's size.
+// drawable's size. Sound goes through SDL_mixer (mixer_audio.h); without a
+// sound device the world keeps its silent null backend.
 //
 // Owns the window, the renderer and the painter; the world is only
 // borrowed for each call. Made once per run; a new world (a restart) is
@@ -47,8 +48,10 @@ class DesktopFrontEnd {
   DesktopFrontEnd(const DesktopFrontEnd&) = delete;
   DesktopFrontEnd& operator=(const DesktopFrontEnd&) = delete;
 
-  // Gives a new world the window's size; drops what the previous one cached.
-  void Attach(World& world);
+  // Gives a new world the window's size and the sound device; drops what
+  // the previous world cached. `scripted`: sounds end by the frame clock
+  // (mixer_audio.h), so a script runs the same with or without a sound card.
+  void Attach(World& world, bool scripted = false);
   // Moves the window's pending events into the world's input. With
   // `forwardInput` false (a scripted run) only window changes are applied,
   // so the script alone decides what the game sees.
