@@ -48,6 +48,15 @@ std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(const Options& o, std::st
     error = std::string("no display to open a window on (") + SDL_GetError() + ")";
     return nullptr;
   }
+  // With no display SDL falls back to drivers that show nothing; those only
+  // count when asked for by name (SDL_VIDEODRIVER, as the tests do).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return nullptr;
+  }
   std::unique_ptr<DesktopFrontEnd> fe(new DesktopFrontEnd());
   const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   const int w = std::max(64, o.width), h = std::max(64, o.height);
