@@ -44,6 +44,9 @@ Key MapKey(SDL_Keycode k) {
 std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(const Options& o, std::string& error) {
   // The OpenGL renderer unless the user's environment asks for another.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  // Naming a driver turns SDL's command batching off; one draw call per
+  // item costs more than the drawing itself.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display to open a window on (") + SDL_GetError() + ")";
     return nullptr;

@@ -38,7 +38,10 @@ class DesktopFrontEnd {
     int width = 1280, height = 720;
     std::string title = "Kudak";
     bool vsync = true;
-    bool antialias = true;  // multisampled window when the driver offers one
+    // A multisampled window when the driver offers one. Off by default: a
+    // software GL (Mesa under Xvfb) grants it, shows no difference and
+    // spends a third more time and memory on every frame.
+    bool antialias = false;
     std::vector<std::string> fontDirs;
   };
 

@@ -3,13 +3,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <list>
 #include <set>
 #include <unordered_map>
 
 #include "platform/draw_list.h"
 #include "platform/log.h"
+#include "platform/sdl/detail/shelf_packer.h"
 #include "platform/sdl/text_raster.h"
 
 namespace kudak {
@@ -22,12 +25,17 @@ struct CachedTexture {
   SDL_Texture* texture = nullptr;           // nullptr: could not be made (not retried)
   int width = 0, height = 0;
   size_t bytes = 0;
+  int page = -1;  // >= 0: a place on an atlas page, which owns `texture`
+  uint64_t lastUsed = 0;  // the painter's frame count when last drawn
+  float u0 = 0, v0 = 0, du = 1, dv = 1;  // the picture's part of `texture`
 };
 
 // Least recently used first out, by bytes held.
 class TextureLru {
  public:
   explicit TextureLru(size_t budget) : budget_(budget) {}
+  // Called for every entry dropped; entries on atlas pages are let go here.
+  std::function<void(const CachedTexture&)> onDrop;
   ~TextureLru() { Clear(); }
 
   CachedTexture* Find(const std::string& key) {
@@ -62,7 +70,8 @@ class TextureLru {
 
  private:
   void Drop(std::list<CachedTexture>::iterator it) {
-    if (it->texture) SDL_DestroyTexture(it->texture);
+    if (onDrop) onDrop(*it);
+    if (it->texture && it->page < 0) SDL_DestroyTexture(it->texture);
     bytes_ -= it->bytes;
     index_.erase(it->key);
     items_.erase(it);
@@ -72,6 +81,83 @@ class TextureLru {
   size_t bytes_ = 0;
   std::list<CachedTexture> items_;
   std::unordered_map<std::string, std::list<CachedTexture>::iterator> index_;
+};
+
+// Atlas pages: small pictures (and texts) share a few large textures, so a
+// scene of many different pictures still draws in a few batches (each change
+// of texture ends one; on a software GL each batch costs more than the
+// pixels it fills).
+class Atlas {
+ public:
+  explicit Atlas(SDL_Renderer* r) : renderer_(r) {}
+  ~Atlas() {
+    for (auto& p : pages_)
+      if (p) SDL_DestroyTexture(p->texture);
+  }
+
+  // Places an ARGB picture, with a border of one repeated pixel so that
+  // filtering at its edges does not pick up a neighbour; false when no page
+  // can take it.
+  bool Place(SDL_Surface* argb, CachedTexture& entry) {
+    const int w = argb->w, h = argb->h;
+    for (size_t i = 0; i <= pages_.size(); ++i) {
+      if (i == pages_.size()) {
+        auto page = std::make_unique<Page>();
+        page->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                          Painter::kAtlasSize, Painter::kAtlasSize);
+        if (!page->texture) return false;
+        SDL_SetTextureBlendMode(page->texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(page->texture, SDL_ScaleModeLinear);
+        auto empty = std::find(pages_.begin(), pages_.end(), nullptr);
+        i = static_cast<size_t>(empty - pages_.begin());
+        if (empty == pages_.end()) pages_.push_back(std::move(page));
+        else *empty = std::move(page);
+      }
+      if (!pages_[i]) continue;
+      auto at = pages_[i]->packer.Insert(w + 2, h + 2);
+      if (!at) continue;
+      std::vector<uint32_t> padded(static_cast<size_t>(w + 2) * (h + 2));
+      SDL_LockSurface(argb);
+      for (int y = -1; y <= h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                            std::clamp(y, 0, h - 1) * argb->pitch);
+        for (int x = -1; x <= w; ++x)
+          padded[static_cast<size_t>(y + 1) * (w + 2) + (x + 1)] = row[std::clamp(x, 0, w - 1)];
+      }
+      SDL_UnlockSurface(argb);
+      SDL_Rect area{at->first, at->second, w + 2, h + 2};
+      if (SDL_UpdateTexture(pages_[i]->texture, &area, padded.data(), (w + 2) * 4) != 0) return false;
+      ++pages_[i]->live;
+      entry.page = static_cast<int>(i);
+      entry.texture = pages_[i]->texture;
+      const float k = 1.0f / Painter::kAtlasSize;
+      entry.u0 = static_cast<float>(at->first + 1) * k;
+      entry.v0 = static_cast<float>(at->second + 1) * k;
+      entry.du = static_cast<float>(w) * k;
+      entry.dv = static_cast<float>(h) * k;
+      return true;
+    }
+    return false;
+  }
+
+  // An entry placed here is dropped; a page with nothing left goes.
+  void Release(const CachedTexture& t) {
+    if (t.page < 0 || static_cast<size_t>(t.page) >= pages_.size() || !pages_[static_cast<size_t>(t.page)]) return;
+    auto& page = pages_[static_cast<size_t>(t.page)];
+    if (--page->live == 0) {
+      SDL_DestroyTexture(page->texture);
+      page.reset();
+    }
+  }
+
+ private:
+  struct Page {
+    SDL_Texture* texture = nullptr;
+    detail::ShelfPacker packer{Painter::kAtlasSize};
+    int live = 0;  // cache entries placed on it
+  };
+  SDL_Renderer* renderer_;
+  std::vector<std::unique_ptr<Page>> pages_;
 };
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
@@ -89,14 +175,20 @@ void WarnOnce(const std::string& message) {
 struct Painter::Impl {
   SDL_Renderer* renderer;
   TextRaster raster;
+  // The atlases outlive the caches, which give their places back on the way out.
+  Atlas pictureAtlas{renderer};
+  Atlas textAtlas{renderer};
   TextureLru pictures{kPictureBudget};
   TextureLru texts{kTextBudget};
   std::vector<SDL_Vertex> vertices;
   int maxTextureWidth = 4096, maxTextureHeight = 4096;
   int height = 0;  // of the target, for the flip to SDL's Y-down space
   size_t textsRendered = 0;
+  uint64_t frame = 0;
 
   Impl(SDL_Renderer* r, std::vector<std::string> dirs) : renderer(r), raster(std::move(dirs)) {
+    pictures.onDrop = [this](const CachedTexture& t) { pictureAtlas.Release(t); };
+    texts.onDrop = [this](const CachedTexture& t) { textAtlas.Release(t); };
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) == 0 && info.max_texture_width > 0) {
       maxTextureWidth = info.max_texture_width;
@@ -106,31 +198,44 @@ struct Painter::Impl {
 
   SDL_FPoint Flip(Vec2 p) const { return {p.x, static_cast<float>(height) - p.y}; }
 
-  SDL_Texture* Picture(const Sprite& sprite) {
+  const CachedTexture* Picture(const Sprite& sprite) {
     const auto& source = sprite->source;
     std::string key = SourceKey(source.get()) + "\n" + sprite->path;
     if (CachedTexture* hit = pictures.Find(key)) {
-      if (hit->source.lock() == source) return hit->texture;
+      if (hit->source.lock() == source) return hit;
       pictures.Erase(key);  // a new source at a freed source's address
     }
     CachedTexture entry;
     entry.key = key;
     entry.source = source;
     entry.hasSource = true;
+    SDL_Surface* decoded = nullptr;
     if (source) {
       if (auto bytes = source->Read(sprite->path)) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-        entry.texture = rw ? IMG_LoadTexture_RW(renderer, rw, 1) : nullptr;
-        if (!entry.texture) WarnOnce("cannot decode picture '" + sprite->path + "': " + IMG_GetError());
+        decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+        if (!decoded) WarnOnce("cannot decode picture '" + sprite->path + "': " + IMG_GetError());
       }
     }
-    if (entry.texture) {
-      SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
-      SDL_QueryTexture(entry.texture, nullptr, nullptr, &entry.width, &entry.height);
-      entry.bytes = static_cast<size_t>(entry.width) * entry.height * 4;
+    SDL_Surface* argb = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (decoded) SDL_FreeSurface(decoded);
+    if (argb) {
+      entry.width = argb->w;
+      entry.height = argb->h;
+      entry.bytes = static_cast<size_t>(argb->w) * argb->h * 4;
+      bool placed = argb->w <= kAtlasLargest && argb->h <= kAtlasLargest && pictureAtlas.Place(argb, entry);
+      if (!placed) {
+        entry.texture = SDL_CreateTextureFromSurface(renderer, argb);
+        if (entry.texture) {
+          SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+          SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        } else {
+          WarnOnce("cannot make a texture of '" + sprite->path + "': " + SDL_GetError());
+        }
+      }
+      SDL_FreeSurface(argb);
     }
-    return pictures.Insert(std::move(entry))->texture;
+    return pictures.Insert(std::move(entry));
   }
 
   void Mesh(const DrawItem& item) {
@@ -143,11 +248,12 @@ struct Painter::Impl {
       }
     }
     bool magenta = item.missingPicture;
-    SDL_Texture* tex = nullptr;
+    const CachedTexture* pic = nullptr;
     if (!magenta && item.texture) {
-      tex = Picture(item.texture);
-      magenta = tex == nullptr;
+      pic = Picture(item.texture);
+      magenta = !pic->texture;
     }
+    SDL_Texture* tex = magenta || !pic ? nullptr : pic->texture;
     if (magenta) {
       std::string path = item.texture ? item.texture->path : std::string("(unnamed)");
       WarnOnce("missing picture '" + path + "' is drawn as a magenta box");
@@ -156,7 +262,8 @@ struct Painter::Impl {
     for (size_t i = 0; i < n; ++i) {
       const Vertex& v = item.vertices[i];
       Color c = magenta ? Color{1, 0, 1, v.color.a} : v.color;
-      vertices[i] = {Flip(v.pos), ToSdl(c), {v.uv.x, v.uv.y}};
+      SDL_FPoint uv = tex ? SDL_FPoint{pic->u0 + v.uv.x * pic->du, pic->v0 + v.uv.y * pic->dv} : SDL_FPoint{0, 0};
+      vertices[i] = {Flip(v.pos), ToSdl(c), uv};
     }
     SDL_RenderGeometry(renderer, tex, vertices.data(), static_cast<int>(n), item.indices.data(),
                        static_cast<int>(item.indices.size()));
@@ -171,7 +278,10 @@ struct Painter::Impl {
     key += std::to_string(px) + "/" + std::to_string(wrap) + "/" + std::to_string(static_cast<int>(item.align)) +
            (item.rtl ? "r" : "l");
     if (CachedTexture* hit = texts.Find(key)) {
-      if (!hit->hasSource || hit->source.lock() == font->source) return hit;
+      if (!hit->hasSource || hit->source.lock() == font->source) {
+        hit->lastUsed = frame;
+        return hit;
+      }
       texts.Erase(key);
     }
     TextRequest rq;
@@ -185,6 +295,7 @@ struct Painter::Impl {
     ++textsRendered;
     CachedTexture entry;
     entry.key = key;
+    entry.lastUsed = frame;
     if (font) {
       entry.source = font->source;
       entry.hasSource = true;
@@ -197,15 +308,24 @@ struct Painter::Impl {
       // gives the text's colour, and filtering shows no dark fringes.
       std::vector<uint32_t> argb(bmp.coverage.size());
       for (size_t i = 0; i < argb.size(); ++i) argb[i] = (uint32_t(bmp.coverage[i]) << 24) | 0x00FFFFFFu;
-      entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bmp.width,
-                                        bmp.height);
-      if (entry.texture) {
-        SDL_UpdateTexture(entry.texture, nullptr, argb.data(), bmp.width * 4);
-        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
-        entry.width = bmp.width;
-        entry.height = bmp.height;
-        entry.bytes = argb.size() * 4;
+      entry.width = bmp.width;
+      entry.height = bmp.height;
+      entry.bytes = argb.size() * 4;
+      bool placed = false;
+      if (bmp.width <= kAtlasLargest * 2 && bmp.height <= kAtlasLargest) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), bmp.width, bmp.height, 32, bmp.width * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+        placed = s && textAtlas.Place(s, entry);
+        if (s) SDL_FreeSurface(s);
+      }
+      if (!placed) {
+        entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bmp.width,
+                                          bmp.height);
+        if (entry.texture) {
+          SDL_UpdateTexture(entry.texture, nullptr, argb.data(), bmp.width * 4);
+          SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+          SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        }
       }
     }
     return texts.Insert(std::move(entry));
@@ -236,7 +356,8 @@ struct Painter::Impl {
       for (auto& q : p) q = {q.x + dx, q.y + dy};
     }
     SDL_Color c = ToSdl(item.color);
-    SDL_Vertex v[4] = {{p[0], c, {0, 0}}, {p[1], c, {1, 0}}, {p[2], c, {1, 1}}, {p[3], c, {0, 1}}};
+    const float u0 = tex->u0, v0 = tex->v0, u1 = tex->u0 + tex->du, v1 = tex->v0 + tex->dv;
+    SDL_Vertex v[4] = {{p[0], c, {u0, v0}}, {p[1], c, {u1, v0}}, {p[2], c, {u1, v1}}, {p[3], c, {u0, v1}}};
     static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer, tex->texture, v, 4, kQuad, 6);
   }
@@ -253,12 +374,13 @@ Painter::Painter(SDL_Renderer* renderer, std::vector<std::string> fontDirs)
 Painter::~Painter() = default;
 
 void Painter::Paint(const DrawList& list, int width, int height) {
-  SDL_Renderer* r = impl_->renderer;
-  impl_->height = height;
-  SDL_RenderSetClipRect(r, nullptr);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
+  Impl& m = *impl_;
+  SDL_Renderer* r = m.renderer;
+  m.height = height;
+  // Texts not drawn for a while (a counter's old values) give their place
+  // back well before the budget would push them out.
+  if (++m.frame % kTextSweepFrames == 0)
+    m.texts.EraseIf([&](const CachedTexture& t) { return t.lastUsed + kTextSweepFrames < m.frame; });
   // The viewport in SDL's space, inside the target.
   const Rect& v = list.worldViewport;
   int x0 = std::max(0, static_cast<int>(std::lround(v.x)));
@@ -266,18 +388,26 @@ void Painter::Paint(const DrawList& list, int width, int height) {
   int y0 = std::max(0, static_cast<int>(std::lround(static_cast<float>(height) - (v.y + v.height))));
   int y1 = std::min(height, static_cast<int>(std::lround(static_cast<float>(height) - v.y)));
   SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  if (clip.w > 0 && clip.h > 0) {
-    SDL_Color c = ToSdl(list.clearColor);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  const bool full = clip.x == 0 && clip.y == 0 && clip.w == width && clip.h == height;
+  const bool any = clip.w > 0 && clip.h > 0;
+  SDL_Color c = ToSdl(list.clearColor);
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  // One fill when the viewport is the whole target; else black bars first.
+  if (full) SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+  else SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  if (any && !full) {
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
     SDL_RenderFillRect(r, &clip);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_RenderSetClipRect(r, &clip);
-    for (const DrawItem& item : list.world) impl_->Item(item);
-    SDL_RenderSetClipRect(r, nullptr);
   }
-  for (const DrawItem& item : list.ui) impl_->Item(item);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  if (any) {
+    if (!full) SDL_RenderSetClipRect(r, &clip);
+    for (const DrawItem& item : list.world) m.Item(item);
+    if (!full) SDL_RenderSetClipRect(r, nullptr);
+  }
+  for (const DrawItem& item : list.ui) m.Item(item);
 }
 
 void Painter::ForgetUnused() {

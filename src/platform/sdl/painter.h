@@ -3,7 +3,9 @@
 // items are clipped to the camera's viewport, filled first with the clear
 // colour (letterbox bars stay black); a missing picture is a magenta box.
 //
-// Pictures become textures once per (asset source, path) and texts once per
+// Pictures become textures once per (asset source, path), small ones packed
+// together on shared atlas pages so that a scene of many pictures draws in
+// few batches, and texts once per
 // (string, font, pixel size, direction, alignment, wrap width); both caches
 // drop their least recently used entries past a memory budget. Texts are
 // cached white and tinted when drawn, so fading or recolouring a text does
@@ -12,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +47,10 @@ class Painter {
   Stats stats() const;
 
   static constexpr size_t kPictureBudget = 96u << 20;
+  static constexpr int kAtlasSize = 1024;    // pixels a side of an atlas page
+  static constexpr int kAtlasLargest = 256;  // larger pictures get a texture of their own
   static constexpr size_t kTextBudget = 24u << 20;
+  static constexpr uint64_t kTextSweepFrames = 600;  // texts unused this long are dropped
 
  private:
   struct Impl;

@@ -126,6 +126,36 @@ TEST_F(PictureFiles, APictureIsDrawnTintedByItsColour) {
   EXPECT_EQ(canvas.painter().stats().pictures, 1u) << "one texture for both items";
 }
 
+TEST_F(PictureFiles, PicturesSharingAnAtlasPageKeepTheirOwnPixelsTheRightWayRound) {
+  // Quadrants: red top-left, green top-right, blue bottom-left, white bottom-right.
+  RgbaImage quads;
+  quads.width = quads.height = 16;
+  quads.pixels.resize(16 * 16 * 4);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      uint8_t* p = quads.At(x, y);
+      bool right = x >= 8, bottom = y >= 8;
+      p[0] = (!bottom && !right) || (bottom && right) ? 255 : 0;
+      p[1] = (!bottom && right) || (bottom && right) ? 255 : 0;
+      p[2] = bottom ? 255 : 0;
+      p[3] = 255;
+    }
+  RgbaImage black = quads;
+  for (size_t i = 0; i < black.pixels.size(); i += 4) black.pixels[i] = black.pixels[i + 1] = black.pixels[i + 2] = 0;
+  ASSERT_TRUE(SavePng(Files::Join(dir, "quads.png"), quads));
+  ASSERT_TRUE(SavePng(Files::Join(dir, "black.png"), black));
+  list.world.push_back(Box({0, 0, 40, 40}, Color::White(), Load("black.png")));
+  list.world.push_back(Box({50, 50, 40, 40}, Color::White(), Load("quads.png")));
+  RgbaImage img = canvas.Paint(list);
+  EXPECT_TRUE(Near(PixelAt(img, 20, 80), kBlack));
+  // The quad spans x 50..90 and, from the top, y 10..50.
+  EXPECT_TRUE(Near(PixelAt(img, 58, 18), kRed));
+  EXPECT_TRUE(Near(PixelAt(img, 82, 18), Rgb{0, 255, 0}));
+  EXPECT_TRUE(Near(PixelAt(img, 58, 42), Rgb{0, 0, 255}));
+  EXPECT_TRUE(Near(PixelAt(img, 82, 42), Rgb{255, 255, 255}));
+  EXPECT_EQ(canvas.painter().stats().pictures, 2u);
+}
+
 TEST_F(PictureFiles, APictureThatDoesNotDecodeIsMagentaAndLogged) {
   // A valid PNG header (so the asset loads and knows its size) over junk.
   Files::Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
