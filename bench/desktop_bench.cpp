@@ -2,7 +2,7 @@
 // rotating sprites of four pictures, 24 world texts, a canvas with a panel,
 // 8 texts and a counter that changes ten times a second), drawn and shown
 // frame after frame without vsync. Prints the frame time (median and 95th
-// percentile), the time from process start to the first shown frame
+// percentile, after a warm-up), the time from process start to the first shown frame
 // (--start-ns: the wall clock, in ns, when the process was started) and
 // the peak resident memory.
 #include <sys/resource.h>
@@ -136,22 +136,25 @@ int main(int argc, char** argv) {
   fe->Present(world);
   const int64_t firstFrameNs = WallNs();
 
+  // The first frames compile the software GL's shaders; they are shown but
+  // not counted.
+  const int warmUp = 60;
   std::vector<double> ms;
   ms.reserve(static_cast<size_t>(frames));
   auto last = std::chrono::steady_clock::now();
-  for (int f = 0; f < frames; ++f) {
+  for (int f = -warmUp; f < frames; ++f) {
     for (size_t i = 0; i < spinners.size(); ++i)
       spinners[i]->SetLocalRotation(static_cast<float>((f * 3 + static_cast<int>(i) * 7) % 360));
     if (f % 6 == 0) {  // the counter
       std::string coins = "سکه ";
-      coins += std::to_string(f / 6);
+      coins += std::to_string((f + warmUp) / 6);
       labels.back()->text = coins;
     }
     fe->PollEvents(world, false);
     world.Step();
     fe->Present(world);
     auto now = std::chrono::steady_clock::now();
-    ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    if (f >= 0) ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
     last = now;
   }
   std::sort(ms.begin(), ms.end());
