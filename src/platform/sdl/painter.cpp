@@ -90,6 +90,10 @@ class TextureLru {
 class Atlas {
  public:
   explicit Atlas(SDL_Renderer* r) : renderer_(r) {}
+  // Asked to drop every cache entry on a page (which frees it), when no page
+  // has room and one is mostly dead places: a counter's old values fill a
+  // page whose few live texts would otherwise keep it forever.
+  std::function<void(int page)> recycle;
   ~Atlas() {
     for (auto& p : pages_)
       if (p) SDL_DestroyTexture(p->texture);
@@ -100,7 +104,17 @@ class Atlas {
   // can take it.
   bool Place(SDL_Surface* argb, CachedTexture& entry) {
     const int w = argb->w, h = argb->h;
+    bool recycled = false;
     for (size_t i = 0; i <= pages_.size(); ++i) {
+      if (i == pages_.size() && !recycled && recycle) {
+        recycled = true;
+        for (size_t k = 0; k < pages_.size(); ++k) {
+          if (pages_[k] && pages_[k]->used > 0 && pages_[k]->live * 2 < pages_[k]->used) {
+            recycle(static_cast<int>(k));
+            break;
+          }
+        }
+      }
       if (i == pages_.size()) {
         auto page = std::make_unique<Page>();
         page->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
@@ -127,7 +141,8 @@ class Atlas {
       SDL_UnlockSurface(argb);
       SDL_Rect area{at->first, at->second, w + 2, h + 2};
       if (SDL_UpdateTexture(pages_[i]->texture, &area, padded.data(), (w + 2) * 4) != 0) return false;
-      ++pages_[i]->live;
+      pages_[i]->live += static_cast<long>(w + 2) * (h + 2);
+      pages_[i]->used += static_cast<long>(w + 2) * (h + 2);
       entry.page = static_cast<int>(i);
       entry.texture = pages_[i]->texture;
       const float k = 1.0f / Painter::kAtlasSize;
@@ -140,13 +155,25 @@ class Atlas {
     return false;
   }
 
-  // An entry placed here is dropped; a page with nothing left goes.
+  // An entry placed here is dropped. A page with nothing left on it starts
+  // over but keeps its texture: making a new one costs more than reusing it.
   void Release(const CachedTexture& t) {
     if (t.page < 0 || static_cast<size_t>(t.page) >= pages_.size() || !pages_[static_cast<size_t>(t.page)]) return;
     auto& page = pages_[static_cast<size_t>(t.page)];
-    if (--page->live == 0) {
-      SDL_DestroyTexture(page->texture);
-      page.reset();
+    page->live -= static_cast<long>(t.width + 2) * (t.height + 2);
+    if (page->live <= 0) {
+      page->live = page->used = 0;
+      page->packer.Clear();
+    }
+  }
+
+  // Pages with nothing on them give their textures back (between scenes).
+  void FreeEmpty() {
+    for (auto& page : pages_) {
+      if (page && page->used == 0) {
+        SDL_DestroyTexture(page->texture);
+        page.reset();
+      }
     }
   }
 
@@ -154,7 +181,7 @@ class Atlas {
   struct Page {
     SDL_Texture* texture = nullptr;
     detail::ShelfPacker packer{Painter::kAtlasSize};
-    int live = 0;  // cache entries placed on it
+    long used = 0, live = 0;  // pixels handed out, and still held by cache entries
   };
   SDL_Renderer* renderer_;
   std::vector<std::unique_ptr<Page>> pages_;
@@ -189,6 +216,8 @@ struct Painter::Impl {
   Impl(SDL_Renderer* r, std::vector<std::string> dirs) : renderer(r), raster(std::move(dirs)) {
     pictures.onDrop = [this](const CachedTexture& t) { pictureAtlas.Release(t); };
     texts.onDrop = [this](const CachedTexture& t) { textAtlas.Release(t); };
+    pictureAtlas.recycle = [this](int page) { pictures.EraseIf([&](const CachedTexture& t) { return t.page == page; }); };
+    textAtlas.recycle = [this](int page) { texts.EraseIf([&](const CachedTexture& t) { return t.page == page; }); };
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) == 0 && info.max_texture_width > 0) {
       maxTextureWidth = info.max_texture_width;
@@ -415,6 +444,8 @@ void Painter::ForgetUnused() {
   impl_->pictures.EraseIf(gone);
   impl_->texts.EraseIf(gone);
   impl_->raster.ForgetUnusedFonts();
+  impl_->pictureAtlas.FreeEmpty();
+  impl_->textAtlas.FreeEmpty();
 }
 
 Painter::Stats Painter::stats() const {

@@ -50,7 +50,7 @@ class Painter {
   static constexpr int kAtlasSize = 1024;    // pixels a side of an atlas page
   static constexpr int kAtlasLargest = 256;  // larger pictures get a texture of their own
   static constexpr size_t kTextBudget = 24u << 20;
-  static constexpr uint64_t kTextSweepFrames = 600;  // texts unused this long are dropped
+  static constexpr uint64_t kTextSweepFrames = 120;  // texts not drawn this long are dropped
 
  private:
   struct Impl;
