@@ -215,6 +215,49 @@ TEST_F(PainterTest, TextIsTintedInItsBoxAndCachedAcrossColours) {
   EXPECT_EQ(wide.painter().stats().textsRendered, 1u);
 }
 
+TEST_F(PainterTest, TextsNotDrawnForAWhileAreDropped) {
+  DrawItem t;
+  t.kind = DrawItem::Kind::Text;
+  t.text = "یک";
+  t.fontSize = 20;
+  t.transform = Affine2{1, 0, 0, 1, 50, 50};
+  list.ui = {t};
+  canvas.Paint(list);
+  list.ui[0].text = "دو";
+  for (uint64_t f = 0; f <= 2 * Painter::kTextSweepFrames; ++f) canvas.Paint(list);
+  EXPECT_EQ(canvas.painter().stats().texts, 1u);
+  EXPECT_EQ(canvas.painter().stats().textsRendered, 2u) << "a text drawn every frame is rendered once";
+}
+
+TEST(PainterAtlas, AStreamOfNewTextsKeepsTheSteadyOnesDrawn) {
+  // A counter's values fill atlas pages; the pages are recycled and the
+  // label drawn every frame stays right.
+  OffscreenPainter canvas(200, 100, {KUDAK_TEST_FONT_DIR});
+  DrawList l;
+  l.clearColor = Color::White();
+  l.worldViewport = {0, 0, 200, 100};
+  DrawItem label;
+  label.kind = DrawItem::Kind::Text;
+  label.text = "سلام";
+  label.rtl = true;
+  label.fontSize = 40;
+  label.color = Color::Black();
+  label.transform = Affine2{1, 0, 0, 1, 100, 50};
+  DrawItem counter = label;
+  counter.transform = Affine2{1, 0, 0, 1, 100, -500};  // off screen: only its texture matters
+  RgbaImage img;
+  for (int i = 0; i < 400; ++i) {
+    counter.text = "سکه " + std::to_string(100000 + i);
+    l.ui = {counter, label};
+    img = canvas.Paint(l);
+  }
+  int ink = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) ink += img.At(x, y)[0] < 100;
+  EXPECT_GT(ink, 200) << "the label is gone";
+  EXPECT_LE(canvas.painter().stats().texts, 2 * Painter::kTextSweepFrames + 1);
+}
+
 TEST(PainterWorld, PaintsAWorldThroughItsCamera) {
   World world;
   Object& cam = world.CreateObject("Cam");
