@@ -10,7 +10,8 @@
 // still plays what it can.
 //
 // One instance at a time holds the audio device; it is owned by the world's
-// Audio system and closes the device when it goes.
+// Audio system and closes the device when it goes. An undecodable clip or a
+// full set of channels is logged once per process.
 #pragma once
 
 #include <cstddef>

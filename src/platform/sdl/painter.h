@@ -10,7 +10,8 @@
 // drop their least recently used entries past a memory budget. Texts are
 // cached white and tinted when drawn, so fading or recolouring a text does
 // not render it again. The painter owns its textures; the renderer belongs
-// to the caller and must outlive it.
+// to the caller and must outlive it. Each problem (a missing or undecodable
+// picture, a bad mesh) is logged once per process, as the asset cache does.
 #pragma once
 
 #include <cstddef>

@@ -7,7 +7,8 @@
 // the item's font lacks (Latin in a Persian face) come from a fallback face.
 //
 // Owns its fonts (one per font file, resized per request); pixels go to the
-// caller. Needs TTF_Init but no window.
+// caller. Needs TTF_Init (done on first use) but no window. A font that
+// cannot be read is logged once per process and the default face is used.
 #pragma once
 
 #include <cstdint>
