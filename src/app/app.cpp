@@ -90,6 +90,7 @@ bool App::Boot() {
   WorldConfig cfg;
   cfg.assetRoot = options_.assetRoot;
   cfg.dataDir = options_.dataDir;
+  cfg.configFile = options_.configFile;
   cfg.headless = options_.headless;
   cfg.seed = options_.seedSet ? options_.seed : static_cast<uint64_t>(::getpid()) * 2654435761u;
   world_ = std::make_unique<World>(cfg);

@@ -5,6 +5,7 @@
 #include "platform/canvas.h"
 #include "platform/component_registry.h"
 #include "platform/hit_area.h"
+#include "platform/list_view.h"
 #include "platform/particle_system.h"
 #include "platform/physics2d.h"
 #include "platform/shape_renderer.h"
@@ -37,6 +38,7 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
   r.Register<Rigidbody2D>();
   r.Register<AudioSource>();
   r.Register<ParticleSystem>();
+  r.Register<ListView>();
   r.Register<SkeletalAnimation>();
   r.Register<StateAnimation>();
 }

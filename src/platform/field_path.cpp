@@ -143,7 +143,19 @@ FieldPathResult ResolveFieldPath(World& world, std::string_view path) {
         v.text = *pseudo;
         r.value = v;
         return r;
-      } else if (!cur && inComponent) next = FieldOf(*inComponent, name);
+      } else if (!cur && inComponent) {
+        next = FieldOf(*inComponent, name);
+        // A component's object's pseudo-fields, when the component has no
+        // field of that name (`...shapePiece.localPosition`).
+        if (!next && path.empty())
+          if (auto pseudo = ObjectPseudo(inComponent->object(), name)) {
+            FieldValue v;
+            v.isObjectPseudo = true;
+            v.text = *pseudo;
+            r.value = v;
+            return r;
+          }
+      }
       if (!next) {
         r.error = walked + ": no such field";
         return r;

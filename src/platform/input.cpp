@@ -95,6 +95,10 @@ void Input::PressUi(int pointer, Vec2 p) {
   }
 }
 
+void Input::CancelUiPress(int pointer) {
+  std::erase_if(uiPresses_, [&](const Press& x) { return x.pointer == pointer; });
+}
+
 void Input::ReleaseUi(int pointer, Vec2 p) {
   auto it = std::find_if(uiPresses_.begin(), uiPresses_.end(), [&](const Press& x) { return x.pointer == pointer; });
   if (it == uiPresses_.end()) return;
@@ -118,7 +122,7 @@ void Input::BeginFrame() {
   std::vector<InputEvent> events = std::move(queue_);
   queue_.clear();
 
-  std::vector<Pointer> pressed, moved, released;
+  std::vector<Pointer> pressed, moved, released, uiReleases;
   for (const InputEvent& e : events) {
     switch (e.type) {
       case InputEvent::Type::KeyDown: {
@@ -157,7 +161,7 @@ void Input::BeginFrame() {
         released.push_back(*it);
         pointers_.erase(it);
         std::erase_if(moved, [&](const Pointer& m) { return m.id == e.pointer; });
-        ReleaseUi(e.pointer, e.position);
+        uiReleases.push_back(released.back());
         break;
       }
       case InputEvent::Type::Focus:
@@ -172,6 +176,9 @@ void Input::BeginFrame() {
   if (!pressed.empty()) pointersPressed.Invoke(pressed);
   if (!moved.empty()) pointersUpdated.Invoke(moved);
   if (!released.empty()) pointersReleased.Invoke(released);
+  // Taps are judged after the gestures, so a drag seen in this frame's
+  // moves can still cancel the tap it started with.
+  for (const Pointer& p : uiReleases) ReleaseUi(p.id, p.position);
 }
 
 }  // namespace kudak

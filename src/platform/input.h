@@ -74,6 +74,8 @@ class Input : public WorldSystem {
   // The topmost user-interface element under a screen point that takes taps
   // (a button, or a graphic that blocks); nullptr when none.
   Object* RaycastUi(Vec2 screen) const;
+  // Forgets a pointer's pending tap (a list view took the press as a drag).
+  void CancelUiPress(int pointer);
 
   void BeginFrame() override;
 

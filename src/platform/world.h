@@ -40,6 +40,7 @@ struct WorldConfig {
   std::string dataDir;    // persistent private storage; empty: in memory only
   uint64_t seed = 12345;
   bool headless = true;
+  std::string configFile;  // web service settings given on the command line (settings.h)
 };
 
 // An engine system owned by the world (tweens, physics, audio, input...).

@@ -1,0 +1,42 @@
+// Installs one pack the way the game does: streams it from the pack server
+// into a temporary file beside the target through the engine's HTTP client
+// (renamed into place when complete), then opens and checks it as a pack.
+//   pack_install URL TARGET
+// Prints "download_ms open_ms" on success; exits 1 with the reason logged.
+#include <chrono>
+#include <cstdio>
+
+#include "platform/http.h"
+#include "platform/log.h"
+#include "platform/pack.h"
+#include "platform/world.h"
+
+int main(int argc, char** argv) {
+  using namespace kudak;
+  using Clock = std::chrono::steady_clock;
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: pack_install URL TARGET\n");
+    return 2;
+  }
+  Log::SetConsoleLevel(LogLevel::Warning);
+  World world;
+  Http& http = world.System<Http>();
+  auto start = Clock::now();
+  HttpRequest r = http.GetToFile(argv[1], argv[2]);
+  // The headless loop: a frame whenever the network has something for us.
+  while (!r.isDone()) {
+    http.Wait(16);
+    world.Step();
+  }
+  if (r.failed()) {
+    Log::Error("download failed: " + r.error());
+    return 1;
+  }
+  auto downloaded = Clock::now();
+  PackHandle pack = world.System<Packs>().OpenFile(argv[2]);
+  if (!pack) return 1;
+  auto opened = Clock::now();
+  auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  std::printf("%.1f %.1f\n", ms(downloaded - start), ms(opened - downloaded));
+  return 0;
+}

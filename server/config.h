@@ -1,0 +1,46 @@
+// kudak-server's answers and switches, read from its JSON config
+// (config/server.json). A missing or damaged file, an unknown key or a
+// value of the wrong type is a line on stderr; the default stays.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kudak::server {
+
+struct ScoreAnswer {
+  std::string message = "هر روز بازی کن و سکه جمع کن!";
+  int messageFont = 30;
+  bool showBox = true;
+  bool showImageBox = true;
+  // A path ("/images/gift.png") is answered as an address on this server,
+  // whatever port it listens on; a full address is answered as it is.
+  std::string imageUrl = "/images/gift.png";
+  bool persianCalendar = true;  // the month label's calendar (else Gregorian)
+};
+
+struct Faults {
+  std::vector<std::string> serverError;  // paths answering 500
+  std::vector<std::string> stall;        // paths that send headers, then nothing
+  std::vector<std::string> cutShort;     // paths declaring more bytes than they send
+  double stallSeconds = 30;
+};
+
+struct ServerConfig {
+  std::string version = "1.0";
+  std::string updateLink = "http://127.0.0.1:8765/update";
+  std::string updateText = "نسخهٔ تازهٔ بازی آماده است.";
+  double clipTime = 12.5;
+  std::string fixedTime;  // "YYYY-MM-DD/hh:mm:ss": the clock for tests; empty: local time
+  ScoreAnswer scores;
+  int64_t maxUrlBytes = 2048;
+  int64_t maxBodyBytes = 65536;
+  Faults faults;
+};
+
+// Applies the file over the defaults; false when it is missing or damaged.
+bool LoadConfig(const std::string& path, ServerConfig& config);
+bool ParseConfig(const std::string& text, const std::string& origin, ServerConfig& config);
+
+}  // namespace kudak::server

@@ -1,0 +1,255 @@
+#include "service.h"
+
+#include <fcntl.h>
+#include <httplib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "clock.h"
+
+namespace kudak::server {
+namespace {
+
+using httplib::DataSink;
+using httplib::Request;
+using httplib::Response;
+using HandlerResponse = httplib::Server::HandlerResponse;
+
+const char* kText = "text/plain; charset=utf-8";
+
+// One line per request; control characters in a client's path cannot
+// forge further lines.
+std::string ForLog(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s.substr(0, 300)) out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+  return out;
+}
+
+bool Listed(const std::vector<std::string>& paths, const std::string& path) {
+  return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
+bool SafePackName(const std::string& name) {
+  if (name.empty() || name.size() > 200) return false;
+  size_t start = 0;
+  for (;;) {
+    size_t end = name.find('/', start);
+    std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    for (char c : part)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-') return false;
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
+// The first byte a single "bytes=" range asks for, or -1 when the header is
+// absent or not a plain single range (the library answers those itself).
+int64_t RangeStart(const Request& req) {
+  if (!req.has_header("Range")) return -1;
+  std::string v = req.get_header_value("Range");
+  if (!v.starts_with("bytes=") || v.find(',') != std::string::npos) return -1;
+  std::string range = v.substr(6);
+  if (range.empty() || range.front() == '-' || !std::isdigit(static_cast<unsigned char>(range.front()))) return -1;
+  return std::stoll(range.substr(0, std::min<size_t>(range.find('-'), 18)));
+}
+
+std::string AddressFor(const Request& req, const ServiceState& state, const std::string& url) {
+  if (!url.starts_with("/")) return url;
+  std::string host = req.get_header_value("Host");
+  bool ok = !host.empty() && host.size() < 256;
+  for (char c : host) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ':' || c == '-' || c == '[' || c == ']');
+  if (!ok) host = req.local_addr + ":" + std::to_string(req.local_port);
+  return std::string(state.tls ? "https://" : "http://") + host + url;
+}
+
+void Scores(const Request& req, Response& res, ServiceState& state) {
+  static const char* const kKeys[] = {"mobile", "name", "age", "city", "score", "application_id"};
+  for (const char* key : kKeys)
+    if (req.get_param_value_count(key) != 1) {
+      res.status = 400;
+      res.set_content(std::string("bad request: '") + key + "' must be given once\n", kText);
+      return;
+    }
+  std::string error;
+  auto report = ValidateReport(req.get_param_value("mobile"), req.get_param_value("name"), req.get_param_value("age"),
+                               req.get_param_value("city"), req.get_param_value("score"),
+                               req.get_param_value("application_id"), &error);
+  if (!report) {
+    res.status = 400;
+    res.set_content("bad request: " + error + "\n", kText);
+    return;
+  }
+  auto standing = state.scores->Report(*report, &error);
+  if (!standing) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    res.status = 500;
+    res.set_content("the score store failed\n", kText);
+    return;
+  }
+  using nlohmann::json;
+  const ScoreAnswer& a = state.config.scores;
+  json data = json::array();
+  int num = 0;
+  for (const ScoreRow& row : standing->top)
+    data.push_back({{"id", std::to_string(row.id)}, {"num", ++num}, {"name", row.name}, {"age", row.age},
+                    {"city", row.city}, {"score", std::to_string(row.score)}});
+  const ScoreRow& self = standing->self;
+  json answer = {
+      {"status", "200"},
+      {"interData", json::array({{{"status", "200"},
+                                  {"mySelf", std::to_string(standing->rank)},
+                                  {"showBox", a.showBox},
+                                  {"message", a.message},
+                                  {"date", MonthLabel(Now(state.config.fixedTime), a.persianCalendar)},
+                                  {"messageFont", a.messageFont},
+                                  {"showImageBox", a.showImageBox},
+                                  {"ImageUrl", AddressFor(req, state, a.imageUrl)}}})},
+      {"name", "scores"},
+      {"user", json::array({{{"name", self.name},
+                             {"age", self.age},
+                             {"city", self.city},
+                             {"score", std::to_string(self.score)}}})},
+      {"id", std::to_string(report->application)},
+      {"data", data},
+  };
+  res.set_content(answer.dump(), "application/json; charset=utf-8");
+}
+
+void Pack(const Request& req, Response& res, const ServiceState& state) {
+  std::string name = req.matches[1];
+  int fd = state.packsDir.empty() || !SafePackName(name)
+               ? -1
+               : ::open((state.packsDir + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd < 0) {
+    res.status = 404;
+    res.set_content("no such pack\n", kText);
+    return;
+  }
+  auto size = static_cast<size_t>(st.st_size);
+  if (int64_t start = RangeStart(req); start >= 0 && static_cast<size_t>(start) >= size) {
+    ::close(fd);
+    res.status = 416;
+    res.set_header("Content-Range", "bytes */" + std::to_string(size));
+    return;
+  }
+  res.set_header("Accept-Ranges", "bytes");
+  struct Source {
+    explicit Source(int f) : fd(f) {}
+    ~Source() { ::close(fd); }
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+    int fd;
+    std::vector<char> buffer = std::vector<char>(size_t{256} << 10);
+  };
+  auto source = std::make_shared<Source>(fd);
+  res.set_content_provider(
+      size, "application/octet-stream",
+      [source](size_t offset, size_t length, DataSink& sink) {
+        size_t want = std::min(length, source->buffer.size());
+        ssize_t n = ::pread(source->fd, source->buffer.data(), want, static_cast<off_t>(offset));
+        if (n <= 0) return false;
+        return sink.write(source->buffer.data(), static_cast<size_t>(n));
+      },
+      [source](bool) {});
+}
+
+HandlerResponse Faulty(const Request& req, Response& res, ServiceState& state) {
+  const Faults& f = state.config.faults;
+  if (Listed(f.serverError, req.path)) {
+    res.status = 500;
+    res.set_content("fault: server error\n", kText);
+    return HandlerResponse::Handled;
+  }
+  if (Listed(f.stall, req.path)) {
+    double seconds = f.stallSeconds;
+    ServiceState* s = &state;
+    res.set_content_provider(size_t{1} << 20, "application/octet-stream",
+                             [s, seconds](size_t, size_t, DataSink&) {
+                               // Headers are out; the body never comes.
+                               auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+                               while (!s->stopping && std::chrono::steady_clock::now() < end)
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                               return false;
+                             });
+    return HandlerResponse::Handled;
+  }
+  if (Listed(f.cutShort, req.path)) {
+    res.set_content_provider(size_t{64} << 10, "application/octet-stream", [](size_t offset, size_t, DataSink& sink) {
+      if (offset > 0) return false;  // closes the connection short of the declared length
+      std::string part(1000, 'x');
+      return sink.write(part.data(), part.size());
+    });
+    return HandlerResponse::Handled;
+  }
+  return HandlerResponse::Unhandled;
+}
+
+}  // namespace
+
+void InstallRoutes(httplib::Server& server, ServiceState& state) {
+  server.set_payload_max_length(static_cast<size_t>(state.config.maxBodyBytes));
+  server.set_logger([](const Request& req, const Response& res) {
+    std::fprintf(stderr, "%s %s %d\n", ForLog(req.method).c_str(), ForLog(req.path).c_str(), res.status);
+  });
+  server.set_pre_routing_handler([&state](const Request& req, Response& res) {
+    if (static_cast<int64_t>(req.target.size()) > state.config.maxUrlBytes) {
+      res.status = 414;
+      res.set_content("address too long\n", kText);
+      return HandlerResponse::Handled;
+    }
+    // Nothing here reads a request body; one that is announced is refused
+    // and the connection closed, so its bytes are never taken for a request.
+    bool chunked = req.has_header("Transfer-Encoding");
+    if (chunked || req.get_header_value<uint64_t>("Content-Length") > static_cast<uint64_t>(state.config.maxBodyBytes)) {
+      res.status = 413;
+      res.set_header("Connection", "close");
+      return HandlerResponse::Handled;
+    }
+    if (req.method != "GET" && req.method != "HEAD") {
+      res.status = 405;
+      res.set_header("Allow", "GET, HEAD");
+      return HandlerResponse::Handled;
+    }
+    return Faulty(req, res, state);
+  });
+
+  auto Text = [&server](const char* path, std::function<std::string()> body) {
+    server.Get(path, [body](const Request&, Response& res) { res.set_content(body(), kText); });
+  };
+  const ServerConfig& c = state.config;
+  Text("/service/forceUpdate.php", [&c] { return c.version; });
+  Text("/service/forcelink.php", [&c] { return c.updateLink; });
+  Text("/service/forcetext.php.php", [&c] { return c.updateText; });
+  Text("/servertime.php", [&c] { return FormatServiceTime(Now(c.fixedTime)); });
+  Text("/cliptime.php", [&c] {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", c.clipTime);
+    return std::string(buf);
+  });
+  Text("/probe", [] { return std::string("ok\n"); });
+  // Where the default update link leads: a page naming the newest version.
+  server.Get("/update", [&c](const Request&, Response& res) {
+    res.set_content("<!doctype html><html lang=\"fa\" dir=\"rtl\"><meta charset=\"utf-8\"><title>Kudak</title>"
+                    "<body style=\"font-family:sans-serif;font-size:2em;text-align:center\"><p>" +
+                        c.updateText + "</p><p>" + c.version + "</p></body></html>\n",
+                    "text/html; charset=utf-8");
+  });
+  server.Get("/images/gift.png",
+             [&state](const Request&, Response& res) { res.set_content(state.giftPng, "image/png"); });
+  server.Get("/api/scores", [&state](const Request& req, Response& res) { Scores(req, res, state); });
+  server.Get(R"(/packs/(.+))", [&state](const Request& req, Response& res) { Pack(req, res, state); });
+}
+
+}  // namespace kudak::server

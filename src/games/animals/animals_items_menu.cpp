@@ -1,0 +1,142 @@
+#include "games/animals/animals_items_menu.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "games/animals/animals_puzzle_gameplay.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#include "shell/audio_controller.h"
+
+namespace kudak {
+
+// ---------------------------------------------------------------- cell
+
+void AnimalMenuCell::Update() { loadedTime += world().deltaTime(); }
+
+void AnimalMenuCell::SetCellData(const AnimalData& d, int index) {
+  cellData = d;
+  cellIndex = index;
+  if (SkeletalAnimation* skel = skelGraph.Get()) {
+    skel->skeletonData = d.skelData;
+    skel->Initialize(true);
+  }
+  if (Text* label = indexShower.Get()) label->object().SetActive(false);
+  if (Button* b = button.Get()) {
+    b->onClick.RemoveAll();
+    b->onClick.Add([index] {
+      Log::Info("animal cell " + std::to_string(index));
+      if (AnimalsPuzzle_GamePlay* game = AnimalsPuzzle_GamePlay::Instance.Get()) game->StartGameFromSelectedIndex(index);
+      if (AudioController* audio = AudioController::instance.Get()) audio->PlaySound(SoundType::Click);
+    });
+  }
+}
+
+void AnimalMenuCell::SetCellToPlayAnimForMenu() {
+  if (loadedTime <= 0.5f) return;  // a newly made cell does not speak
+  StartSequence(PlayForMenu_Co());
+}
+
+Sequence AnimalMenuCell::PlayForMenu_Co() {
+  const double waitTime = cellData.audio ? cellData.audio->length : 2.0;
+  if (SkeletalAnimation* skel = skelGraph.Get()) {
+    skel->SetAnimation(0, "play", true);
+    if (cellData.audio)
+      if (AudioController* audio = AudioController::instance.Get()) audio->PlayOneShot(cellData.audio);
+    skel->AddAnimation(0, "play", false, 0);
+  }
+  co_await Wait(waitTime);
+  SetCellToIdleAnimForMenu();
+}
+
+void AnimalMenuCell::SetCellToIdleAnimForMenu() {
+  if (SkeletalAnimation* skel = skelGraph.Get()) skel->SetAnimation(0, "idle", true);
+}
+
+// ---------------------------------------------------------------- menu
+
+AnimalMenuCell* AnimalsItemsMenu::CellOf(const ListView::Item& item) const {
+  Object* o = item.cell.Get();
+  return o ? o->GetComponent<AnimalMenuCell>() : nullptr;
+}
+
+void AnimalsItemsMenu::SetMenu(const std::vector<AnimalData>& animals) {
+  data = animals;
+  ListView* view = listView.Get();
+  if (!view) {
+    Log::Error("animal menu without a carousel");
+    return;
+  }
+  view->snapFinishThreshold = snapFinn;
+  view->InitListView(-1, [this](ListView& lv, int index) { return ItemProvider(lv, index); });
+  initialized = true;
+  view->onBeginDrag.Add([this] {
+    if (ListView* v = listView.Get())
+      for (auto& item : v->ItemList())
+        if (AnimalMenuCell* cell = CellOf(item)) cell->SetCellToIdleAnimForMenu();
+  });
+  view->onSnapFinished.Add([this] {
+    ListView* v = listView.Get();
+    const ListView::Item* nearest = v ? v->NearestItem() : nullptr;
+    if (nearest)
+      if (AnimalMenuCell* cell = CellOf(*nearest)) cell->SetCellToPlayAnimForMenu();
+  });
+  if (Button* prev = previousButton.Get()) {
+    prev->onClick.RemoveAll();
+    prev->onClick.Add([this] { Jump(-1); });
+  }
+  if (Button* next = nextButton.Get()) {
+    next->onClick.RemoveAll();
+    next->onClick.Add([this] { Jump(1); });
+  }
+}
+
+Object* AnimalsItemsMenu::ItemProvider(ListView& view, int index) {
+  const int n = static_cast<int>(data.size());
+  if (n == 0) return nullptr;
+  const int cellIndex = ((index % n) + n) % n;
+  const AnimalData& entry = data[static_cast<size_t>(cellIndex)];
+  if (entry.Empty()) return nullptr;
+  Object* cellObject = view.NewListViewItem();
+  AnimalMenuCell* cell = cellObject ? cellObject->GetComponent<AnimalMenuCell>() : nullptr;
+  if (!cell) {
+    Log::Error("the carousel's cell template has no AnimalMenuCell");
+    return nullptr;
+  }
+  cell->SetCellData(entry, cellIndex);
+  return cellObject;
+}
+
+void AnimalsItemsMenu::ResetMenu() {
+  if (ListView* v = listView.Get()) v->ResetListView();
+  initialized = false;
+}
+
+void AnimalsItemsMenu::Jump(int i) {
+  ListView* v = listView.Get();
+  const ListView::Item* nearest = v ? v->NearestItem() : nullptr;
+  if (!nearest) return;
+  v->MovePanelToItemIndex(nearest->index + i - 1, 0);
+}
+
+void AnimalsItemsMenu::LateUpdate() {
+  ListView* v = listView.Get();
+  if (!initialized || !v) return;
+  v->UpdateAllShownItemSnapData();
+  for (auto& item : v->ItemList()) {
+    AnimalMenuCell* cell = CellOf(item);
+    Object* root = cell ? cell->mContentRootObj.Get() : nullptr;
+    if (!root) continue;
+    float d = std::fabs(item.distanceWithViewPortSnapCenter);
+    float s = std::clamp(1 - d / static_cast<float>(scaleOffsetCoefficient ? scaleOffsetCoefficient : 1), 0.2f, 1.0f);
+    root->SetLocalScale({s, s, 1});
+    float divisor = yPosOffsetCoefficient == 0 ? 0.01f : yPosOffsetCoefficient;
+    float y = 1 - d / divisor;
+    float ownY = cell->object().localPosition().y;
+    if (ownY < y) y = ownY;
+    Vec3 p = root->localPosition();
+    root->SetLocalPosition({p.x, y, p.z});
+  }
+}
+
+}  // namespace kudak

@@ -1,0 +1,114 @@
+// The Animals puzzle (scene "1_Animals"). After a short wait it shows the
+// animal menu; a tap on an animal plays that animal's jigsaw and then every
+// following animal in turn: the animal rises, holds still, flies apart, and
+// the child drags each piece back onto its outline. A finished animal says
+// its name, bursts into stars, earns 10 coins and slides off; after the
+// last one the game fades back to the menu. Tutorial mode plays one fixed
+// animal with a pointing hand. The back key opens and closes a pause panel
+// during play and leaves for the main menu from the menu.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "games/animals/animal_data.h"
+#include "games/animals/animals_items_menu.h"
+#include "platform/action.h"
+#include "platform/component.h"
+#include "platform/skeletal_animation.h"
+#include "platform/tween.h"
+#include "shell/tutorial_data.h"
+
+namespace kudak {
+
+class AnimalsPuzzle_GamePlay : public Component {
+  KUDAK_COMPONENT(AnimalsPuzzle_GamePlay)
+
+  inline static Ref<AnimalsPuzzle_GamePlay> Instance;
+
+  // --- scene configuration
+  bool isTutorialScene = false;
+  std::vector<TutorialData_0> tutorials;
+  Ref<SkeletalAnimation> handHandler;
+  std::vector<Ref<Object>> objectsToHide;
+  float durationToSetInIncorrectPositions = 0.7f;
+  Ref<Object> background;
+  Ref<Object> pausePanel;
+  Ref<Object> menuRoot;
+  Ref<AnimalsItemsMenu> menu;
+  Ref<SkeletalAnimation> winStars;
+  AudioClip shapeCompletedSound;
+  AudioClip shapeCompleteStarsSound;
+  AudioClip correctPositionedSound;
+  AudioClip incorrectPositionedSound;
+  AnimalDataList animalDataList;
+
+  // --- run time
+  Ref<AnimalPuzzleStructure> currentPuzzleStructure;
+  std::vector<ShapeAndShapeMap> currentShapeAndShapeMap;
+  std::vector<ShapePositionMatch> currentShapePositionMatchList;
+  bool canGoToNextShape = false;
+  Ref<Object> selectedPressedShapePiece;
+  std::optional<Vec3> startObjectPosition;
+  std::optional<Vec2> shiftAmount;
+  int selectedIndexForPlay = 0;
+  SequenceHandle playSequence;
+  SequenceHandle progressingTutorial;
+  bool winned = false;
+  bool isMenuInited = false;
+  bool isActivePausePanel = false;
+  Action onBackButton = [] {};
+  bool canPressBackButton = true;
+
+  void Fields(FieldVisitor& v) override;
+  void Methods(MethodVisitor& m) override;
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+
+  void StartGameFromSelectedIndex(int index);
+  void GoToLevelsMenu();
+  void ShowMenu();
+  void HideMenu();
+  void ExitLevel();
+  void ExitLevel_ViaFading();
+  void BackButtonPressed() { Invoke(onBackButton); }
+  void PlayClickSound();
+  void NewShapeCompleted() { canGoToNextShape = true; }
+  void ShowPausePanel();
+  void HidePausePanel();
+  void HideTutorialTools();
+
+  void OnPressed(Vec2 screenPosition);
+  void OnUpdated(Vec2 screenPosition);
+  void OnReleased(Vec2 screenPosition);
+
+  // Starts the per-animal sequence for `structure`; `onComplete` runs when
+  // the animal has slid away.
+  void PlayCurrentShape(Ref<AnimalPuzzleStructure> structure, Action onComplete);
+
+  static constexpr int kTutorialAnimal = 8;  // the ninth animal
+
+ private:
+  Sequence SceneStart_Co();
+  Sequence Play_Co();
+  Sequence PerAnimal_Co(Ref<AnimalPuzzleStructure> structure, Action onComplete);
+  Sequence Finishing_Co(Ref<AnimalPuzzleStructure> structure);
+  Sequence TutorialCheck_Co();
+  Sequence Hand_Co(int step);
+  void StartTutorialCheck();
+  void PlayTutorialAnimal();
+  void HideAllStructures();
+  void Subscribe();
+  void Unsubscribe();
+  void PlayOneShot(const AudioClip& clip);
+
+  SequenceHandle perAnimalSequence_;
+  uint64_t pressToken_ = 0, moveToken_ = 0, releaseToken_ = 0;
+  bool subscribed_ = false;
+  TweenHandle handTween_;
+};
+
+}  // namespace kudak

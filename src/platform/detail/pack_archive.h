@@ -1,0 +1,71 @@
+// One opened, validated pack archive (pack.h): the libzip handle, the
+// manifest and where each entry sits. Shared by the Packs system while
+// loaded and by every asset read from it; closed with its last owner.
+// libzip handles are not thread-safe: main loop only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/asset.h"
+#include "platform/pack.h"
+#include "platform/scene_manager.h"
+
+struct zip;
+
+namespace kudak::detail {
+
+class PackArchive : public AssetSource, public SceneSource, public std::enable_shared_from_this<PackArchive> {
+ public:
+  // Opens and checks a whole archive; nullptr with `error` set.
+  static std::shared_ptr<PackArchive> OpenFile(const std::string& path, const PackLimits& limits, std::string* error);
+  static std::shared_ptr<PackArchive> OpenBytes(Files::Bytes bytes, std::string origin, const PackLimits& limits,
+                                                std::string* error);
+  ~PackArchive() override;
+  PackArchive(const PackArchive&) = delete;
+  PackArchive& operator=(const PackArchive&) = delete;
+
+  const PackManifest& manifest() const { return manifest_; }
+  const std::string& origin() const { return origin_; }
+
+  // AssetSource: each read checks the entry's size and hash again, so a
+  // file changed on disk after opening is refused rather than half-used.
+  std::optional<Files::Bytes> Read(std::string_view path) const override;
+  bool Exists(std::string_view path) const override;
+  std::string Describe() const override { return "pack '" + manifest_.name + "' (" + origin_ + ")"; }
+
+  // SceneSource
+  std::optional<FoundScene> Find(std::string_view nameOrPath) const override;
+
+ private:
+  struct Entry {
+    uint64_t index;
+    bool stored;  // not compressed
+    const PackAsset* asset;
+  };
+  PackArchive() = default;
+  // Another libzip handle on the same archive, for a hashing thread; for a
+  // file, refused when the file is no longer the one first opened.
+  struct zip* OpenHandle(std::string* error) const;
+  bool Validate(const PackLimits& limits, std::string* error);
+  bool HashAll(std::string* error) const;
+  // The entry's bytes, checked against the manifest; nullopt with `error`.
+  std::optional<Files::Bytes> ReadEntry(const Entry& entry, std::string* error) const;
+
+  struct zip* zip_ = nullptr;
+  Files::Bytes bytes_;  // the archive itself, for packs opened from memory
+  bool fromFile_ = false;
+  struct FileIdentity {
+    uint64_t device = 0, inode = 0;
+    int64_t size = 0, modified = 0;
+    bool operator==(const FileIdentity&) const = default;
+  } identity_;
+  std::string origin_;
+  PackManifest manifest_;
+  std::map<std::string, Entry, std::less<>> entries_;
+};
+
+}  // namespace kudak::detail

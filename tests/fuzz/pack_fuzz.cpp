@@ -1,0 +1,21 @@
+// Any bytes opened as a pack: a clean refusal or a loaded pack whose files
+// read back, never a crash or a leak.
+#include <cstdint>
+
+#include "platform/asset.h"
+#include "platform/log.h"
+#include "platform/pack.h"
+#include "platform/world.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool quiet = (kudak::Log::SetConsoleLevel(kudak::LogLevel::Error), true);
+  (void)quiet;
+  kudak::World world;
+  kudak::Packs& packs = world.System<kudak::Packs>();
+  packs.limits.maxPackBytes = 1 << 20;
+  kudak::PackHandle pack = packs.OpenBytes(kudak::Files::Bytes(data, data + size), "fuzz.pack");
+  if (!pack) return 0;
+  for (const std::string& scene : pack.ScenePaths()) (void)pack.assets()->Read(scene);
+  pack.Unload();
+  return 0;
+}

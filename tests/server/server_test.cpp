@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <regex>
+
+#include "clock.h"
+#include "config.h"
+#include "local_server.h"
+#include "platform/http.h"
+#include "platform/world.h"
+#include "scores.h"
+
+namespace kudak {
+namespace {
+
+using nlohmann::json;
+using testing::LocalServer;
+using testing::StepUntilDone;
+
+struct Child {
+  std::string mobile, name, age, city;
+};
+
+class ServerTest : public ::testing::Test {
+ protected:
+  explicit ServerTest(std::string config = R"({"fixedTime": "2024-10-15/08:09:10"})")
+      : server(LocalServer::Options{std::move(config), {}}) {}
+  void SetUp() override { ASSERT_TRUE(server.running()) << server.Log(); }
+
+  // GET of a path on the server: the status and the body.
+  std::pair<int, std::string> Get(const std::string& pathAndQuery) {
+    HttpRequest r = http.Get(server.Url(pathAndQuery));
+    EXPECT_TRUE(StepUntilDone(r));
+    auto out = std::make_pair(r.status(), r.text());
+    r.Release();
+    return out;
+  }
+  std::string Query(const Child& c, const std::string& score) {
+    return "/api/scores?mobile=" + UrlEncode(c.mobile) + "&name=" + UrlEncode(c.name) + "&age=" + UrlEncode(c.age) +
+           "&city=" + UrlEncode(c.city) + "&score=" + UrlEncode(score) + "&application_id=10";
+  }
+  json Report(const Child& c, int score) {
+    auto [status, body] = Get(Query(c, std::to_string(score)));
+    EXPECT_EQ(status, 200) << body;
+    return json::parse(body, nullptr, false);
+  }
+
+  LocalServer server;  // before the world, so the client's connections close first
+  World world;
+  Http& http = world.System<Http>();
+};
+
+TEST_F(ServerTest, AnswersTheUpdateTimeAndClipServicesFromItsConfig) {
+  EXPECT_EQ(Get("/servertime.php"), std::make_pair(200, std::string("2024-10-15/08:09:10")));
+  EXPECT_EQ(Get("/cliptime.php"), std::make_pair(200, std::string("12.5")));
+  EXPECT_EQ(Get("/service/forceUpdate.php").second, "1.0");
+  auto [linkStatus, link] = Get("/service/forcelink.php");
+  EXPECT_EQ(linkStatus, 200);
+  EXPECT_EQ(link, "http://127.0.0.1:8765/update");
+  EXPECT_EQ(Get("/update").first, 200);
+  EXPECT_EQ(Get("/service/forcetext.php.php").first, 200);
+  EXPECT_EQ(Get("/probe"), std::make_pair(200, std::string("ok\n")));
+  auto [status, png] = Get("/images/gift.png");
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(png.substr(0, 4), "\x89PNG");
+  EXPECT_EQ(Get("/nothing/here").first, 404);
+}
+
+TEST(ServerClock, AnswersTheLocalTimeWhenNotFixed) {
+  LocalServer server({"{}", {}});
+  ASSERT_TRUE(server.running());
+  World world;
+  HttpRequest r = world.System<Http>().Get(server.Url("/servertime.php"));
+  ASSERT_TRUE(StepUntilDone(r));
+  EXPECT_TRUE(std::regex_match(r.text(), std::regex(R"(\d{4}-\d{2}-\d{2}/\d{2}:\d{2}:\d{2})"))) << r.text();
+}
+
+TEST_F(ServerTest, ScoreAnswerHasEveryRecordShapeTheBoardReads) {
+  json a = Report({"09120000001", "سارا", "5", "تهران"}, 40);
+  ASSERT_TRUE(a.is_object());
+  EXPECT_EQ(a["status"], "200");
+  ASSERT_EQ(a["interData"].size(), 1u);
+  const json& inter = a["interData"][0];
+  EXPECT_EQ(inter["status"], "200");
+  EXPECT_EQ(inter["mySelf"], "1");
+  EXPECT_TRUE(inter["showBox"].is_boolean());
+  EXPECT_TRUE(inter["message"].is_string());
+  EXPECT_TRUE(inter["messageFont"].is_number_integer());
+  EXPECT_TRUE(inter["showImageBox"].is_boolean());
+  // 15 October 2024 is 24 Mehr 1403: the seventh Persian month.
+  EXPECT_EQ(inter["date"], "1403-07");
+  EXPECT_EQ(inter["ImageUrl"], server.Url("/images/gift.png"));
+  EXPECT_TRUE(a["name"].is_string());
+  ASSERT_EQ(a["user"].size(), 1u);
+  EXPECT_EQ(a["user"][0], json({{"name", "سارا"}, {"age", "5"}, {"city", "تهران"}, {"score", "40"}}));
+  EXPECT_TRUE(a["id"].is_string());
+  ASSERT_EQ(a["data"].size(), 1u);
+  const json& top = a["data"][0];
+  EXPECT_EQ(top["num"], 1);
+  EXPECT_TRUE(top["id"].is_string());
+  EXPECT_EQ(top["name"], "سارا");
+  EXPECT_EQ(top["score"], "40");
+  EXPECT_FALSE(a.dump().find("09120000001") != std::string::npos) << "a mobile number never leaves the server";
+}
+
+TEST_F(ServerTest, KeepsEachChildsLatestScoreAndRanksThem) {
+  const Child a{"09120000001", "آرش", "5", "تهران"}, b{"09120000002", "بهار", "6", "شیراز"},
+      c{"09120000003", "پویا", "4", "تبریز"}, d{"09120000004", "ترانه", "5", "یزد"};
+  Report(a, 50);
+  Report(b, 70);
+  Report(c, 30);
+  json last = Report(d, 60);
+  EXPECT_EQ(last["interData"][0]["mySelf"], "2");
+  std::vector<std::string> names;
+  for (const json& row : last["data"]) names.push_back(row["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"بهار", "ترانه", "آرش"}));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(last["data"][i]["num"], i + 1);
+
+  // Latest, not best: a lower report replaces the stored score.
+  json lower = Report(b, 10);
+  EXPECT_EQ(lower["user"][0]["score"], "10");
+  EXPECT_EQ(lower["interData"][0]["mySelf"], "4");
+  // Equal scores: whoever reached it first stays ahead.
+  json tie = Report(c, 60);
+  EXPECT_EQ(tie["interData"][0]["mySelf"], "2");
+  EXPECT_EQ(tie["data"][0]["name"], "ترانه");
+  EXPECT_EQ(tie["data"][1]["name"], "پویا");
+}
+
+TEST_F(ServerTest, RefusesBadScoreReportsWith400) {
+  const Child ok{"09120000001", "سارا", "5", "تهران"};
+  const std::string good = Query(ok, "40");
+  const std::string cases[] = {
+      "/api/scores?mobile=0912&name=a&age=5&city=b&score=1",                       // no application_id
+      "/api/scores?mobile=abc&name=a&age=5&city=b&score=1&application_id=10",       // mobile not digits
+      "/api/scores?mobile=09120000001&name=&age=5&city=b&score=1&application_id=10",  // empty name
+      "/api/scores?mobile=09120000001&name=a&age=500&city=b&score=1&application_id=10",
+      "/api/scores?mobile=09120000001&name=a&age=5&city=b&score=-1&application_id=10",
+      "/api/scores?mobile=09120000001&name=a&age=5&city=b&score=99999999999&application_id=10",
+      "/api/scores?mobile=09120000001&name=%FF%FE&age=5&city=b&score=1&application_id=10",  // not UTF-8
+      "/api/scores?mobile=09120000001&name=a&age=5&city=b&score=1&score=2&application_id=10",
+      "/api/scores?mobile=09120000001&name=" + std::string(41, 'a') + "&age=5&city=b&score=1&application_id=10",
+  };
+  for (const std::string& q : cases) EXPECT_EQ(Get(q).first, 400) << q;
+  EXPECT_EQ(Get(good).first, 200);
+}
+
+TEST_F(ServerTest, LogsMethodPathAndStatusButNeverTheQuery) {
+  Report({"09127654321", "نیلوفر", "5", "کرج"}, 12);
+  Get("/api/scores?mobile=09127654321&name=x");
+  HttpRequest head = http.Head(server.Url("/probe?mobile=09127654321"));
+  ASSERT_TRUE(StepUntilDone(head));
+  EXPECT_TRUE(server.WaitForLog("GET /api/scores 200"));
+  EXPECT_TRUE(server.WaitForLog("GET /api/scores 400"));
+  EXPECT_TRUE(server.WaitForLog("HEAD /probe 200"));
+  std::string log = server.Log();
+  EXPECT_EQ(log.find('?'), std::string::npos) << log;
+  EXPECT_EQ(log.find("09127654321"), std::string::npos) << log;
+  EXPECT_EQ(log.find("نیلوفر"), std::string::npos) << log;
+  EXPECT_EQ(log.find("mobile"), std::string::npos) << log;
+}
+
+TEST_F(ServerTest, BoundsRequestSizesAndMethods) {
+  EXPECT_EQ(Get("/probe?" + std::string(3000, 'a')).first, 414);
+  std::string post = testing::RawExchange(server.port(), "POST /probe HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  EXPECT_TRUE(post.starts_with("HTTP/1.1 405")) << post;
+  std::string big = testing::RawExchange(
+      server.port(), "GET /probe HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 1000000\r\n\r\n" +
+                         std::string(1000000, 'x'));
+  EXPECT_TRUE(big.starts_with("HTTP/1.1 413")) << big.substr(0, 100);
+}
+
+TEST_F(ServerTest, ServesPacksWithLengthHeadAndRanges) {
+  std::string data;
+  for (int i = 0; i < 1000; ++i) data += static_cast<char>('a' + i % 26);
+  Files::WriteAtomic(server.packsDir() + "/letters.pack", data);
+  auto Raw = [&](const std::string& lines) {
+    return testing::RawExchange(server.port(), "GET /packs/letters.pack HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
+                                                   lines + "\r\n");
+  };
+  std::string whole = Raw("");
+  EXPECT_TRUE(whole.starts_with("HTTP/1.1 200"));
+  EXPECT_NE(whole.find("Content-Length: 1000\r\n"), std::string::npos);
+  EXPECT_TRUE(whole.ends_with(data));
+  std::string part = Raw("Range: bytes=26-51\r\n");
+  EXPECT_TRUE(part.starts_with("HTTP/1.1 206")) << part;
+  EXPECT_NE(part.find("Content-Range: bytes 26-51/1000\r\n"), std::string::npos) << part;
+  EXPECT_TRUE(part.ends_with("abcdefghijklmnopqrstuvwxyz"));
+  std::string beyond = Raw("Range: bytes=5000-\r\n");
+  EXPECT_TRUE(beyond.starts_with("HTTP/1.1 416")) << beyond;
+  EXPECT_NE(beyond.find("Content-Range: bytes */1000"), std::string::npos);
+
+  EXPECT_EQ(Get("/packs/../server.json").first, 404);
+  EXPECT_EQ(Get("/packs/%2E%2E/server.json").first, 404);
+  EXPECT_EQ(Get("/packs/none.pack").first, 404);
+}
+
+class GregorianServerTest : public ServerTest {
+ protected:
+  GregorianServerTest()
+      : ServerTest(R"({"fixedTime": "2024-10-15/08:09:10", "scores": {"calendar": "gregorian",
+                       "imageUrl": "https://pictures.example/gift.png", "showImageBox": false, "message": "سلام"}})") {}
+};
+
+TEST_F(GregorianServerTest, TakesTheBoardsAnswersFromItsConfig) {
+  json a = Report({"09120000001", "سارا", "5", "تهران"}, 40);
+  const json& inter = a["interData"][0];
+  EXPECT_EQ(inter["date"], "2024-10");
+  EXPECT_EQ(inter["ImageUrl"], "https://pictures.example/gift.png");
+  EXPECT_EQ(inter["showImageBox"], false);
+  EXPECT_EQ(inter["message"], "سلام");
+}
+
+struct PersianCase {
+  int y, m, d;
+  int py, pm, pd;
+};
+
+TEST(PersianCalendar, ConvertsGregorianDays) {
+  const PersianCase cases[] = {
+      {2024, 3, 20, 1403, 1, 1},  {2024, 3, 19, 1402, 12, 29}, {2023, 3, 21, 1402, 1, 1},
+      {2025, 3, 21, 1404, 1, 1},  {2024, 12, 21, 1403, 10, 1}, {2024, 10, 15, 1403, 7, 24},
+      {2000, 1, 1, 1378, 10, 11}, {2025, 3, 20, 1403, 12, 30},  // 1403 is a leap year
+  };
+  for (const PersianCase& c : cases) {
+    server::CalendarDate p = server::ToPersian(c.y, c.m, c.d);
+    EXPECT_EQ(std::tie(p.year, p.month, p.day), std::tie(c.py, c.pm, c.pd)) << c.y << "-" << c.m << "-" << c.d;
+  }
+}
+
+TEST(ServiceTime, ParsesOnlyTheServiceForm) {
+  EXPECT_TRUE(server::ParseServiceTime("2024-05-01/10:20:30"));
+  for (const char* bad : {"", "2024-05-01 10:20:30", "2024-13-01/10:20:30", "2024-05-01/25:00:00",
+                          "2024-05-01/10:20:30x", "x2024-05-01/10:20:30"})
+    EXPECT_FALSE(server::ParseServiceTime(bad)) << bad;
+  EXPECT_EQ(server::FormatServiceTime({2024, 5, 1, 9, 8, 7}), "2024-05-01/09:08:07");
+}
+
+TEST(ServerConfig, AppliesKnownKeysAndKeepsDefaultsForTheRest) {
+  server::ServerConfig c;
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(server::ParseConfig(R"({"version": "3.9", "clipTime": "long", "colour": 1,
+                                      "faults": {"serverError": ["/x"]}})",
+                                  "test", c));
+  std::string warnings = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(c.version, "3.9");
+  EXPECT_EQ(c.clipTime, 12.5);
+  EXPECT_EQ(c.faults.serverError, std::vector<std::string>{"/x"});
+  EXPECT_NE(warnings.find("clipTime"), std::string::npos);
+  EXPECT_NE(warnings.find("colour"), std::string::npos);
+
+  server::ServerConfig d;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(server::ParseConfig("{not json", "test", d));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("not a JSON object"), std::string::npos);
+  EXPECT_EQ(d.version, server::ServerConfig().version);
+}
+
+}  // namespace
+}  // namespace kudak

@@ -1,0 +1,53 @@
+// Builds game packs (platform/pack.h): collects files, computes the
+// manifest (sizes, SHA-256, the scene list) and writes the zip archive.
+// Used by the kudak-pack command and by the content build. The output is
+// reproducible: entries in path order with a fixed time stamp. Text
+// (scenes, JSON, rigs) is deflated; media (PNG, WAV, fonts) is stored, so
+// opening and reading a pack does not inflate pictures and sounds.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/pack.h"
+
+namespace kudak::packtool {
+
+class PackWriter {
+ public:
+  explicit PackWriter(std::string name);
+
+  // Adds a file from memory or from disk (read when added, to hash it, and
+  // again when written). False with `error` for a path a pack may not hold,
+  // a repeated path, or an unreadable file.
+  bool Add(std::string path, Files::Bytes data, std::string* error);
+  bool AddFile(std::string path, const std::string& sourceFile, std::string* error);
+
+  // The scenes default to every .scene file, in path order.
+  void SetScenes(std::vector<std::string> scenePaths) { scenes_ = std::move(scenePaths); }
+
+  PackManifest Manifest() const;
+  // Writes the archive atomically (temporary file, then rename).
+  bool Write(const std::string& outPath, std::string* error) const;
+
+ private:
+  struct Item {
+    PackAsset asset;
+    Files::Bytes data;        // when added from memory
+    std::string sourceFile;   // when added from disk
+  };
+  bool Accept(const std::string& path, std::string* error) const;
+
+  std::string name_;
+  std::vector<Item> items_;
+  std::optional<std::vector<std::string>> scenes_;
+};
+
+// Every file under `dir` (names starting with "." skipped) under its
+// relative path. `name` defaults to the folder's name.
+bool BuildPackFromDirectory(const std::string& dir, const std::string& outPath, std::string name,
+                            std::string* error);
+
+}  // namespace kudak::packtool
