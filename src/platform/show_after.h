@@ -1,7 +1,7 @@
 // ShowAfter: shows (or hides) a target object once its scene has run for a
 // number of seconds. Scene data for staged entrances, such as a play button
-// that appears after a welcome; the wait runs on this component's object, so
-// it ends with that object.
+// that appears after a welcome. It counts frame time while its own object
+// is active and acts once.
 #pragma once
 
 #include "platform/component.h"
@@ -12,7 +12,7 @@ namespace kudak {
 class ShowAfter : public Component {
   KUDAK_COMPONENT(ShowAfter)
 
-  float delay = 1;      // seconds after Start
+  float delay = 1;      // seconds of frame time
   Ref<Object> target;   // empty: nothing happens
   bool active = true;   // what the target is set to
 
@@ -21,7 +21,11 @@ class ShowAfter : public Component {
     v("target", target);
     v("active", active);
   }
-  void Start() override;
+  void Update() override;
+
+ private:
+  float elapsed_ = 0;
+  bool done_ = false;
 };
 
 }  // namespace kudak
