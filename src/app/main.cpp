@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/desktop.h"
 #include "app/scenario_runner.h"
 #include "platform/application.h"
 #include "platform/log.h"
@@ -37,8 +38,5 @@ int main(int argc, char** argv) {
   }
   if (options.assetRoot.empty()) options.assetRoot = DefaultAssetRoot(argv[0]);
   App app(options);
-  if (!options.headless) {
-    std::cerr << "the desktop front end is not available in this build; running headless\n";
-  }
-  return RunHeadless(app);
+  return options.headless ? RunHeadless(app) : RunDesktop(app);
 }

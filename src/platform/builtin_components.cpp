@@ -9,6 +9,7 @@
 #include "platform/particle_system.h"
 #include "platform/physics2d.h"
 #include "platform/shape_renderer.h"
+#include "platform/show_after.h"
 #include "platform/skeletal_animation.h"
 #include "platform/sprite_renderer.h"
 #include "platform/state_animation.h"
@@ -30,6 +31,7 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
   r.Register<Button>();
   r.Register<Slider>();
   r.Register<Scrollbar>();
+  r.Register<ShowAfter>();
   r.Register<BoxCollider2D>();
   r.Register<CircleCollider2D>();
   r.Register<PolygonCollider2D>();

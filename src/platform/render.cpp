@@ -13,7 +13,6 @@ DrawItem& NewMesh(std::vector<DrawItem>& out, const Sprite& texture) {
   d.kind = DrawItem::Kind::Mesh;
   d.texture = texture;
   d.missingPicture = texture && texture->missing;
-  if (d.missingPicture) d.texture = {};
   return d;
 }
 

@@ -42,7 +42,8 @@ struct DrawItem {
   TextAlign align = TextAlign::Center;
   Vec2 box{400, 100};
   Affine2 transform;
-  bool missingPicture = false;  // drawn as a stand-in box
+  // Drawn as a stand-in box; `texture` is then the stand-in, naming the path.
+  bool missingPicture = false;
 };
 
 struct DrawContext {

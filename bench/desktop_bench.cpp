@@ -1,0 +1,173 @@
+// The desktop front end under load: a busy scene at 1280 x 720 (300
+// rotating sprites of four pictures, 24 world texts, a canvas with a panel,
+// 8 texts and a counter that changes ten times a second), drawn and shown
+// frame after frame without vsync. Prints the frame time (median and 95th
+// percentile, after a warm-up), the time from process start to the first shown frame
+// (--start-ns: the wall clock, in ns, when the process was started) and
+// the peak resident memory.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/camera.h"
+#include "platform/canvas.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/sdl/desktop_front_end.h"
+#include "platform/sdl/image.h"
+#include "platform/shape_renderer.h"
+#include "platform/sprite_renderer.h"
+#include "platform/text_mesh.h"
+#include "platform/ui_widgets.h"
+#include "platform/world.h"
+
+using namespace kudak;
+
+namespace {
+
+int64_t WallNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// A 128 x 128 disc with a stripe, in one of four colours.
+RgbaImage Picture(int variant) {
+  static const uint8_t kColours[4][3] = {{250, 180, 40}, {90, 200, 90}, {80, 150, 240}, {235, 90, 120}};
+  RgbaImage img;
+  img.width = img.height = 128;
+  img.pixels.resize(128 * 128 * 4);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      float dx = (x - 63.5f) / 63.5f, dy = (y - 63.5f) / 63.5f, r = std::sqrt(dx * dx + dy * dy);
+      uint8_t* p = img.At(x, y);
+      const uint8_t* c = kColours[variant];
+      bool stripe = std::fabs(dy) < 0.12f;
+      p[0] = stripe ? 255 : c[0];
+      p[1] = stripe ? 255 : c[1];
+      p[2] = stripe ? 255 : c[2];
+      p[3] = r < 1 ? 255 : 0;
+    }
+  return img;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 600;
+  int64_t startNs = 0;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--frames")) frames = std::max(10, std::atoi(argv[i + 1]));
+    if (!std::strcmp(argv[i], "--start-ns")) startNs = std::strtoll(argv[i + 1], nullptr, 10);
+  }
+  Log::SetConsoleLevel(LogLevel::Error);
+
+  DesktopFrontEnd::Options o;
+  o.width = 1280;
+  o.height = 720;
+  o.vsync = false;
+  o.fontDirs = {"/usr/share/fonts/truetype/noto"};
+  std::string error;
+  auto fe = DesktopFrontEnd::Open(o, error);
+  if (!fe) {
+    std::fprintf(stderr, "desktop_bench: %s\n", error.c_str());
+    return 1;
+  }
+
+  std::string dir = (std::filesystem::temp_directory_path() / ("kudak-bench-" + std::to_string(::getpid()))).string();
+  Files::MakeDirectories(dir);
+  static const char* kPictures[] = {"p0.png", "p1.png", "p2.png", "p3.png"};
+  for (int v = 0; v < 4; ++v) SavePng(Files::Join(dir, kPictures[v]), Picture(v));
+  auto source = std::make_shared<DirectorySource>(dir);
+  AssetCache cache;
+
+  World world;
+  fe->Attach(world);
+  Object& cam = world.CreateObject("Camera");
+  cam.AddComponent<Camera>();
+  std::vector<Object*> spinners;
+  for (int i = 0; i < 300; ++i) {
+    Object& o2 = world.CreateObject("Sprite" + std::to_string(i));
+    o2.SetLocalPosition({-8.8f + (i % 20) * 0.93f, -4.8f + (i / 20) * 0.68f, 0});
+    auto& sr = o2.AddComponent<SpriteRenderer>();
+    sr.sprite = LoadAsset<SpriteAsset>(cache, source, kPictures[i % 4]);
+    sr.size = {0.9f, 0.9f};
+    sr.sortingOrder = i % 7;
+    spinners.push_back(&o2);
+  }
+  static const char* kWords[] = {"سلام", "سیب ۳", "گربه", "خرگوش", "۱۲ ستاره", "بادکنک"};
+  for (int i = 0; i < 24; ++i) {
+    Object& t = world.CreateObject("Label" + std::to_string(i));
+    t.SetLocalPosition({-7.5f + (i % 6) * 3.0f, -4.0f + (i / 6) * 2.4f, 0});
+    auto& tm = t.AddComponent<TextMesh>();
+    tm.text = kWords[i % 6];
+    tm.rtl = true;
+    tm.fontSize = 0.5f;
+    tm.color = {0.1f, 0.1f, 0.3f, 1};
+    tm.sortingOrder = 10;
+  }
+  Object& canvas = world.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  Object& panel = world.CreateObject("Panel", &canvas);
+  panel.SetLocalPosition({0, 420, 0});
+  panel.AddComponent<RectTransform>().size = {1700, 200};
+  panel.AddComponent<Image>().color = {1, 1, 1, 0.8f};
+  std::vector<Text*> labels;
+  for (int i = 0; i < 9; ++i) {
+    Object& l = world.CreateObject("Text" + std::to_string(i), &panel);
+    l.SetLocalPosition({-800.0f + i * 200.0f, 0, 0});
+    l.AddComponent<RectTransform>().size = {190, 120};
+    auto& t = l.AddComponent<Text>();
+    t.text = kWords[i % 6];
+    t.rtl = true;
+    t.fontSize = 60;
+    labels.push_back(&t);
+  }
+
+  fe->Present(world);
+  const int64_t firstFrameNs = WallNs();
+
+  // The first frames compile the software GL's shaders; they are shown but
+  // not counted.
+  const int warmUp = 60;
+  std::vector<double> ms;
+  ms.reserve(static_cast<size_t>(frames));
+  auto last = std::chrono::steady_clock::now();
+  for (int f = -warmUp; f < frames; ++f) {
+    for (size_t i = 0; i < spinners.size(); ++i)
+      spinners[i]->SetLocalRotation(static_cast<float>((f * 3 + static_cast<int>(i) * 7) % 360));
+    if (f % 6 == 0) {  // the counter
+      std::string coins = "سکه ";
+      coins += std::to_string((f + warmUp) / 6);
+      labels.back()->text = coins;
+    }
+    fe->PollEvents(world, false);
+    world.Step();
+    fe->Present(world);
+    auto now = std::chrono::steady_clock::now();
+    if (f >= 0) ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+  }
+  std::sort(ms.begin(), ms.end());
+  double median = ms[ms.size() / 2], p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  std::filesystem::remove_all(dir);
+
+  const std::string renderer = fe->rendererName();
+  std::printf("%-44s %11.2f ms %10s\n", ("desktop frame, median (" + renderer + ")").c_str(), median, "<= 4 ms");
+  std::printf("%-44s %11.2f ms %10s\n", "desktop frame, 95th percentile", p95, "<= 4 ms");
+  if (startNs > 0)
+    std::printf("%-44s %11.1f ms %10s\n", "desktop start to first frame", (firstFrameNs - startNs) / 1e6, "<= 300 ms");
+  std::printf("%-44s %11.1f MB %10s\n", "desktop peak memory (ru_maxrss)", ru.ru_maxrss / 1024.0, "< 120 MB");
+  return 0;
+}

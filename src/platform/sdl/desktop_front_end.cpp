@@ -1,0 +1,297 @@
+#include "platform/sdl/desktop_front_end.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/audio.h"
+#include "platform/draw_list.h"
+#include "platform/frame_clock.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/screen.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/painter.h"
+#include "platform/world.h"
+
+namespace kudak {
+namespace {
+
+Key MapKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<Key>(static_cast<int>(Key::Num1) + (k - SDLK_KP_1));
+  switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Escape;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_F11: return Key::F11;
+    case SDLK_KP_0: return Key::Num0;
+    default: return Key::None;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(const Options& o, std::string& error) {
+  // The OpenGL renderer unless the user's environment asks for another.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  // Naming a driver turns SDL's command batching off; one draw call per
+  // item costs more than the drawing itself.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  // With no display SDL falls back to drivers that show nothing; those only
+  // count when asked for by name (SDL_VIDEODRIVER, as the tests do).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return nullptr;
+  }
+  std::unique_ptr<DesktopFrontEnd> fe(new DesktopFrontEnd());
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  const int w = std::max(64, o.width), h = std::max(64, o.height);
+  auto create = [&](Uint32 extra) {
+    return SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags | extra);
+  };
+  // Best first: multisampled OpenGL, plain OpenGL, then whatever the video
+  // driver has (a driver without OpenGL gets the software renderer).
+  if (o.antialias) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+    fe->window_ = create(SDL_WINDOW_OPENGL);
+    if (!fe->window_) {
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    }
+  }
+  if (!fe->window_) fe->window_ = create(SDL_WINDOW_OPENGL);
+  if (!fe->window_) fe->window_ = create(0);
+  if (!fe->window_) {
+    error = std::string("cannot open a window (") + SDL_GetError() + ")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  fe->vsync_ = o.vsync;
+  fe->renderer_ = SDL_CreateRenderer(fe->window_, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+  if (!fe->renderer_) {
+    Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    fe->renderer_ = SDL_CreateRenderer(fe->window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!fe->renderer_) {
+    error = std::string("cannot draw into the window (") + SDL_GetError() + ")";
+    return nullptr;  // the destructor closes the window
+  }
+  fe->painter_ = std::make_unique<Painter>(fe->renderer_, o.fontDirs);
+  fe->list_ = std::make_unique<DrawList>();
+  SDL_StopTextInput();  // no text events or input method: the game reads keys only
+  return fe;
+}
+
+DesktopFrontEnd::~DesktopFrontEnd() {
+  painter_.reset();  // its textures belong to the renderer
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string DesktopFrontEnd::rendererName() const {
+  SDL_RendererInfo info;
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) return info.name;
+  return "none";
+}
+
+void DesktopFrontEnd::Attach(World& world, bool scripted) {
+  painter_->ForgetUnused();
+  if (auto mixer = MixerAudioBackend::Open(scripted)) world.System<Audio>().SetBackend(std::move(mixer));
+  fingers_.clear();
+  mouseDown_ = false;
+  SyncScreen(world);
+}
+
+void DesktopFrontEnd::SyncScreen(World& world) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+  auto& screen = world.System<Screen>();
+  if (screen.width != w || screen.height != h) screen.SetSize(w, h);
+  float ddpi = 0;
+  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0 && ddpi > 0) screen.dpi = ddpi;
+}
+
+void DesktopFrontEnd::ToggleFullscreen() {
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    Log::Warning(std::string("cannot switch full screen: ") + SDL_GetError());
+}
+
+int DesktopFrontEnd::PointerForFinger(int64_t finger, bool create) {
+  for (size_t i = 0; i < fingers_.size(); ++i)
+    if (fingers_[i] && *fingers_[i] == finger) return static_cast<int>(i) + 1;
+  if (!create) return 0;
+  for (size_t i = 0; i < fingers_.size(); ++i) {
+    if (!fingers_[i]) {
+      fingers_[i] = finger;
+      return static_cast<int>(i) + 1;
+    }
+  }
+  fingers_.push_back(finger);
+  return static_cast<int>(fingers_.size());
+}
+
+void DesktopFrontEnd::ReleaseFinger(int pointer) {
+  if (pointer >= 1 && static_cast<size_t>(pointer) <= fingers_.size()) fingers_[static_cast<size_t>(pointer) - 1].reset();
+}
+
+void DesktopFrontEnd::PollEvents(World& world, bool forwardInput) {
+  SyncScreen(world);
+  auto& input = world.System<Input>();
+  int outW = 0, outH = 0, winW = 0, winH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  SDL_GetWindowSize(window_, &winW, &winH);
+  const float sx = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1;
+  const float sy = winH > 0 ? static_cast<float>(outH) / static_cast<float>(winH) : 1;
+  // Window points (top-left, Y down) to drawable pixels (bottom-left, Y up).
+  auto fromWindow = [&](int x, int y) {
+    return Vec2{static_cast<float>(x) * sx, static_cast<float>(outH) - static_cast<float>(y) * sy};
+  };
+  auto fromTouch = [&](float x, float y) {
+    return Vec2{x * static_cast<float>(outW), (1 - y) * static_cast<float>(outH)};
+  };
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        if (forwardInput) input.Quit();
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncScreen(world);
+        if (!forwardInput) break;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.Focus(true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          if (mouseDown_) input.PointerUp(0, {mouseX_, mouseY_});  // a drag cannot outlive the focus
+          mouseDown_ = false;
+          input.Focus(false);
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+        if (Key k = MapKey(e.key.keysym.sym); forwardInput && k != Key::None) input.KeyDown(k);
+        break;
+      case SDL_KEYUP:
+        if (Key k = MapKey(e.key.keysym.sym); forwardInput && k != Key::None) input.KeyUp(k);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        // Touches arrive as fingers too; their mouse copies are ignored.
+        if (!forwardInput || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (Vec2 p = fromWindow(e.button.x, e.button.y); !mouseDown_) {
+          mouseDown_ = true;
+          mouseX_ = p.x;
+          mouseY_ = p.y;
+          input.PointerDown(0, p);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (!forwardInput || e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+        if (Vec2 p = fromWindow(e.motion.x, e.motion.y); true) {
+          mouseX_ = p.x;
+          mouseY_ = p.y;
+          input.PointerMove(0, p);
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (!forwardInput || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+          break;
+        mouseDown_ = false;
+        input.PointerUp(0, fromWindow(e.button.x, e.button.y));
+        break;
+      case SDL_FINGERDOWN:
+        if (forwardInput) input.PointerDown(PointerForFinger(e.tfinger.fingerId, true), fromTouch(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERMOTION:
+        if (int id = PointerForFinger(e.tfinger.fingerId, false); forwardInput && id > 0)
+          input.PointerMove(id, fromTouch(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERUP:
+        if (int id = PointerForFinger(e.tfinger.fingerId, false); id > 0) {
+          if (forwardInput) input.PointerUp(id, fromTouch(e.tfinger.x, e.tfinger.y));
+          ReleaseFinger(id);
+        }
+        break;
+      default: break;
+    }
+  }
+}
+
+float DesktopFrontEnd::FrameTime() {
+  uint64_t now = SDL_GetPerformanceCounter();
+  float dt = FrameClock::kDefaultStep;
+  if (lastCounter_ != 0)
+    dt = static_cast<float>(static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+  lastCounter_ = now;
+  return std::clamp(dt, 0.0f, FrameClock::kMaxStep);
+}
+
+void DesktopFrontEnd::Pace(int maxFps) {
+  if (maxFps <= 0) return;
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (lastPace_ != 0) {
+    double elapsed = static_cast<double>(now - lastPace_) / freq, period = 1.0 / maxFps;
+    if (elapsed < period) {
+      SDL_Delay(static_cast<Uint32>((period - elapsed) * 1000.0));
+      now = SDL_GetPerformanceCounter();
+    }
+  }
+  lastPace_ = now;
+}
+
+void DesktopFrontEnd::Draw(World& world) {
+  SyncScreen(world);
+  BuildDrawList(world, *list_);
+  const auto& screen = world.System<Screen>();
+  painter_->Paint(*list_, screen.width, screen.height);
+}
+
+void DesktopFrontEnd::Present(World& world) {
+  Draw(world);
+  SDL_RenderPresent(renderer_);
+  ++framesPresented_;
+}
+
+std::optional<RgbaImage> DesktopFrontEnd::Capture(World& world) {
+  Draw(world);
+  const auto& screen = world.System<Screen>();
+  RgbaImage img;
+  img.width = screen.width;
+  img.height = screen.height;
+  img.pixels.resize(static_cast<size_t>(img.width) * img.height * 4);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, img.pixels.data(), img.width * 4) != 0) {
+    Log::Error(std::string("cannot read the window's pixels: ") + SDL_GetError());
+    return std::nullopt;
+  }
+  // The back buffer's alpha is whatever blending left there; a screenshot is opaque.
+  for (size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
+  return img;
+}
+
+bool DesktopFrontEnd::SaveScreenshot(World& world, const std::string& path) {
+  auto img = Capture(world);
+  SDL_RenderPresent(renderer_);
+  ++framesPresented_;
+  return img && SavePng(path, *img);
+}
+
+}  // namespace kudak

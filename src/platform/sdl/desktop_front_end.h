@@ -1,0 +1,101 @@
+// The desktop front end's devices: one resizable window with SDL's
+// accelerated (OpenGL) renderer and vsync, its events turned into the
+// world's input, and each frame's draw list painted into it.
+//
+// Events become engine input in the engine's screen space (pixels of the
+// drawable, origin bottom-left, Y up): the mouse is pointer 0, touch
+// fingers are pointers 1 and up, Escape (and a device back key) is
+// Key::Escape, window focus changes are focus events, closing the window is
+// a quit event. F11 toggles full screen. The screen system follows the
+// drawable's size. Sound goes through SDL_mixer (mixer_audio.h); without a
+// sound device the world keeps its silent null backend.
+//
+// Owns the window, the renderer and the painter; the world is only
+// borrowed for each call. Made once per run; a new world (a restart) is
+// attached to the same window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/image.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace kudak {
+
+class World;
+class Painter;
+struct DrawList;
+
+class DesktopFrontEnd {
+ public:
+  struct Options {
+    int width = 1280, height = 720;
+    std::string title = "Kudak";
+    bool vsync = true;
+    // A multisampled window when the driver offers one. Off by default: a
+    // software GL (Mesa under Xvfb) grants it, shows no difference and
+    // spends a third more time and memory on every frame.
+    bool antialias = false;
+    std::vector<std::string> fontDirs;
+  };
+
+  // nullptr with `error` set when there is no display or no renderer.
+  static std::unique_ptr<DesktopFrontEnd> Open(const Options& options, std::string& error);
+  ~DesktopFrontEnd();
+  DesktopFrontEnd(const DesktopFrontEnd&) = delete;
+  DesktopFrontEnd& operator=(const DesktopFrontEnd&) = delete;
+
+  // Gives a new world the window's size and the sound device; drops what
+  // the previous world cached. `scripted`: sounds end by the frame clock
+  // (mixer_audio.h), so a script runs the same with or without a sound card.
+  void Attach(World& world, bool scripted = false);
+  // Moves the window's pending events into the world's input. With
+  // `forwardInput` false (a scripted run) only window changes are applied,
+  // so the script alone decides what the game sees.
+  void PollEvents(World& world, bool forwardInput = true);
+  // Real seconds since the previous call, clamped to FrameClock::kMaxStep;
+  // the first call answers one fixed step.
+  float FrameTime();
+  // Draws the world as it stands and shows it.
+  void Present(World& world);
+  // Draws the world as it stands into the back buffer and reads it back.
+  std::optional<RgbaImage> Capture(World& world);
+  // Capture, then save as PNG and show the frame.
+  bool SaveScreenshot(World& world, const std::string& path);
+
+  // Sleeps so that frames come no faster than `maxFps` (vsync may not
+  // hold a frame back, as under a virtual display).
+  void Pace(int maxFps);
+
+  int64_t framesPresented() const { return framesPresented_; }
+  std::string rendererName() const;
+  Painter& painter() { return *painter_; }
+
+ private:
+  DesktopFrontEnd() = default;
+  void Draw(World& world);
+  void SyncScreen(World& world);
+  void ToggleFullscreen();
+  int PointerForFinger(int64_t finger, bool create);
+  void ReleaseFinger(int pointer);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Painter> painter_;
+  std::unique_ptr<DrawList> list_;  // kept to reuse its storage frame to frame
+  std::vector<std::optional<int64_t>> fingers_;  // slot i is pointer i + 1
+  bool mouseDown_ = false;
+  float mouseX_ = 0, mouseY_ = 0;  // last pointer 0 position, engine space
+  uint64_t lastCounter_ = 0;
+  uint64_t lastPace_ = 0;
+  int64_t framesPresented_ = 0;
+  bool vsync_ = true;
+};
+
+}  // namespace kudak

@@ -1,0 +1,26 @@
+// Bidirectional ordering of one line of text, for the text rasteriser: the
+// line's runs of one direction, in the order they appear on screen from
+// left to right. Each run is shaped on its own in its own direction, so a
+// number or a Latin word inside Persian text keeps its reading order.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kudak::detail {
+
+struct BidiRun {
+  size_t start = 0, length = 0;  // a logical range of the line
+  bool rtl = false;
+  bool operator==(const BidiRun&) const = default;
+};
+
+// `rtlBase`: the paragraph reads right to left (a right-to-left field).
+std::vector<BidiRun> VisualRuns(const std::u32string& line, bool rtlBase);
+
+std::u32string DecodeUtf8(std::string_view text);  // bad bytes become U+FFFD
+std::string EncodeUtf8(std::u32string_view text);
+
+}  // namespace kudak::detail

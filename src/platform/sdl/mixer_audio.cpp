@@ -1,0 +1,199 @@
+#include "platform/sdl/mixer_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+
+namespace kudak {
+namespace {
+
+struct Chunk {
+  std::string key;
+  std::weak_ptr<const AssetSource> source;
+  Mix_Chunk* chunk = nullptr;  // nullptr: could not be decoded (not retried)
+};
+
+struct Voice {
+  int channel = -1;  // -1: nothing sounds (no free channel or no chunk)
+};
+
+int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+void WarnOnce(const std::string& message) {
+  static std::set<std::string> seen;
+  if (seen.insert(message).second) Log::Warning(message);
+}
+
+}  // namespace
+
+struct MixerAudioBackend::Impl {
+  std::optional<NullAudioBackend> clock;  // set: the frame clock decides when voices end
+  std::list<Chunk> chunks;               // most recently used first
+  std::map<std::string, std::list<Chunk>::iterator> chunkIndex;
+  size_t chunkBytes = 0;
+  std::map<VoiceId, Voice> voices;
+  std::vector<VoiceId> channelVoice = std::vector<VoiceId>(kChannels, 0);  // who plays on each channel
+  VoiceId next = 0;
+
+  bool Sounding(const Voice& v, VoiceId id) const {
+    return v.channel >= 0 && channelVoice[static_cast<size_t>(v.channel)] == id && Mix_Playing(v.channel);
+  }
+
+  bool ChunkInUse(Mix_Chunk* c) const {
+    for (int ch = 0; ch < kChannels; ++ch)
+      if (Mix_Playing(ch) && Mix_GetChunk(ch) == c) return true;
+    return false;
+  }
+
+  Mix_Chunk* ChunkFor(const AudioClipAsset& clip) {
+    const auto& source = clip.source;
+    std::string key = std::to_string(reinterpret_cast<uintptr_t>(source.get())) + "\n" + clip.path;
+    if (auto it = chunkIndex.find(key); it != chunkIndex.end()) {
+      if (it->second->source.lock() == source) {
+        chunks.splice(chunks.begin(), chunks, it->second);
+        return it->second->chunk;
+      }
+      Drop(it->second);  // a new source at a freed source's address
+    }
+    Chunk c;
+    c.key = key;
+    c.source = source;
+    if (source) {
+      if (auto bytes = source->Read(clip.path)) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        c.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+      }
+    }
+    if (!c.chunk) WarnOnce("cannot decode sound '" + clip.path + "': " + Mix_GetError());
+    if (c.chunk) chunkBytes += c.chunk->alen;
+    chunks.push_front(std::move(c));
+    chunkIndex[chunks.front().key] = chunks.begin();
+    Mix_Chunk* made = chunks.front().chunk;
+    // Past the budget, drop the oldest chunks that are not sounding.
+    for (auto it = std::prev(chunks.end()); chunkBytes > kChunkBudget && it != chunks.begin();) {
+      auto prev = std::prev(it);
+      if (it->chunk && !ChunkInUse(it->chunk)) Drop(it);
+      it = prev;
+    }
+    return made;
+  }
+
+  void Drop(std::list<Chunk>::iterator it) {
+    if (it->chunk) {
+      for (int ch = 0; ch < kChannels; ++ch)
+        if (Mix_GetChunk(ch) == it->chunk) Mix_HaltChannel(ch);
+      chunkBytes -= it->chunk->alen;
+      Mix_FreeChunk(it->chunk);
+    }
+    chunkIndex.erase(it->key);
+    chunks.erase(it);
+  }
+
+  int FreeChannel() const {
+    for (int ch = 0; ch < kChannels; ++ch)
+      if (!Mix_Playing(ch)) return ch;
+    return -1;
+  }
+};
+
+MixerAudioBackend::MixerAudioBackend() : impl_(std::make_unique<Impl>()) {}
+
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(bool frameClock) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    WarnOnce(std::string("no sound: ") + SDL_GetError());
+    return nullptr;
+  }
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    WarnOnce(std::string("no sound: ") + Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  Mix_AllocateChannels(kChannels);
+  std::unique_ptr<MixerAudioBackend> b(new MixerAudioBackend());
+  if (frameClock) b->impl_->clock.emplace();
+  return b;
+}
+
+MixerAudioBackend::~MixerAudioBackend() {
+  Mix_HaltChannel(-1);
+  while (!impl_->chunks.empty()) impl_->Drop(impl_->chunks.begin());
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+size_t MixerAudioBackend::chunkCount() const { return impl_->chunks.size(); }
+
+VoiceId MixerAudioBackend::StartVoice(const VoiceStart& start) {
+  Impl& m = *impl_;
+  Mix_Chunk* chunk = m.ChunkFor(start.clip);
+  if (!chunk && !m.clock) return 0;
+  int ch = chunk ? m.FreeChannel() : -1;
+  if (chunk && ch < 0) {
+    WarnOnce("all " + std::to_string(kChannels) + " sound channels are busy; a sound was dropped");
+    if (!m.clock) return 0;
+  }
+  VoiceId id = m.clock ? m.clock->StartVoice(start) : ++m.next;
+  if (id == 0) id = ++m.next;  // wrapped: 0 means "no voice"
+  Voice v;
+  if (ch >= 0) {
+    Mix_Volume(ch, MixVolume(start.volume));  // before it starts, so no loud first samples
+    if (Mix_PlayChannel(ch, chunk, start.loop ? -1 : 0) == ch) {
+      v.channel = ch;
+      m.channelVoice[static_cast<size_t>(ch)] = id;
+    } else {
+      WarnOnce(std::string("a sound did not start: ") + Mix_GetError());
+      if (!m.clock) return 0;
+    }
+  }
+  m.voices[id] = v;
+  return id;
+}
+
+void MixerAudioBackend::StopVoice(VoiceId id) {
+  Impl& m = *impl_;
+  auto it = m.voices.find(id);
+  if (it == m.voices.end()) return;
+  const Voice& v = it->second;
+  if (v.channel >= 0 && m.channelVoice[static_cast<size_t>(v.channel)] == id) {
+    Mix_HaltChannel(v.channel);
+    m.channelVoice[static_cast<size_t>(v.channel)] = 0;
+  }
+  if (m.clock) m.clock->StopVoice(id);
+  m.voices.erase(it);
+}
+
+void MixerAudioBackend::SetVolume(VoiceId id, float volume) {
+  Impl& m = *impl_;
+  if (m.clock) m.clock->SetVolume(id, volume);
+  auto it = m.voices.find(id);
+  if (it != m.voices.end() && m.Sounding(it->second, id)) Mix_Volume(it->second.channel, MixVolume(volume));
+}
+
+void MixerAudioBackend::SetPaused(VoiceId id, bool paused, double time) {
+  Impl& m = *impl_;
+  if (m.clock) m.clock->SetPaused(id, paused, time);
+  auto it = m.voices.find(id);
+  if (it == m.voices.end() || !m.Sounding(it->second, id)) return;
+  if (paused) Mix_Pause(it->second.channel);
+  else Mix_Resume(it->second.channel);
+}
+
+bool MixerAudioBackend::IsPlaying(VoiceId id, double time) const {
+  const Impl& m = *impl_;
+  if (m.clock) return m.clock->IsPlaying(id, time);
+  auto it = m.voices.find(id);
+  // Mix_Playing counts a paused channel as playing, as the interface wants.
+  return it != m.voices.end() && m.Sounding(it->second, id);
+}
+
+}  // namespace kudak

@@ -1,0 +1,456 @@
+#include "platform/sdl/painter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <list>
+#include <set>
+#include <unordered_map>
+
+#include "platform/draw_list.h"
+#include "platform/log.h"
+#include "platform/sdl/detail/shelf_packer.h"
+#include "platform/sdl/text_raster.h"
+
+namespace kudak {
+namespace {
+
+struct CachedTexture {
+  std::string key;
+  std::weak_ptr<const AssetSource> source;  // empty for texts in the default face
+  bool hasSource = false;
+  SDL_Texture* texture = nullptr;           // nullptr: could not be made (not retried)
+  int width = 0, height = 0;
+  size_t bytes = 0;
+  int page = -1;  // >= 0: a place on an atlas page, which owns `texture`
+  uint64_t lastUsed = 0;  // the painter's frame count when last drawn
+  float u0 = 0, v0 = 0, du = 1, dv = 1;  // the picture's part of `texture`
+};
+
+// Least recently used first out, by bytes held.
+class TextureLru {
+ public:
+  explicit TextureLru(size_t budget) : budget_(budget) {}
+  // Called for every entry dropped; entries on atlas pages are let go here.
+  std::function<void(const CachedTexture&)> onDrop;
+  ~TextureLru() { Clear(); }
+
+  CachedTexture* Find(const std::string& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return nullptr;
+    items_.splice(items_.begin(), items_, it->second);
+    return &*it->second;
+  }
+  CachedTexture* Insert(CachedTexture t) {
+    Erase(t.key);
+    bytes_ += t.bytes;
+    items_.push_front(std::move(t));
+    index_[items_.front().key] = items_.begin();
+    while (bytes_ > budget_ && items_.size() > 1) Drop(std::prev(items_.end()));
+    return &items_.front();
+  }
+  void Erase(const std::string& key) {
+    if (auto it = index_.find(key); it != index_.end()) Drop(it->second);
+  }
+  template <class Pred> void EraseIf(Pred pred) {
+    for (auto it = items_.begin(); it != items_.end();) {
+      auto next = std::next(it);
+      if (pred(*it)) Drop(it);
+      it = next;
+    }
+  }
+  void Clear() {
+    EraseIf([](const CachedTexture&) { return true; });
+  }
+  size_t size() const { return items_.size(); }
+  size_t bytes() const { return bytes_; }
+
+ private:
+  void Drop(std::list<CachedTexture>::iterator it) {
+    if (onDrop) onDrop(*it);
+    if (it->texture && it->page < 0) SDL_DestroyTexture(it->texture);
+    bytes_ -= it->bytes;
+    index_.erase(it->key);
+    items_.erase(it);
+  }
+
+  size_t budget_;
+  size_t bytes_ = 0;
+  std::list<CachedTexture> items_;
+  std::unordered_map<std::string, std::list<CachedTexture>::iterator> index_;
+};
+
+// Atlas pages: small pictures (and texts) share a few large textures, so a
+// scene of many different pictures still draws in a few batches (each change
+// of texture ends one; on a software GL each batch costs more than the
+// pixels it fills).
+class Atlas {
+ public:
+  explicit Atlas(SDL_Renderer* r) : renderer_(r) {}
+  // Asked to drop every cache entry on a page (which frees it), when no page
+  // has room and one is mostly dead places: a counter's old values fill a
+  // page whose few live texts would otherwise keep it forever.
+  std::function<void(int page)> recycle;
+  ~Atlas() {
+    for (auto& p : pages_)
+      if (p) SDL_DestroyTexture(p->texture);
+  }
+
+  // Places an ARGB picture, with a border of one repeated pixel so that
+  // filtering at its edges does not pick up a neighbour; false when no page
+  // can take it.
+  bool Place(SDL_Surface* argb, CachedTexture& entry) {
+    const int w = argb->w, h = argb->h;
+    bool recycled = false;
+    for (size_t i = 0; i <= pages_.size(); ++i) {
+      if (i == pages_.size() && !recycled && recycle) {
+        recycled = true;
+        for (size_t k = 0; k < pages_.size(); ++k) {
+          if (pages_[k] && pages_[k]->used > 0 && pages_[k]->live * 2 < pages_[k]->used) {
+            recycle(static_cast<int>(k));
+            break;
+          }
+        }
+      }
+      if (i == pages_.size()) {
+        auto page = std::make_unique<Page>();
+        page->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                          Painter::kAtlasSize, Painter::kAtlasSize);
+        if (!page->texture) return false;
+        SDL_SetTextureBlendMode(page->texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(page->texture, SDL_ScaleModeLinear);
+        auto empty = std::find(pages_.begin(), pages_.end(), nullptr);
+        i = static_cast<size_t>(empty - pages_.begin());
+        if (empty == pages_.end()) pages_.push_back(std::move(page));
+        else *empty = std::move(page);
+      }
+      if (!pages_[i]) continue;
+      auto at = pages_[i]->packer.Insert(w + 2, h + 2);
+      if (!at) continue;
+      std::vector<uint32_t> padded(static_cast<size_t>(w + 2) * (h + 2));
+      SDL_LockSurface(argb);
+      for (int y = -1; y <= h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                            std::clamp(y, 0, h - 1) * argb->pitch);
+        for (int x = -1; x <= w; ++x)
+          padded[static_cast<size_t>(y + 1) * (w + 2) + (x + 1)] = row[std::clamp(x, 0, w - 1)];
+      }
+      SDL_UnlockSurface(argb);
+      SDL_Rect area{at->first, at->second, w + 2, h + 2};
+      if (SDL_UpdateTexture(pages_[i]->texture, &area, padded.data(), (w + 2) * 4) != 0) return false;
+      pages_[i]->live += static_cast<long>(w + 2) * (h + 2);
+      pages_[i]->used += static_cast<long>(w + 2) * (h + 2);
+      entry.page = static_cast<int>(i);
+      entry.texture = pages_[i]->texture;
+      const float k = 1.0f / Painter::kAtlasSize;
+      entry.u0 = static_cast<float>(at->first + 1) * k;
+      entry.v0 = static_cast<float>(at->second + 1) * k;
+      entry.du = static_cast<float>(w) * k;
+      entry.dv = static_cast<float>(h) * k;
+      return true;
+    }
+    return false;
+  }
+
+  // An entry placed here is dropped. A page with nothing left on it starts
+  // over but keeps its texture: making a new one costs more than reusing it.
+  void Release(const CachedTexture& t) {
+    if (t.page < 0 || static_cast<size_t>(t.page) >= pages_.size() || !pages_[static_cast<size_t>(t.page)]) return;
+    auto& page = pages_[static_cast<size_t>(t.page)];
+    page->live -= static_cast<long>(t.width + 2) * (t.height + 2);
+    if (page->live <= 0) {
+      page->live = page->used = 0;
+      page->packer.Clear();
+    }
+  }
+
+  // Pages with nothing on them give their textures back (between scenes).
+  void FreeEmpty() {
+    for (auto& page : pages_) {
+      if (page && page->used == 0) {
+        SDL_DestroyTexture(page->texture);
+        page.reset();
+      }
+    }
+  }
+
+ private:
+  struct Page {
+    SDL_Texture* texture = nullptr;
+    detail::ShelfPacker packer{Painter::kAtlasSize};
+    long used = 0, live = 0;  // pixels handed out, and still held by cache entries
+  };
+  SDL_Renderer* renderer_;
+  std::vector<std::unique_ptr<Page>> pages_;
+};
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
+SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+std::string SourceKey(const AssetSource* s) { return std::to_string(reinterpret_cast<uintptr_t>(s)); }
+
+void WarnOnce(const std::string& message) {
+  static std::set<std::string> seen;
+  if (seen.insert(message).second) Log::Warning(message);
+}
+
+}  // namespace
+
+struct Painter::Impl {
+  SDL_Renderer* renderer;
+  TextRaster raster;
+  // The atlases outlive the caches, which give their places back on the way out.
+  Atlas pictureAtlas{renderer};
+  Atlas textAtlas{renderer};
+  TextureLru pictures{kPictureBudget};
+  TextureLru texts{kTextBudget};
+  std::vector<SDL_Vertex> vertices;
+  int maxTextureWidth = 4096, maxTextureHeight = 4096;
+  int height = 0;  // of the target, for the flip to SDL's Y-down space
+  size_t textsRendered = 0;
+  uint64_t frame = 0;
+
+  Impl(SDL_Renderer* r, std::vector<std::string> dirs) : renderer(r), raster(std::move(dirs)) {
+    pictures.onDrop = [this](const CachedTexture& t) { pictureAtlas.Release(t); };
+    texts.onDrop = [this](const CachedTexture& t) { textAtlas.Release(t); };
+    pictureAtlas.recycle = [this](int page) { pictures.EraseIf([&](const CachedTexture& t) { return t.page == page; }); };
+    textAtlas.recycle = [this](int page) { texts.EraseIf([&](const CachedTexture& t) { return t.page == page; }); };
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) == 0 && info.max_texture_width > 0) {
+      maxTextureWidth = info.max_texture_width;
+      maxTextureHeight = info.max_texture_height;
+    }
+  }
+
+  SDL_FPoint Flip(Vec2 p) const { return {p.x, static_cast<float>(height) - p.y}; }
+
+  const CachedTexture* Picture(const Sprite& sprite) {
+    const auto& source = sprite->source;
+    std::string key = SourceKey(source.get()) + "\n" + sprite->path;
+    if (CachedTexture* hit = pictures.Find(key)) {
+      if (hit->source.lock() == source) return hit;
+      pictures.Erase(key);  // a new source at a freed source's address
+    }
+    CachedTexture entry;
+    entry.key = key;
+    entry.source = source;
+    entry.hasSource = true;
+    SDL_Surface* decoded = nullptr;
+    if (source) {
+      if (auto bytes = source->Read(sprite->path)) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+        if (!decoded) WarnOnce("cannot decode picture '" + sprite->path + "': " + IMG_GetError());
+      }
+    }
+    SDL_Surface* argb = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (decoded) SDL_FreeSurface(decoded);
+    if (argb) {
+      entry.width = argb->w;
+      entry.height = argb->h;
+      entry.bytes = static_cast<size_t>(argb->w) * argb->h * 4;
+      bool placed = argb->w <= kAtlasLargest && argb->h <= kAtlasLargest && pictureAtlas.Place(argb, entry);
+      if (!placed) {
+        entry.texture = SDL_CreateTextureFromSurface(renderer, argb);
+        if (entry.texture) {
+          SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+          SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        } else {
+          WarnOnce("cannot make a texture of '" + sprite->path + "': " + SDL_GetError());
+        }
+      }
+      SDL_FreeSurface(argb);
+    }
+    return pictures.Insert(std::move(entry));
+  }
+
+  void Mesh(const DrawItem& item) {
+    const size_t n = item.vertices.size();
+    if (n == 0 || item.indices.empty()) return;
+    for (int i : item.indices) {
+      if (i < 0 || static_cast<size_t>(i) >= n) {
+        WarnOnce("a mesh with indices outside its vertices was not drawn");
+        return;
+      }
+    }
+    bool magenta = item.missingPicture;
+    const CachedTexture* pic = nullptr;
+    if (!magenta && item.texture) {
+      pic = Picture(item.texture);
+      magenta = !pic->texture;
+    }
+    SDL_Texture* tex = magenta || !pic ? nullptr : pic->texture;
+    if (magenta) {
+      std::string path = item.texture ? item.texture->path : std::string("(unnamed)");
+      WarnOnce("missing picture '" + path + "' is drawn as a magenta box");
+    }
+    vertices.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const Vertex& v = item.vertices[i];
+      Color c = magenta ? Color{1, 0, 1, v.color.a} : v.color;
+      SDL_FPoint uv = tex ? SDL_FPoint{pic->u0 + v.uv.x * pic->du, pic->v0 + v.uv.y * pic->dv} : SDL_FPoint{0, 0};
+      vertices[i] = {Flip(v.pos), ToSdl(c), uv};
+    }
+    SDL_RenderGeometry(renderer, tex, vertices.data(), static_cast<int>(n), item.indices.data(),
+                       static_cast<int>(item.indices.size()));
+  }
+
+  CachedTexture* TextTexture(const DrawItem& item, int px, int wrap) {
+    const FontAsset* font = item.font.get();
+    std::string key = item.text;
+    key += '\0';
+    key += font ? SourceKey(font->source.get()) + "\n" + font->path : std::string("default");
+    key += '\0';
+    key += std::to_string(px) + "/" + std::to_string(wrap) + "/" + std::to_string(static_cast<int>(item.align)) +
+           (item.rtl ? "r" : "l");
+    if (CachedTexture* hit = texts.Find(key)) {
+      if (!hit->hasSource || hit->source.lock() == font->source) {
+        hit->lastUsed = frame;
+        return hit;
+      }
+      texts.Erase(key);
+    }
+    TextRequest rq;
+    rq.text = item.text;
+    rq.font = font;
+    rq.pixelSize = px;
+    rq.rtl = item.rtl;
+    rq.align = item.align;
+    rq.wrapWidth = wrap;
+    TextBitmap bmp = raster.Render(rq);
+    ++textsRendered;
+    CachedTexture entry;
+    entry.key = key;
+    entry.lastUsed = frame;
+    if (font) {
+      entry.source = font->source;
+      entry.hasSource = true;
+    }
+    if (bmp.width > maxTextureWidth || bmp.height > maxTextureHeight) {
+      WarnOnce("a text of " + std::to_string(bmp.width) + " x " + std::to_string(bmp.height) +
+               " pixels is too large to draw");
+    } else if (bmp.width > 0 && bmp.height > 0) {
+      // White everywhere, coverage in alpha: tinting by the vertex colour
+      // gives the text's colour, and filtering shows no dark fringes.
+      std::vector<uint32_t> argb(bmp.coverage.size());
+      for (size_t i = 0; i < argb.size(); ++i) argb[i] = (uint32_t(bmp.coverage[i]) << 24) | 0x00FFFFFFu;
+      entry.width = bmp.width;
+      entry.height = bmp.height;
+      entry.bytes = argb.size() * 4;
+      bool placed = false;
+      if (bmp.width <= kAtlasLargest * 2 && bmp.height <= kAtlasLargest) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), bmp.width, bmp.height, 32, bmp.width * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+        placed = s && textAtlas.Place(s, entry);
+        if (s) SDL_FreeSurface(s);
+      }
+      if (!placed) {
+        entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bmp.width,
+                                          bmp.height);
+        if (entry.texture) {
+          SDL_UpdateTexture(entry.texture, nullptr, argb.data(), bmp.width * 4);
+          SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+          SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        }
+      }
+    }
+    return texts.Insert(std::move(entry));
+  }
+
+  void Text(const DrawItem& item) {
+    if (item.text.empty() || item.fontSize <= 0 || item.color.a <= 0) return;
+    const Affine2& t = item.transform;
+    float scale = std::sqrt(std::fabs(t.a * t.d - t.b * t.c));
+    if (!(scale > 0) || !std::isfinite(scale)) return;
+    long px = std::lround(item.fontSize * scale);
+    if (px < 2) return;  // too small to read
+    if (px > 512) px = 512;
+    float pxPerUnit = static_cast<float>(px) / item.fontSize;
+    int wrap = item.box.x > 0 ? static_cast<int>(std::floor(item.box.x * pxPerUnit)) : 0;
+    CachedTexture* tex = TextTexture(item, static_cast<int>(px), wrap);
+    if (!tex || !tex->texture) return;
+    float tw = static_cast<float>(tex->width) / pxPerUnit, th = static_cast<float>(tex->height) / pxPerUnit;
+    float x0 = item.align == TextAlign::Left ? -item.box.x / 2
+               : item.align == TextAlign::Right ? item.box.x / 2 - tw
+                                               : -tw / 2;
+    float y0 = -th / 2, y1 = th / 2;
+    SDL_FPoint p[4] = {Flip(t.Apply({x0, y1})), Flip(t.Apply({x0 + tw, y1})), Flip(t.Apply({x0 + tw, y0})),
+                       Flip(t.Apply({x0, y0}))};
+    // Upright text lands on whole pixels so its glyphs stay sharp.
+    if (std::fabs(t.b) < 1e-4f && std::fabs(t.c) < 1e-4f) {
+      float dx = std::round(p[0].x) - p[0].x, dy = std::round(p[0].y) - p[0].y;
+      for (auto& q : p) q = {q.x + dx, q.y + dy};
+    }
+    SDL_Color c = ToSdl(item.color);
+    const float u0 = tex->u0, v0 = tex->v0, u1 = tex->u0 + tex->du, v1 = tex->v0 + tex->dv;
+    SDL_Vertex v[4] = {{p[0], c, {u0, v0}}, {p[1], c, {u1, v0}}, {p[2], c, {u1, v1}}, {p[3], c, {u0, v1}}};
+    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer, tex->texture, v, 4, kQuad, 6);
+  }
+
+  void Item(const DrawItem& item) {
+    if (item.kind == DrawItem::Kind::Text) Text(item);
+    else Mesh(item);
+  }
+};
+
+Painter::Painter(SDL_Renderer* renderer, std::vector<std::string> fontDirs)
+    : impl_(std::make_unique<Impl>(renderer, std::move(fontDirs))) {}
+
+Painter::~Painter() = default;
+
+void Painter::Paint(const DrawList& list, int width, int height) {
+  Impl& m = *impl_;
+  SDL_Renderer* r = m.renderer;
+  m.height = height;
+  // Texts not drawn for a while (a counter's old values) give their place
+  // back well before the budget would push them out.
+  if (++m.frame % kTextSweepFrames == 0)
+    m.texts.EraseIf([&](const CachedTexture& t) { return t.lastUsed + kTextSweepFrames < m.frame; });
+  // The viewport in SDL's space, inside the target.
+  const Rect& v = list.worldViewport;
+  int x0 = std::max(0, static_cast<int>(std::lround(v.x)));
+  int x1 = std::min(width, static_cast<int>(std::lround(v.x + v.width)));
+  int y0 = std::max(0, static_cast<int>(std::lround(static_cast<float>(height) - (v.y + v.height))));
+  int y1 = std::min(height, static_cast<int>(std::lround(static_cast<float>(height) - v.y)));
+  SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+  const bool full = clip.x == 0 && clip.y == 0 && clip.w == width && clip.h == height;
+  const bool any = clip.w > 0 && clip.h > 0;
+  SDL_Color c = ToSdl(list.clearColor);
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  // One fill when the viewport is the whole target; else black bars first.
+  if (full) SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+  else SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  if (any && !full) {
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+    SDL_RenderFillRect(r, &clip);
+  }
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  if (any) {
+    if (!full) SDL_RenderSetClipRect(r, &clip);
+    for (const DrawItem& item : list.world) m.Item(item);
+    if (!full) SDL_RenderSetClipRect(r, nullptr);
+  }
+  for (const DrawItem& item : list.ui) m.Item(item);
+}
+
+void Painter::ForgetUnused() {
+  auto gone = [](const CachedTexture& t) { return t.hasSource && t.source.expired(); };
+  impl_->pictures.EraseIf(gone);
+  impl_->texts.EraseIf(gone);
+  impl_->raster.ForgetUnusedFonts();
+  impl_->pictureAtlas.FreeEmpty();
+  impl_->textAtlas.FreeEmpty();
+}
+
+Painter::Stats Painter::stats() const {
+  return {impl_->pictures.size(), impl_->pictures.bytes(), impl_->texts.size(), impl_->texts.bytes(),
+          impl_->textsRendered};
+}
+
+}  // namespace kudak

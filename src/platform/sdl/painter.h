@@ -1,0 +1,61 @@
+// The painter: rasterises a frame's draw list (draw_list.h) with an SDL
+// renderer. Meshes go through SDL_RenderGeometry, textured or flat; world
+// items are clipped to the camera's viewport, filled first with the clear
+// colour (letterbox bars stay black); a missing picture is a magenta box.
+//
+// Pictures become textures once per (asset source, path), small ones packed
+// together on shared atlas pages so that a scene of many pictures draws in
+// few batches, and texts once per
+// (string, font, pixel size, direction, alignment, wrap width); both caches
+// drop their least recently used entries past a memory budget. Texts are
+// cached white and tinted when drawn, so fading or recolouring a text does
+// not render it again. The painter owns its textures; the renderer belongs
+// to the caller and must outlive it. Each problem (a missing or undecodable
+// picture, a bad mesh) is logged once per process, as the asset cache does.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+
+namespace kudak {
+
+struct DrawList;
+
+class Painter {
+ public:
+  // `fontDirs`: where the default faces are looked for (text_raster.h).
+  Painter(SDL_Renderer* renderer, std::vector<std::string> fontDirs);
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  // Draws into the renderer's current target of `width` x `height` pixels.
+  void Paint(const DrawList& list, int width, int height);
+  // Drops cached textures of asset sources that no longer exist (a new
+  // world, an unloaded pack).
+  void ForgetUnused();
+
+  struct Stats {
+    size_t pictures = 0, pictureBytes = 0;
+    size_t texts = 0, textBytes = 0;
+    size_t textsRendered = 0;  // since the painter was made
+  };
+  Stats stats() const;
+
+  static constexpr size_t kPictureBudget = 96u << 20;
+  static constexpr int kAtlasSize = 1024;    // pixels a side of an atlas page
+  static constexpr int kAtlasLargest = 256;  // larger pictures get a texture of their own
+  static constexpr size_t kTextBudget = 24u << 20;
+  static constexpr uint64_t kTextSweepFrames = 120;  // texts not drawn this long are dropped
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kudak

@@ -1,0 +1,159 @@
+// The desktop front end on SDL's dummy video driver (a window that shows
+// nowhere, drawn by the software renderer): events in, pixels out.
+#include "platform/sdl/desktop_front_end.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/application.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "platform/shape_renderer.h"
+#include "platform/world.h"
+
+namespace kudak {
+namespace {
+
+class FrontEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void SetUp() override {
+    DesktopFrontEnd::Options o;
+    o.width = 200;
+    o.height = 100;
+    o.vsync = false;
+    std::string error;
+    fe = DesktopFrontEnd::Open(o, error);
+    ASSERT_TRUE(fe) << error;
+    fe->Attach(world);
+    world.System<Input>().pointersPressed.Add([this](const std::vector<Pointer>& ps) {
+      for (const auto& p : ps) pressed.push_back(p);
+    });
+  }
+
+  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  }
+  static SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  }
+  static SDL_Event KeyEvent(Uint32 type, SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = k;
+    return e;
+  }
+  static SDL_Event WindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  }
+  void Frame(bool forward = true) {
+    fe->PollEvents(world, forward);
+    world.Step();
+  }
+
+  World world;
+  std::unique_ptr<DesktopFrontEnd> fe;
+  std::vector<Pointer> pressed;
+};
+
+TEST_F(FrontEnd, TheScreenIsTheWindowsDrawableSize) {
+  EXPECT_EQ(world.System<Screen>().width, 200);
+  EXPECT_EQ(world.System<Screen>().height, 100);
+}
+
+TEST_F(FrontEnd, MouseAndFingersArePointersInBottomUpPixels) {
+  Push(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+  Push(Finger(SDL_FINGERDOWN, 77, 0.25f, 0.25f));
+  Push(Finger(SDL_FINGERDOWN, 78, 0.5f, 1.0f));
+  Push(Mouse(SDL_MOUSEBUTTONDOWN, 150, 50, SDL_TOUCH_MOUSEID));  // the mouse copy of a touch
+  Frame();
+  ASSERT_EQ(pressed.size(), 3u);
+  EXPECT_EQ(pressed[0].id, 0);
+  EXPECT_EQ(pressed[0].position, Vec2(10, 80));
+  EXPECT_EQ(pressed[1].id, 1);
+  EXPECT_EQ(pressed[1].position, Vec2(50, 75));
+  EXPECT_EQ(pressed[2].id, 2);
+  EXPECT_EQ(pressed[2].position, Vec2(100, 0));
+  // A lifted finger frees its pointer id for the next one.
+  Push(Finger(SDL_FINGERUP, 77, 0.25f, 0.25f));
+  Push(Finger(SDL_FINGERDOWN, 79, 0.1f, 0.1f));
+  Frame();
+  ASSERT_EQ(pressed.size(), 4u);
+  EXPECT_EQ(pressed[3].id, 1);
+}
+
+TEST_F(FrontEnd, KeysFocusAndClosingReachTheGame) {
+  Push(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+  Push(KeyEvent(SDL_KEYDOWN, SDLK_a));
+  Push(KeyEvent(SDL_KEYDOWN, SDLK_7));
+  Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  Frame();
+  auto& in = world.System<Input>();
+  EXPECT_TRUE(in.GetKeyDown(Key::Escape));
+  EXPECT_TRUE(in.GetKeyDown(Key::A));
+  EXPECT_TRUE(in.GetKeyDown(Key::Num7));
+  EXPECT_FALSE(in.focused());
+  EXPECT_FALSE(world.System<Application>().quitRequested());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  Frame();
+  EXPECT_TRUE(world.System<Application>().quitRequested());
+}
+
+TEST_F(FrontEnd, AScriptedRunHearsNothingFromTheWindow) {
+  Push(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+  Push(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  Frame(false);
+  EXPECT_TRUE(pressed.empty());
+  EXPECT_FALSE(world.System<Input>().GetKeyDown(Key::Escape));
+  EXPECT_FALSE(world.System<Application>().quitRequested());
+}
+
+TEST_F(FrontEnd, FrameTimeIsClamped) {
+  EXPECT_FLOAT_EQ(fe->FrameTime(), FrameClock::kDefaultStep);  // the first frame
+  SDL_Delay(150);  // a stall longer than the clamp (no assertion on how long it took)
+  EXPECT_LE(fe->FrameTime(), FrameClock::kMaxStep);
+}
+
+TEST_F(FrontEnd, ACaptureShowsTheWorldTheRightWayUp) {
+  Object& cam = world.CreateObject("Cam");
+  cam.AddComponent<Camera>().backgroundColor = Color::Black();
+  Object& box = world.CreateObject("Box");
+  box.SetLocalPosition({0, -4, 0});  // near the bottom of the view
+  auto& s = box.AddComponent<ShapeRenderer>();
+  s.size = {20, 1};
+  s.color = Color::Red();
+  auto img = fe->Capture(world);
+  ASSERT_TRUE(img);
+  ASSERT_EQ(img->width, 200);
+  EXPECT_GT(img->At(100, 90)[0], 200) << "red near the bottom";
+  EXPECT_LT(img->At(100, 10)[0], 50) << "black near the top";
+}
+
+}  // namespace
+}  // namespace kudak

@@ -1,0 +1,131 @@
+// The SDL_mixer backend on SDL's dummy audio driver: a real mixer with no
+// sound card. Nothing here waits for real time; only what holds at once
+// (or by the frame clock) is checked.
+#include "platform/sdl/mixer_audio.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "platform/log.h"
+
+namespace kudak {
+namespace {
+
+Files::Bytes Wav(float seconds, int rate = 22050) {
+  auto samples = static_cast<uint32_t>(seconds * static_cast<float>(rate));
+  uint32_t data = samples * 2;
+  Files::Bytes b;
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto put16 = [&](uint16_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  b.insert(b.end(), {'R', 'I', 'F', 'F'});
+  put32(36 + data);
+  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  put32(16);
+  put16(1);  // PCM
+  put16(1);  // mono
+  put32(static_cast<uint32_t>(rate));
+  put32(static_cast<uint32_t>(rate) * 2);
+  put16(2);
+  put16(16);
+  b.insert(b.end(), {'d', 'a', 't', 'a'});
+  put32(data);
+  for (uint32_t i = 0; i < samples; ++i)
+    put16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.06))));
+  return b;
+}
+
+class Mixer : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+
+  void SetUp() override {
+    dir = (std::filesystem::temp_directory_path() / ("kudak-mixer-" + std::to_string(::getpid()))).string();
+    Files::MakeDirectories(dir);
+    source = std::make_shared<DirectorySource>(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  AudioClip Clip(const std::string& name, const Files::Bytes& bytes) {
+    Files::WriteAtomic(Files::Join(dir, name), bytes);
+    return LoadAsset<AudioClipAsset>(cache, source, name);
+  }
+
+  std::string dir;
+  std::shared_ptr<const AssetSource> source;
+  AssetCache cache;
+};
+
+TEST_F(Mixer, VoicesPlayUntilStoppedAndShareOneDecodedClip) {
+  auto mixer = MixerAudioBackend::Open(false);
+  ASSERT_TRUE(mixer) << "the dummy audio driver did not open";
+  AudioClip tune = Clip("tune.wav", Wav(30));
+  ASSERT_TRUE(tune);
+  VoiceId a = mixer->StartVoice({*tune.get(), 1, true, 0});
+  VoiceId b = mixer->StartVoice({*tune.get(), 0.5f, false, 0});
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(mixer->IsPlaying(a, 0));
+  EXPECT_TRUE(mixer->IsPlaying(b, 0));
+  EXPECT_EQ(mixer->chunkCount(), 1u);
+  mixer->SetPaused(a, true, 0);
+  EXPECT_TRUE(mixer->IsPlaying(a, 0)) << "a paused voice has not ended";
+  mixer->StopVoice(a);
+  EXPECT_FALSE(mixer->IsPlaying(a, 0));
+  EXPECT_TRUE(mixer->IsPlaying(b, 0));
+  mixer->StopVoice(a);  // twice, and unknown ids, are ignored
+  mixer->StopVoice(12345);
+  mixer->SetVolume(12345, 1);
+}
+
+TEST_F(Mixer, AClipThatDoesNotDecodeStartsNoVoiceAndIsLogged) {
+  auto mixer = MixerAudioBackend::Open(false);
+  ASSERT_TRUE(mixer);
+  // A RIFF header that parses (so the clip knows its length) over junk.
+  Files::Bytes bad = Wav(0.1f);
+  bad[20] = 0x55;  // format tag: not PCM, nothing the mixer decodes
+  AudioClip clip = Clip("bad.wav", bad);
+  ASSERT_TRUE(clip);
+  LogCapture log;
+  EXPECT_EQ(mixer->StartVoice({*clip.get(), 1, false, 0}), 0u);
+  EXPECT_TRUE(log.Contains("bad.wav"));
+}
+
+TEST_F(Mixer, WhenEveryChannelIsBusyTheNextVoiceIsRefused) {
+  auto mixer = MixerAudioBackend::Open(false);
+  ASSERT_TRUE(mixer);
+  AudioClip tune = Clip("tune.wav", Wav(30));
+  for (int i = 0; i < MixerAudioBackend::kChannels; ++i)
+    ASSERT_NE(mixer->StartVoice({*tune.get(), 1, true, 0}), 0u) << "voice " << i;
+  LogCapture log;
+  EXPECT_EQ(mixer->StartVoice({*tune.get(), 1, true, 0}), 0u);
+  EXPECT_TRUE(log.Contains("busy"));
+}
+
+TEST_F(Mixer, OnTheFrameClockAVoiceEndsWithItsClipWhateverTheDevice) {
+  auto mixer = MixerAudioBackend::Open(true);
+  ASSERT_TRUE(mixer);
+  AudioClip clip = Clip("short.wav", Wav(0.5f));
+  VoiceId v = mixer->StartVoice({*clip.get(), 1, false, 10});
+  ASSERT_NE(v, 0u);
+  EXPECT_TRUE(mixer->IsPlaying(v, 10.4));
+  EXPECT_FALSE(mixer->IsPlaying(v, 10.5));
+  mixer->SetPaused(v, true, 10.2);
+  mixer->SetPaused(v, false, 11.2);
+  EXPECT_TRUE(mixer->IsPlaying(v, 11.4)) << "paused time does not count";
+  EXPECT_FALSE(mixer->IsPlaying(v, 11.5));
+}
+
+}  // namespace
+}  // namespace kudak

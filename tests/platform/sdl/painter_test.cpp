@@ -1,0 +1,282 @@
+// The painter on SDL's software renderer: what a draw list puts where.
+#include "platform/sdl/painter.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/camera.h"
+#include "platform/draw_list.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/sdl/image.h"
+#include "platform/sdl/offscreen.h"
+#include "platform/shape_renderer.h"
+#include "platform/world.h"
+
+namespace kudak {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb PixelAt(const RgbaImage& img, int x, int yFromTop) {
+  const uint8_t* p = img.At(x, yFromTop);
+  return {p[0], p[1], p[2]};
+}
+
+bool Near(Rgb a, Rgb b, int tolerance = 3) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// A quad in engine pixels (origin bottom-left).
+DrawItem Box(Rect r, Color c, Sprite texture = {}) {
+  std::vector<DrawItem> out;
+  draw::Quad(out, texture, Affine2{}, r, {0, 0, 1, 1}, c);
+  return out.front();
+}
+
+constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kMagenta{255, 0, 255}, kSky{0, 128, 255};
+
+class PainterTest : public ::testing::Test {
+ protected:
+  PainterTest() {
+    list.clearColor = {0, 128 / 255.0f, 1, 1};
+    list.worldViewport = {0, 0, 100, 100};
+  }
+  OffscreenPainter canvas{100, 100, {KUDAK_TEST_FONT_DIR}};
+  DrawList list;
+};
+
+TEST_F(PainterTest, EngineSpaceIsBottomUpAndTheClearColourFillsTheViewport) {
+  list.world.push_back(Box({0, 0, 10, 10}, Color::Red()));
+  RgbaImage img = canvas.Paint(list);
+  ASSERT_EQ(img.width, 100);
+  EXPECT_TRUE(Near(PixelAt(img, 5, 95), kRed)) << "the box belongs at the bottom-left";
+  EXPECT_TRUE(Near(PixelAt(img, 5, 5), kSky));
+  EXPECT_TRUE(Near(PixelAt(img, 50, 50), kSky));
+}
+
+TEST_F(PainterTest, WorldItemsStayInsideTheLetterboxAndUiItemsDoNot) {
+  list.worldViewport = {0, 20, 100, 60};  // bars of 20 pixels above and below
+  list.world.push_back(Box({0, 0, 100, 100}, Color::Red()));
+  list.ui.push_back(Box({0, 0, 10, 10}, Color::White()));
+  RgbaImage img = canvas.Paint(list);
+  EXPECT_TRUE(Near(PixelAt(img, 50, 5), kBlack)) << "top bar";
+  EXPECT_TRUE(Near(PixelAt(img, 50, 50), kRed));
+  EXPECT_TRUE(Near(PixelAt(img, 50, 95), kBlack)) << "bottom bar";
+  EXPECT_TRUE(Near(PixelAt(img, 5, 95), Rgb{255, 255, 255})) << "the UI draws over the bar";
+}
+
+TEST_F(PainterTest, LaterItemsDrawOverEarlierOnesAndAlphaBlends) {
+  list.world.push_back(Box({0, 0, 50, 50}, Color::Red()));
+  list.world.push_back(Box({0, 0, 50, 50}, Color{0, 0, 1, 0.5f}));
+  RgbaImage img = canvas.Paint(list);
+  Rgb p = PixelAt(img, 25, 75);
+  EXPECT_NEAR(p.r, 128, 3);
+  EXPECT_NEAR(p.b, 128, 3);
+}
+
+TEST_F(PainterTest, AMissingPictureIsAMagentaBoxLoggedOnceByName) {
+  LogCapture log;
+  auto standIn = SpriteAsset::StandIn("pictures/gone.png");
+  standIn->path = "pictures/gone.png";
+  Sprite sprite{std::shared_ptr<const SpriteAsset>(standIn)};
+  list.world.push_back(Box({10, 10, 30, 30}, Color::White(), sprite));
+  ASSERT_TRUE(list.world.back().missingPicture);
+  RgbaImage img = canvas.Paint(list);
+  canvas.Paint(list);
+  EXPECT_TRUE(Near(PixelAt(img, 25, 75), kMagenta));
+  EXPECT_EQ(log.Count("pictures/gone.png"), 1u);
+}
+
+class PictureFiles : public PainterTest {
+ protected:
+  void SetUp() override {
+    dir = (std::filesystem::temp_directory_path() / ("kudak-painter-" + std::to_string(::getpid()))).string();
+    Files::MakeDirectories(dir);
+    source = std::make_shared<DirectorySource>(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  Sprite Load(const std::string& path) { return LoadAsset<SpriteAsset>(cache, source, path); }
+
+  std::string dir;
+  std::shared_ptr<const AssetSource> source;
+  AssetCache cache;
+};
+
+TEST_F(PictureFiles, APictureIsDrawnTintedByItsColour) {
+  RgbaImage green;
+  green.width = green.height = 4;
+  green.pixels.assign(4 * 4 * 4, 0);
+  for (size_t i = 0; i < green.pixels.size(); i += 4) green.pixels[i + 1] = green.pixels[i + 3] = 255;
+  ASSERT_TRUE(SavePng(Files::Join(dir, "green.png"), green));
+  Sprite s = Load("green.png");
+  ASSERT_TRUE(s);
+  ASSERT_FALSE(s->missing);
+  list.world.push_back(Box({0, 0, 40, 40}, Color::White(), s));
+  list.world.push_back(Box({50, 0, 40, 40}, Color{1, 1, 1, 0.5f}, s));
+  RgbaImage img = canvas.Paint(list);
+  EXPECT_TRUE(Near(PixelAt(img, 20, 80), Rgb{0, 255, 0}));
+  EXPECT_TRUE(Near(PixelAt(img, 70, 80), Rgb{0, 191, 128}, 4)) << "half green over the sky";
+  EXPECT_EQ(canvas.painter().stats().pictures, 1u) << "one texture for both items";
+}
+
+TEST_F(PictureFiles, PicturesSharingAnAtlasPageKeepTheirOwnPixelsTheRightWayRound) {
+  // Quadrants: red top-left, green top-right, blue bottom-left, white bottom-right.
+  RgbaImage quads;
+  quads.width = quads.height = 16;
+  quads.pixels.resize(16 * 16 * 4);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      uint8_t* p = quads.At(x, y);
+      bool right = x >= 8, bottom = y >= 8;
+      p[0] = (!bottom && !right) || (bottom && right) ? 255 : 0;
+      p[1] = (!bottom && right) || (bottom && right) ? 255 : 0;
+      p[2] = bottom ? 255 : 0;
+      p[3] = 255;
+    }
+  RgbaImage black = quads;
+  for (size_t i = 0; i < black.pixels.size(); i += 4) black.pixels[i] = black.pixels[i + 1] = black.pixels[i + 2] = 0;
+  ASSERT_TRUE(SavePng(Files::Join(dir, "quads.png"), quads));
+  ASSERT_TRUE(SavePng(Files::Join(dir, "black.png"), black));
+  list.world.push_back(Box({0, 0, 40, 40}, Color::White(), Load("black.png")));
+  list.world.push_back(Box({50, 50, 40, 40}, Color::White(), Load("quads.png")));
+  RgbaImage img = canvas.Paint(list);
+  EXPECT_TRUE(Near(PixelAt(img, 20, 80), kBlack));
+  // The quad spans x 50..90 and, from the top, y 10..50.
+  EXPECT_TRUE(Near(PixelAt(img, 58, 18), kRed));
+  EXPECT_TRUE(Near(PixelAt(img, 82, 18), Rgb{0, 255, 0}));
+  EXPECT_TRUE(Near(PixelAt(img, 58, 42), Rgb{0, 0, 255}));
+  EXPECT_TRUE(Near(PixelAt(img, 82, 42), Rgb{255, 255, 255}));
+  EXPECT_EQ(canvas.painter().stats().pictures, 2u);
+}
+
+TEST_F(PictureFiles, APictureThatDoesNotDecodeIsMagentaAndLogged) {
+  // A valid PNG header (so the asset loads and knows its size) over junk.
+  Files::Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                      0, 0, 0, 8, 0, 0, 0, 8, 8, 6, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  ASSERT_TRUE(Files::WriteAtomic(Files::Join(dir, "broken.png"), png));
+  Sprite s = Load("broken.png");
+  ASSERT_TRUE(s);
+  LogCapture log;
+  list.world.push_back(Box({0, 0, 40, 40}, Color::White(), s));
+  RgbaImage img = canvas.Paint(list);
+  EXPECT_TRUE(Near(PixelAt(img, 20, 80), kMagenta));
+  EXPECT_TRUE(log.Contains("broken.png"));
+}
+
+TEST_F(PainterTest, BadMeshIndicesAreSkippedWithALogLine) {
+  LogCapture log;
+  DrawItem bad = Box({0, 0, 50, 50}, Color::Red());
+  bad.indices = {0, 1, 7};
+  list.world.push_back(bad);
+  RgbaImage img = canvas.Paint(list);
+  EXPECT_TRUE(Near(PixelAt(img, 10, 90), kSky));
+  EXPECT_TRUE(log.Contains("indices"));
+}
+
+TEST_F(PainterTest, TextIsTintedInItsBoxAndCachedAcrossColours) {
+  OffscreenPainter wide(400, 100, {KUDAK_TEST_FONT_DIR});
+  DrawList l;
+  l.clearColor = Color::White();
+  l.worldViewport = {0, 0, 400, 100};
+  DrawItem t;
+  t.kind = DrawItem::Kind::Text;
+  t.text = "سلام";
+  t.rtl = true;
+  t.fontSize = 40;
+  t.color = Color::Red();
+  t.box = {200, 80};
+  t.align = TextAlign::Right;
+  t.transform = Affine2{1, 0, 0, 1, 200, 50};  // the box spans x 100..300
+  l.ui.push_back(t);
+  RgbaImage img = wide.Paint(l);
+  int inkLeft = 400, inkRight = -1, reddish = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 400; ++x) {
+      Rgb p = PixelAt(img, x, y);
+      if (p.g < 128) {
+        inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+        reddish += p.r > 200 && p.b < 128;
+      }
+    }
+  ASSERT_GE(inkRight, 0) << "no text drawn";
+  EXPECT_GE(inkLeft, 100);
+  EXPECT_LE(inkRight, 300);
+  EXPECT_GT(inkRight, 280) << "right-aligned text ends at the box's right edge";
+  EXPECT_GT(reddish, 50);
+  l.ui[0].color = Color::Black();
+  wide.Paint(l);
+  EXPECT_EQ(wide.painter().stats().textsRendered, 1u);
+}
+
+TEST_F(PainterTest, TextsNotDrawnForAWhileAreDropped) {
+  DrawItem t;
+  t.kind = DrawItem::Kind::Text;
+  t.text = "یک";
+  t.fontSize = 20;
+  t.transform = Affine2{1, 0, 0, 1, 50, 50};
+  list.ui = {t};
+  canvas.Paint(list);
+  list.ui[0].text = "دو";
+  for (uint64_t f = 0; f <= 2 * Painter::kTextSweepFrames; ++f) canvas.Paint(list);
+  EXPECT_EQ(canvas.painter().stats().texts, 1u);
+  EXPECT_EQ(canvas.painter().stats().textsRendered, 2u) << "a text drawn every frame is rendered once";
+}
+
+TEST(PainterAtlas, AStreamOfNewTextsKeepsTheSteadyOnesDrawn) {
+  // A counter's values fill atlas pages; the pages are recycled and the
+  // label drawn every frame stays right.
+  OffscreenPainter canvas(200, 100, {KUDAK_TEST_FONT_DIR});
+  DrawList l;
+  l.clearColor = Color::White();
+  l.worldViewport = {0, 0, 200, 100};
+  DrawItem label;
+  label.kind = DrawItem::Kind::Text;
+  label.text = "سلام";
+  label.rtl = true;
+  label.fontSize = 40;
+  label.color = Color::Black();
+  label.transform = Affine2{1, 0, 0, 1, 100, 50};
+  DrawItem counter = label;
+  counter.transform = Affine2{1, 0, 0, 1, 100, -500};  // off screen: only its texture matters
+  RgbaImage img;
+  for (int i = 0; i < 400; ++i) {
+    counter.text = "سکه " + std::to_string(100000 + i);
+    l.ui = {counter, label};
+    img = canvas.Paint(l);
+  }
+  int ink = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) ink += img.At(x, y)[0] < 100;
+  EXPECT_GT(ink, 200) << "the label is gone";
+  EXPECT_LE(canvas.painter().stats().texts, 2 * Painter::kTextSweepFrames + 1);
+}
+
+TEST(PainterWorld, PaintsAWorldThroughItsCamera) {
+  World world;
+  Object& cam = world.CreateObject("Cam");
+  auto& c = cam.AddComponent<Camera>();
+  c.backgroundColor = {0, 128 / 255.0f, 1, 1};
+  c.orthographicSize = 4.5f;  // 10 pixels a unit at 90 pixels high
+  Object& ball = world.CreateObject("Ball");
+  ball.SetLocalPosition({-4, 0, 0});
+  auto& shape = ball.AddComponent<ShapeRenderer>();
+  shape.shape = ShapeKind::Circle;
+  shape.radius = 1;
+  shape.color = Color::Red();
+  OffscreenPainter canvas(160, 90, {KUDAK_TEST_FONT_DIR});
+  RgbaImage img = canvas.PaintWorld(world);
+  ASSERT_EQ(img.width, 160);
+  EXPECT_TRUE(Near(PixelAt(img, 40, 45), kRed)) << "the ball, 40 pixels left of the centre";
+  EXPECT_TRUE(Near(PixelAt(img, 80, 45), kSky));
+  EXPECT_TRUE(Near(PixelAt(img, 40, 30), kSky)) << "above the ball";
+}
+
+}  // namespace
+}  // namespace kudak
