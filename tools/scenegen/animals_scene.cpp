@@ -72,8 +72,8 @@ Json Label(const std::string& name, double x, double y, double w, double h, cons
 // Where scattered pieces go: two columns each side of the assembled animal,
 // middle rows first, sides alternating.
 std::vector<std::pair<double, double>> Slots() {
-  return {{-5.6, 0}, {5.6, 0}, {-5.6, 3}, {5.6, -3}, {-5.6, -3}, {5.6, 3},
-          {-8.2, 0}, {8.2, 0}, {-8.2, -3}, {8.2, -3}, {-8.2, 3}, {8.2, 3}};
+  return {{-5.6, 0}, {5.6, 0}, {-5.6, 3.2}, {5.6, -3.2}, {-5.6, -3.2}, {5.6, 3.2},
+          {-8.2, 0}, {8.2, 0}, {-8.2, -3.2}, {8.2, -3.2}, {-8.2, 3.2}, {8.2, 3.2}};
 }
 
 // Each slot takes a piece from the far side of the animal when there is
@@ -272,9 +272,10 @@ void WriteAnimalsScene(const std::string& recipePath, const std::string& assetDi
   cell["children"] = Json::array({content});
   Json carousel = Obj("Carousel");
   carousel["position"] = Vec(0, -40);
-  carousel["components"] = Json::array({Json{{"type", "RectTransform"}, {"size", Vec(1680, 720)}},
-                                        Json{{"type", "ListView"}, {"cellTemplate", "./Cell"}, {"itemSpacing", 560},
-                                             {"viewportWidth", 1680}}});
+  // Three cells in view, so the arrows move the centre by one animal.
+  carousel["components"] = Json::array({Json{{"type", "RectTransform"}, {"size", Vec(1500, 720)}},
+                                        Json{{"type", "ListView"}, {"cellTemplate", "./Cell"}, {"itemSpacing", 420},
+                                             {"viewportWidth", 1260}}});
   carousel["children"] = Json::array({cell});
   Json menuRoot = Obj("MenuRoot");
   menuRoot["active"] = false;
