@@ -76,14 +76,18 @@ void Host255::Status(const std::string& text) {
   if (Text* t = status.Get()) t->text = text;
 }
 
-void Host255::Loader_Assets(const std::string& address) {
-  std::string path = PathOf(kAssetFile);
-  if (path.empty()) return;
+PackHandle Host255::OpenOrDownload(const char* file, const std::string& address) {
+  std::string path = PathOf(file);
+  if (path.empty()) return {};
   if (!Files::Exists(path)) {
     StartSequence(Download_Co(address, path));
-    return;
+    return {};
   }
-  PackHandle pack = world().System<Packs>().OpenFile(path);
+  return world().System<Packs>().OpenFile(path);
+}
+
+void Host255::Loader_Assets(const std::string& address) {
+  PackHandle pack = OpenOrDownload(kAssetFile, address);
   if (!pack) return;
   // Every object of the pack's scenes, once, into the running scene.
   for (const std::string& scenePath : pack.ScenePaths()) {
@@ -107,13 +111,7 @@ void Host255::Loader_Assets(const std::string& address) {
 }
 
 void Host255::Loader_Scene(const std::string& address) {
-  std::string path = PathOf(kSceneFile);
-  if (path.empty()) return;
-  if (!Files::Exists(path)) {
-    StartSequence(Download_Co(address, path));
-    return;
-  }
-  PackHandle pack = world().System<Packs>().OpenFile(path);
+  PackHandle pack = OpenOrDownload(kSceneFile, address);
   if (!pack) return;
   for (const std::string& scenePath : pack.ScenePaths()) world().Scenes().LoadScene(scenePath);
 }

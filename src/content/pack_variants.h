@@ -62,6 +62,8 @@ class Host255 : public Component {
 
  private:
   std::string PathOf(const char* file) const;
+  // The stored pack of that file name, opened; or its download started.
+  PackHandle OpenOrDownload(const char* file, const std::string& address);
   Sequence Download_Co(std::string address, std::string target);
   void Status(const std::string& text);
   HttpRequest download_;

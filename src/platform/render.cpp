@@ -144,6 +144,22 @@ void Outline(std::vector<DrawItem>& out, const std::vector<Vec2>& pts, const Aff
   }
 }
 
+void TextBox(std::vector<DrawItem>& out, const std::string& text, const Font& font, float fontSize, Color color,
+             bool rtl, TextAlign align, Vec2 box, const Affine2& m) {
+  if (text.empty() || color.a <= 0) return;
+  DrawItem d;
+  d.kind = DrawItem::Kind::Text;
+  d.text = text;
+  d.font = font;
+  d.fontSize = fontSize;
+  d.color = color;
+  d.rtl = rtl;
+  d.align = align;
+  d.box = box;
+  d.transform = m;
+  out.push_back(std::move(d));
+}
+
 std::vector<Vec2> CirclePoints(Vec2 c, float r, int segments) {
   std::vector<Vec2> pts;
   pts.reserve(static_cast<size_t>(segments));

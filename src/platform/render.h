@@ -69,6 +69,9 @@ void Polygon(std::vector<DrawItem>& out, const std::vector<Vec2>& points, const 
 void Outline(std::vector<DrawItem>& out, const std::vector<Vec2>& points, const Affine2& m, Color color, float width,
              bool closed = true);
 std::vector<Vec2> CirclePoints(Vec2 centre, float radius, int segments = 48);
+// A text box of `box` local units centred on the origin of `m`.
+void TextBox(std::vector<DrawItem>& out, const std::string& text, const Font& font, float fontSize, Color color,
+             bool rtl, TextAlign align, Vec2 box, const Affine2& m);
 std::vector<Vec2> RoundedRectPoints(Rect r, float radius, int cornerSegments = 8);
 }  // namespace draw
 

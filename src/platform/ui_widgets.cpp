@@ -23,21 +23,9 @@ void Image::Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const {
 }
 
 void Text::Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const {
-  if (text.empty()) return;
-  DrawItem d;
-  d.kind = DrawItem::Kind::Text;
-  d.text = text;
-  d.font = font;
-  d.fontSize = fontSize;
-  d.color = color;
-  d.color.a *= ctx.alpha;
-  d.rtl = rtl;
-  d.align = alignment;
   Rect r = LocalRectOf(object());
-  d.box = {r.width, r.height};
-  // The box is centred on the origin of the item's transform.
-  d.transform = ctx.toScreen * Affine2{1, 0, 0, 1, r.x + r.width / 2, r.y + r.height / 2};
-  out.push_back(std::move(d));
+  draw::TextBox(out, text, font, fontSize, color.WithAlpha(color.a * ctx.alpha), rtl, alignment, {r.width, r.height},
+                ctx.toScreen * Affine2{1, 0, 0, 1, r.x + r.width / 2, r.y + r.height / 2});
 }
 
 float Slider::normalizedValue() const {

@@ -50,19 +50,7 @@ void ShapeRenderer::Draw(const DrawContext& ctx, std::vector<DrawItem>& out) con
 SortKey TextMesh::GetSortKey() const { return {world().SortingLayerIndex(sortingLayer), sortingOrder}; }
 
 void TextMesh::Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const {
-  if (text.empty()) return;
-  DrawItem d;
-  d.kind = DrawItem::Kind::Text;
-  d.text = text;
-  d.font = font;
-  d.fontSize = fontSize;
-  d.color = color;
-  d.color.a *= ctx.alpha;
-  d.rtl = rtl;
-  d.align = alignment;
-  d.box = box;
-  d.transform = ctx.toScreen;
-  out.push_back(std::move(d));
+  draw::TextBox(out, text, font, fontSize, color.WithAlpha(color.a * ctx.alpha), rtl, alignment, box, ctx.toScreen);
 }
 
 }  // namespace kudak
