@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "platform/world.h"
+#include "shell/service_instance.h"
 #include "shell/game_controller.h"
 
 namespace kudak {
@@ -27,15 +28,7 @@ void AudioController::Methods(MethodVisitor& m) {
   m("StopLoopSound", [this] { StopLoopSound(); });
 }
 
-void AudioController::Awake() {
-  if (instance && instance.Get() != this) {
-    isDuplicate_ = true;
-    world().Destroy(object());
-    return;
-  }
-  instance = this;
-  world().DontDestroyOnLoad(object());
-}
+void AudioController::Awake() { isDuplicate_ = !ClaimServiceInstance(instance, *this); }
 
 void AudioController::Start() {
   if (isDuplicate_) return;

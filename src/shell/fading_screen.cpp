@@ -3,16 +3,12 @@
 #include "platform/input.h"
 #include "platform/tween.h"
 #include "platform/world.h"
+#include "shell/service_instance.h"
 
 namespace kudak {
 
 void FadingScreen::Awake() {
-  if (!instance) {
-    instance = this;
-    world().DontDestroyOnLoad(object());
-  } else if (instance.Get() != this) {
-    world().Destroy(object());
-  }
+  ClaimServiceInstance(instance, *this);
   // A cover is never up when a scene starts.
   if (Object* root = fadingLayerRoot.Get()) root->SetActive(false);
   if (Image* img = fadingScreen.Get()) img->object().SetActive(false);

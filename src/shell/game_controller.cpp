@@ -3,19 +3,12 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/world.h"
+#include "shell/service_instance.h"
 #include "shell/audio_controller.h"
 
 namespace kudak {
 
-void GameController::Awake() {
-  if (Instance && Instance.Get() != this) {
-    isDuplicate_ = true;
-    world().Destroy(object());
-    return;
-  }
-  Instance = this;
-  world().DontDestroyOnLoad(object());
-}
+void GameController::Awake() { isDuplicate_ = !ClaimServiceInstance(Instance, *this); }
 
 void GameController::Start() {
   if (!isDuplicate_) LoadSavedData();

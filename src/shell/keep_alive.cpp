@@ -1,17 +1,11 @@
 #include "shell/keep_alive.h"
 
 #include "platform/world.h"
+#include "shell/service_instance.h"
 
 namespace kudak {
 
-void General::Awake() {
-  if (!instance) {
-    instance = this;
-    world().DontDestroyOnLoad(object());
-  } else {
-    world().Destroy(object());
-  }
-}
+void General::Awake() { ClaimServiceInstance(instance, *this); }
 
 void DontDestroy::Awake() { world().DontDestroyOnLoad(object()); }
 

@@ -2,16 +2,12 @@
 
 #include "platform/input.h"
 #include "platform/world.h"
+#include "shell/service_instance.h"
 
 namespace kudak {
 
 void LoadingScreen::Awake() {
-  if (!instance) {
-    instance = this;
-    world().DontDestroyOnLoad(object());
-  } else if (instance.Get() != this) {
-    world().Destroy(object());
-  }
+  ClaimServiceInstance(instance, *this);
   if (Object* root = overlayRoot.Get()) root->SetActive(false);
 }
 

@@ -1,6 +1,6 @@
 #include "animals_scene.h"
 
-#include <nlohmann/json.hpp>
+#include "json_io.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,15 +11,6 @@
 namespace scenegen {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-Json ReadJson(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  Json j = Json::parse(in, nullptr, false);
-  if (j.is_discarded()) throw std::runtime_error(path + ": not valid JSON");
-  return j;
-}
 
 Json Vec(double x, double y) { return Json::array({std::round(x * 1000) / 1000, std::round(y * 1000) / 1000}); }
 

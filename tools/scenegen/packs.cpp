@@ -3,7 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <nlohmann/json.hpp>
+#include "json_io.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,15 +16,6 @@ namespace scenegen {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
-
-Json ReadJson(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  Json j = Json::parse(in, nullptr, false);
-  if (j.is_discarded()) throw std::runtime_error(path + ": not valid JSON");
-  return j;
-}
 
 void Copy(const fs::path& from, const fs::path& to) {
   if (!fs::exists(from)) throw std::runtime_error("the pack needs " + from.string() + ", which the content build did not make");

@@ -13,37 +13,12 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "support/wav.h"
 
 namespace kudak {
 namespace {
 
-Files::Bytes Wav(float seconds, int rate = 22050) {
-  auto samples = static_cast<uint32_t>(seconds * static_cast<float>(rate));
-  uint32_t data = samples * 2;
-  Files::Bytes b;
-  auto put32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  auto put16 = [&](uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  b.insert(b.end(), {'R', 'I', 'F', 'F'});
-  put32(36 + data);
-  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put32(16);
-  put16(1);  // PCM
-  put16(1);  // mono
-  put32(static_cast<uint32_t>(rate));
-  put32(static_cast<uint32_t>(rate) * 2);
-  put16(2);
-  put16(16);
-  b.insert(b.end(), {'d', 'a', 't', 'a'});
-  put32(data);
-  for (uint32_t i = 0; i < samples; ++i)
-    put16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.06))));
-  return b;
-}
+Files::Bytes Wav(float seconds, int rate = 22050) { return test::WavBytes(seconds, static_cast<uint32_t>(rate), 16); }
 
 class Mixer : public ::testing::Test {
  protected:
