@@ -107,7 +107,8 @@ FieldPathResult ResolveFieldPath(World& world, std::string_view path) {
       size_t end = path.find_first_of(".[");
       std::string_view name = path.substr(0, end);
       path.remove_prefix(end == std::string_view::npos ? path.size() : end);
-      walked += "." + std::string(name);
+      walked += '.';  // appended piecewise: "." + string trips a GCC 12 false -Wrestrict
+      walked += name;
       if (cur && (cur->kind == FieldKind::ComponentRef || cur->kind == FieldKind::ObjectRef)) {
         Entity* e = RefTarget(*cur);
         if (!e) {
