@@ -9,6 +9,7 @@
 #include "platform/http.h"
 #include "platform/log.h"
 #include "platform/pack.h"
+#include "platform/pack_stream.h"
 #include "platform/world.h"
 
 int main(int argc, char** argv) {
@@ -24,7 +25,10 @@ int main(int argc, char** argv) {
   auto start = Clock::now();
   // As the pack manager downloads: packs are hash-checked on every open, so
   // the file is renamed into place without a flush.
-  HttpRequest r = http.GetToFile(argv[1], argv[2], FileCommit::Renamed);
+  // Stored entries are hashed as they arrive, as the pack manager does.
+  PackStreamHasher hasher;
+  HttpRequest r = http.GetToFile(argv[1], argv[2], FileCommit::Renamed,
+                                 [&hasher](const uint8_t* p, size_t n) { hasher.Feed(p, n); });
   // The headless loop: a frame whenever the network has something for us.
   while (!r.isDone()) {
     http.Wait(16);
@@ -35,7 +39,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto downloaded = Clock::now();
-  PackHandle pack = world.System<Packs>().OpenFile(argv[2]);
+  PackHandle pack = world.System<Packs>().OpenFile(argv[2], hasher);
   if (!pack) return 1;
   auto opened = Clock::now();
   auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };

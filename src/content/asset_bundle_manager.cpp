@@ -9,6 +9,7 @@
 #include "platform/field_path.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/pack_stream.h"
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
@@ -172,7 +173,11 @@ Sequence AssetBundleManager::Download_Co(int i) {
       co_return;
     }
     download_.Release();
-    download_ = world().System<Http>().GetToFile(AddressOf(i), target, FileCommit::Renamed);
+    // Stored entries are hashed as they arrive, so the open after the
+    // download does not read them all again.
+    auto hasher = std::make_shared<PackStreamHasher>();
+    download_ = world().System<Http>().GetToFile(AddressOf(i), target, FileCommit::Renamed,
+                                                 [hasher](const uint8_t* p, size_t n) { hasher->Feed(p, n); });
     loadingStart = true;
     HttpRequest request = download_;
     co_await request;
@@ -183,7 +188,7 @@ Sequence AssetBundleManager::Download_Co(int i) {
       co_return;  // the panel stays open; nothing was written
     }
     request.Release();
-    DownloadedHandle() = world().System<Packs>().OpenFile(target);
+    DownloadedHandle() = world().System<Packs>().OpenFile(target, *hasher);
     if (!DownloadedHandle()) {
       // The file arrived whole but is no pack: it must not count as stored.
       Files::Remove(target);

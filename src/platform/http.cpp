@@ -100,21 +100,24 @@ Http::~Http() = default;
 
 HttpRequest Http::Get(std::string_view url) { return Start(url, false, {}); }
 HttpRequest Http::Head(std::string_view url) { return Start(url, true, {}); }
-HttpRequest Http::GetToFile(std::string_view url, std::string path, FileCommit commit) {
+HttpRequest Http::GetToFile(std::string_view url, std::string path, FileCommit commit,
+                            std::function<void(const uint8_t*, size_t)> onBytes) {
   if (path.empty()) {
     uint64_t id = ++g_nextRequestId;
     engine_->StartFailed(id, std::string(url), "no target file for the download");
     Log::Error("GET " + UrlForLog(url) + " failed: no target file for the download");
     return HttpRequest(id);
   }
-  return Start(url, false, std::move(path), commit);
+  return Start(url, false, std::move(path), commit, std::move(onBytes));
 }
 
-HttpRequest Http::Start(std::string_view url, bool head, std::string path, FileCommit commit) {
+HttpRequest Http::Start(std::string_view url, bool head, std::string path, FileCommit commit,
+                        std::function<void(const uint8_t*, size_t)> onBytes) {
   uint64_t id = ++g_nextRequestId;
   const HttpSettings& s = world().System<Settings>().http;
   auto& t = engine_->Start(id, std::string(url), head, std::move(path), s);
   t.flush = commit == FileCommit::Flushed;
+  t.onBytes = std::move(onBytes);
   if (t.done && !t.error.empty())
     Log::Warning(std::string(head ? "HEAD " : "GET ") + UrlForLog(url) + " failed: " + t.error);
   else

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -101,7 +102,9 @@ class Http : public WorldSystem {
   // `path`, and a file already at `path` stays as it was. The parent
   // folder is created. body() stays empty. A second download to the same
   // path while one runs fails at once.
-  HttpRequest GetToFile(std::string_view url, std::string path, FileCommit commit = FileCommit::Flushed);
+  // `onBytes` sees every body byte as it arrives, on the main loop.
+  HttpRequest GetToFile(std::string_view url, std::string path, FileCommit commit = FileCommit::Flushed,
+                        std::function<void(const uint8_t*, size_t)> onBytes = {});
 
   int Priority() const override { return -100; }  // results before anything reads them
   void BeginFrame() override { Poll(); }
@@ -119,7 +122,8 @@ class Http : public WorldSystem {
   void Release(uint64_t id);
 
  private:
-  HttpRequest Start(std::string_view url, bool head, std::string path, FileCommit commit = FileCommit::Flushed);
+  HttpRequest Start(std::string_view url, bool head, std::string path, FileCommit commit = FileCommit::Flushed,
+                    std::function<void(const uint8_t*, size_t)> onBytes = {});
   std::unique_ptr<detail::HttpEngine> engine_;
 };
 

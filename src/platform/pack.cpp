@@ -7,6 +7,7 @@
 #include "platform/asset_library.h"
 #include "platform/detail/pack_archive.h"
 #include "platform/log.h"
+#include "platform/pack_stream.h"
 #include "platform/scene_manager.h"
 
 namespace kudak {
@@ -208,6 +209,12 @@ Packs::~Packs() = default;
 PackHandle Packs::OpenFile(const std::string& path) {
   std::string error;
   auto archive = detail::PackArchive::OpenFile(path, limits, &error);
+  return Register(std::move(archive), std::move(error), path);
+}
+
+PackHandle Packs::OpenFile(const std::string& path, const PackStreamHasher& streamed) {
+  std::string error;
+  auto archive = detail::PackArchive::OpenFile(path, limits, &error, &streamed.Hashes());
   return Register(std::move(archive), std::move(error), path);
 }
 

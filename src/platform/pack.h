@@ -39,6 +39,7 @@ namespace kudak {
 
 class AssetSource;
 namespace detail { class PackArchive; }
+class PackStreamHasher;
 
 struct PackAsset {
   std::string path;
@@ -99,6 +100,8 @@ class Packs : public WorldSystem {
 
   // The archive stays open while loaded; its entries are read on demand.
   PackHandle OpenFile(const std::string& path);
+  // A pack whose stored entries were hashed while it downloaded.
+  PackHandle OpenFile(const std::string& path, const PackStreamHasher& streamed);
   PackHandle OpenBytes(Files::Bytes bytes, std::string_view origin = "downloaded pack");
 
   PackHandle Find(std::string_view name) const;

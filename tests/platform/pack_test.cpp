@@ -1,4 +1,5 @@
 #include "platform/pack.h"
+#include "platform/pack_stream.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -276,6 +277,71 @@ TEST(PackCommand, BuildsAndChecksPacks) {
   Files::WriteAtomic(out / "junk.pack", std::string_view("junk"));
   EXPECT_NE(Shell(tool + " check " + (out / "junk.pack")), 0);
   EXPECT_NE(Shell(tool + " frobnicate"), 0);
+}
+
+}  // namespace
+}  // namespace kudak
+
+namespace kudak {
+namespace {
+
+TEST(PackStreamHasher, HashesStoredEntriesInAnyChunkingAndLeavesTheRest) {
+  auto files = ColorsFiles();
+  Files::Bytes big(300000);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7 + i / 1000);
+  files.push_back({"pictures/big.png", big});
+  const Files::Bytes pack = BuildPack("colors", files);
+  const PackManifest m = ManifestOf("colors", files);
+  for (size_t chunk : {size_t{1}, size_t{7}, size_t{4096}, pack.size()}) {
+    PackStreamHasher h;
+    for (size_t at = 0; at < pack.size(); at += chunk) h.Feed(pack.data() + at, std::min(chunk, pack.size() - at));
+    const auto& hashes = h.Hashes();
+    // Pictures are stored and hashed on the way; the scene is deflated and left to the open.
+    for (const PackAsset& a : m.assets) {
+      auto it = hashes.find(a.path);
+      if (a.path.ends_with(".png")) {
+        ASSERT_NE(it, hashes.end()) << a.path << " in chunks of " << chunk;
+        EXPECT_EQ(it->second, a.sha256) << a.path;
+      }
+    }
+    EXPECT_EQ(hashes.count("scenes/4_Colors.scene"), 0u);
+  }
+}
+
+TEST(PackStreamHasher, OpeningWithStreamedHashesStillRejectsADamagedEntry) {
+  World world;
+  Packs& packs = world.System<Packs>();
+  TempDir dir;
+  auto files = ColorsFiles();
+  Files::Bytes pack = BuildPack("colors", files);
+  PackStreamHasher h;
+  h.Feed(pack.data(), pack.size());
+  // The file on disk differs from what was streamed: the stored picture's
+  // bytes changed, so its streamed hash no longer names the manifest's.
+  auto png = Png(3, 5);
+  auto at = std::search(pack.begin(), pack.end(), png.begin(), png.end());
+  ASSERT_NE(at, pack.end());
+  PackStreamHasher damaged;
+  Files::Bytes copy = pack;
+  copy[static_cast<size_t>(at - pack.begin()) + png.size() - 1] ^= 0xFF;
+  damaged.Feed(copy.data(), copy.size());
+  Files::WriteAtomic(dir / "bad.pack", copy);
+  LogCapture log;
+  EXPECT_FALSE(packs.OpenFile(dir / "bad.pack", damaged));
+  Files::WriteAtomic(dir / "good.pack", pack);
+  EXPECT_TRUE(packs.OpenFile(dir / "good.pack", h));
+}
+
+TEST(PackStreamHasher, GarbageNeitherCrashesNorHashes) {
+  Files::Bytes junk(5000);
+  for (size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<uint8_t>(i * 31);
+  junk[0] = 'P';
+  junk[1] = 'K';
+  junk[2] = 3;
+  junk[3] = 4;
+  PackStreamHasher h;
+  h.Feed(junk.data(), junk.size());
+  EXPECT_LE(h.Hashes().size(), 1u);
 }
 
 }  // namespace

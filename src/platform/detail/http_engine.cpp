@@ -61,6 +61,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     t.abortReason = "body larger than the limit of " + std::to_string(t.maxBody) + " bytes";
     return 0;
   }
+  if (t.onBytes) t.onBytes(reinterpret_cast<const uint8_t*>(data), len);
   if (t.fd >= 0) {
     const char* p = data;
     size_t left = len;

@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -39,6 +40,9 @@ struct HttpTransfer {
   std::string temp;
   int fd = -1;
   bool flush = true;  // the file is flushed to disk before it is renamed
+  // Sees every body byte as it arrives, on the main loop (a pack's stream
+  // hasher).
+  std::function<void(const uint8_t*, size_t)> onBytes;
   // The flush and rename of a complete download, off the main loop: syncing
   // tens of megabytes takes longer than a frame. Yields the error, if any.
   std::future<std::string> committing;

@@ -94,7 +94,7 @@ zip_t* OpenZipFile(const std::string& path, int64_t identity[4], std::string* er
 }  // namespace
 
 std::shared_ptr<PackArchive> PackArchive::OpenFile(const std::string& path, const PackLimits& limits,
-                                                   std::string* error) {
+                                                   std::string* error, const std::map<std::string, std::string>* known) {
   int64_t id[4];
   zip_t* z = OpenZipFile(path, id, error);
   if (!z) return nullptr;
@@ -103,7 +103,7 @@ std::shared_ptr<PackArchive> PackArchive::OpenFile(const std::string& path, cons
   a->origin_ = path;
   a->fromFile_ = true;
   a->identity_ = {static_cast<uint64_t>(id[0]), static_cast<uint64_t>(id[1]), id[2], id[3]};
-  if (!a->Validate(limits, error)) return nullptr;
+  if (!a->Validate(limits, error, known)) return nullptr;
   return a;
 }
 
@@ -156,7 +156,7 @@ PackArchive::~PackArchive() {
   if (zip_) zip_discard(zip_);
 }
 
-bool PackArchive::Validate(const PackLimits& limits, std::string* error) {
+bool PackArchive::Validate(const PackLimits& limits, std::string* error, const std::map<std::string, std::string>* known) {
   zip_int64_t count = zip_get_num_entries(zip_, 0);
   if (count < 0 || count > limits.maxEntries + 1)
     return Fail(error, "it has " + std::to_string(count) + " entries, more than the limit of " +
@@ -227,18 +227,23 @@ bool PackArchive::Validate(const PackLimits& limits, std::string* error) {
       return Fail(error, "its files add up to more than the limit of " + std::to_string(limits.maxPackBytes) + " bytes");
     entries_.emplace(a.path, Entry{it->second, st.comp_method == ZIP_CM_STORE, &a});
   }
-  return HashAll(error);
+  return HashAll(error, known);
 }
 
 // Hashing is most of the cost of opening a large pack; entries are spread
 // over a few threads, each with its own libzip handle (handles are not
 // thread-safe), and joined before returning. Small packs stay on the
 // calling thread.
-bool PackArchive::HashAll(std::string* error) const {
+bool PackArchive::HashAll(std::string* error, const std::map<std::string, std::string>* known) const {
   std::vector<const Entry*> jobs;
   int64_t total = 0;
   for (const PackAsset& a : manifest_.assets) {
-    jobs.push_back(&entries_.find(a.path)->second);
+    const Entry& e = entries_.find(a.path)->second;
+    if (known && e.stored) {
+      auto k = known->find(a.path);
+      if (k != known->end() && k->second == a.sha256) continue;  // hashed as it arrived
+    }
+    jobs.push_back(&e);
     total += a.size;
   }
   std::stable_sort(jobs.begin(), jobs.end(), [](const Entry* x, const Entry* y) { return x->asset->size > y->asset->size; });

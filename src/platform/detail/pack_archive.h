@@ -21,7 +21,10 @@ namespace kudak::detail {
 class PackArchive : public AssetSource, public SceneSource, public std::enable_shared_from_this<PackArchive> {
  public:
   // Opens and checks a whole archive; nullptr with `error` set.
-  static std::shared_ptr<PackArchive> OpenFile(const std::string& path, const PackLimits& limits, std::string* error);
+  // `known`: SHA-256 of entries already hashed while the file arrived
+  // (pack_stream.h); those are not hashed again here.
+  static std::shared_ptr<PackArchive> OpenFile(const std::string& path, const PackLimits& limits, std::string* error,
+                                               const std::map<std::string, std::string>* known = nullptr);
   static std::shared_ptr<PackArchive> OpenBytes(Files::Bytes bytes, std::string origin, const PackLimits& limits,
                                                 std::string* error);
   ~PackArchive() override;
@@ -56,8 +59,8 @@ class PackArchive : public AssetSource, public SceneSource, public std::enable_s
   // Another libzip handle on the same archive, for a hashing thread; for a
   // file, refused when the file is no longer the one first opened.
   struct zip* OpenHandle(std::string* error) const;
-  bool Validate(const PackLimits& limits, std::string* error);
-  bool HashAll(std::string* error) const;
+  bool Validate(const PackLimits& limits, std::string* error, const std::map<std::string, std::string>* known = nullptr);
+  bool HashAll(std::string* error, const std::map<std::string, std::string>* known) const;
   // The entry's bytes, checked against the manifest; nullopt with `error`.
   std::optional<Files::Bytes> ReadEntry(const Entry& entry, std::string* error) const;
 
