@@ -22,6 +22,9 @@ struct PackStreamHasher::Worker {
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<std::vector<uint8_t>> queue;
+  // Buffers the worker has finished with, reused so a download's chunks do
+  // not each cost a fresh allocation (and its page faults).
+  std::vector<std::vector<uint8_t>> spare;
   bool closed = false;
   std::thread thread;
 };
@@ -34,9 +37,18 @@ PackStreamHasher::~PackStreamHasher() { Hashes(); }
 
 void PackStreamHasher::Feed(const uint8_t* p, size_t n) {
   if (n == 0) return;
+  std::vector<uint8_t> buffer;
+  {
+    std::lock_guard<std::mutex> lock(worker_->mutex);
+    if (worker_->closed) return;
+    if (!worker_->spare.empty()) {
+      buffer = std::move(worker_->spare.back());
+      worker_->spare.pop_back();
+    }
+  }
+  buffer.assign(p, p + n);
   std::lock_guard<std::mutex> lock(worker_->mutex);
-  if (worker_->closed) return;
-  worker_->queue.emplace_back(p, p + n);
+  worker_->queue.push_back(std::move(buffer));
   worker_->wake.notify_one();
 }
 
@@ -61,6 +73,8 @@ void PackStreamHasher::Run() {
       worker_->queue.pop_front();
     }
     Parse(chunk.data(), chunk.size());
+    std::lock_guard<std::mutex> lock(worker_->mutex);
+    if (worker_->spare.size() < 8) worker_->spare.push_back(std::move(chunk));
   }
 }
 
