@@ -76,7 +76,7 @@ std::string Scene(int animals, bool tutorial, int brokenAnimal = -1) {
         "shapeCompleteStarsSound": "sounds/stars.wav", "correctPositionedSound": "sounds/right.wav",
         "incorrectPositionedSound": "sounds/wrong.wav",
         "handHandler": "/Hand",
-        "tutorials": )" + (tutorial ? R"([{"shapePiece": "/Animal8/Pieces/Piece0", "shapePieceFlatMap": "/Animal8/Outlines/Map0",
+        "tutorials": )" + (tutorial && animals > 8 ? R"([{"shapePiece": "/Animal8/Pieces/Piece0", "shapePieceFlatMap": "/Animal8/Outlines/Map0",
                        "blockScreen": {"blockScreen": "/Blocker", "startPoint": [0, -2], "endPoint": [-1, 0]}}])" : "[]") + R"(,
         "animalDataList": [)" + list + R"(]}]},
     {"name": "Background", "active": false},
@@ -318,6 +318,21 @@ TEST_F(AnimalsTest, TutorialModePlaysTheNinthAnimalAndJumpsWrongDropsBack) {
   Solve(8);
   Run("until scene Main_Menu 10");
   EXPECT_EQ(Coins(), 10);
+}
+
+}  // namespace
+}  // namespace kudak
+
+namespace kudak {
+namespace {
+
+TEST_F(AnimalsTest, TutorialModeWithFewerThanNineAnimalsStaysOnTheMenu) {
+  Load(3, true);
+  world().Advance(0.5);
+  EXPECT_TRUE(log.Contains("tutorial mode needs at least 9 animals"));
+  Run("expect shown @/Canvas/MenuRoot");
+  Run("key escape");
+  Run("until scene Main_Menu 3");
 }
 
 }  // namespace
