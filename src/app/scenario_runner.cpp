@@ -1,12 +1,14 @@
 #include "app/scenario_runner.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "app/app.h"
+#include "app/state_hash.h"
 #include "platform/application.h"
 #include "platform/camera.h"
 #include "platform/canvas.h"
@@ -295,6 +297,16 @@ ScenarioRunner::Result ScenarioRunner::Expect(std::string_view args) {
     if (log_->Contains(text)) return {};
     return Fail("no log line contains '" + text + "'");
   }
+  if (kind == "no") {
+    // `expect no sound CLIP`: the clip has not started since the last
+    // `expect sound`; the cursor stays where it is.
+    auto [what, clipText] = Split(arg);
+    if (what != "sound") return Fail("expect no sound CLIP");
+    std::string clip = Unquote(clipText);
+    for (auto& c : w.System<Audio>().ClipsStartedSinceCheck())
+      if (Audio::ClipMatches(c, clip)) return Fail(c + " started since the last check");
+    return {};
+  }
   if (kind == "sound") {
     std::string clip = Unquote(arg);
     auto& audio = w.System<Audio>();
@@ -371,6 +383,15 @@ ScenarioRunner::Result ScenarioRunner::RunLine(std::string_view line) {
     auto r = ResolveFieldPath(app_.world(), Trim(args));
     if (!r.value) return Fail(r.error);
     return {true, FormatField(*r.value)};
+  }
+  if (cmd == "hash") {
+    // Pinned by the determinism check, which compares two runs' output;
+    // with a file name the state text goes there too, to see what differs.
+    std::string text = StateText(app_.world());
+    if (!args.empty() && !Files::WriteAtomic(Unquote(args), text)) return Fail("could not write " + Unquote(args));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "hash %016llx", static_cast<unsigned long long>(StateHash(text)));
+    return {true, buf};
   }
   if (cmd == "restart") {
     if (!app_.Boot()) return Fail("the app did not start again");

@@ -320,6 +320,20 @@ TEST_F(AnimalsTest, TutorialModePlaysTheNinthAnimalAndJumpsWrongDropsBack) {
   EXPECT_EQ(Coins(), 10);
 }
 
+TEST_F(AnimalsTest, TheTutorialKeyOnTheMenuHidesItAndPlaysTheNinthAnimal) {
+  Load(9);
+  OpenMenu();
+  Run("key t");
+  Run("expect hidden @/Canvas/MenuRoot");
+  // A touch on the board no longer reaches the carousel's cells.
+  Run("tap 960 540");
+  world().Advance(1.5);
+  Run("expect field @AnimalsPuzzle_GamePlay.currentPuzzleStructure /Animal8");
+  Solve(8);
+  Run("until scene Main_Menu 10");
+  EXPECT_EQ(Coins(), 10);
+}
+
 }  // namespace
 }  // namespace kudak
 

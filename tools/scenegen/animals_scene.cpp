@@ -170,7 +170,7 @@ void WriteAnimalsScene(const std::string& recipePath, const std::string& assetDi
       piece["position"] = Vec(p.x, p.y);
       piece["components"] = Json::array({Json{{"type", "SpriteRenderer"}, {"sprite", p.picture},
                                               {"size", Vec(p.w, p.h)}, {"sortingOrder", 4}},
-                                         area, Comp("AnimalPiece")});
+                                         area, Json{{"type", "AnimalPiece"}, {"picture", "."}}});
       piecesRoot["children"].push_back(piece);
       pairs.push_back(Json{{"shapePiece", path + "/Pieces/Piece" + n}, {"shapePieceFlatMap", path + "/Outlines/Outline" + n}});
       correct.push_back(Vec(p.x, p.y));

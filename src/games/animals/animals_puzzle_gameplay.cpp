@@ -136,6 +136,12 @@ void AnimalsPuzzle_GamePlay::Update() {
   auto& in = world().System<Input>();
   if (in.GetKeyDown(Key::Escape) && canPressBackButton) Invoke(onBackButton);
   if (in.GetKeyDown(Key::T)) {  // development: the tutorial animal
+    // As a new choice would: the run in play stops, and the menu, which
+    // takes every touch over the board, goes away.
+    playSequence.Stop();
+    perAnimalSequence_.Stop();
+    HideAllStructures();
+    HideMenu();
     isTutorialScene = true;
     PlayTutorialAnimal();
   }
