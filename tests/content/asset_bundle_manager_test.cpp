@@ -46,6 +46,32 @@ TEST_F(PackManager, FirstChoiceWithoutAConnectionWaitsForTheInternetAndRetriesOn
   EXPECT_EQ(Downloads(), std::vector<int>{1});
 }
 
+TEST_F(PackManager, WhileDownloadingTheBarAndPercentFollowTheProgress) {
+  // A pack large enough to take several frames on loopback.
+  test::PackFiles files = {{"scenes/4_Colors.scene", test::MarkerScene("scenes/4_Colors.scene")},
+                           {"voices/long.wav", Files::Bytes(size_t{8} << 20, 'k')}};
+  ServeRaw(1, test::BuildPack("colors", files));
+  Start();
+  manager().playGamePressed(1);
+  Slider& bar = *world().FindPath("/Canvas/Download/Bar")->GetComponent<Slider>();
+  Text& percent = *world().FindPath("/Canvas/Download/Percent")->GetComponent<Text>();
+  int shownFrames = 0;
+  float last = 0;
+  ASSERT_TRUE(StepUntil([&] {
+    if (Scene() == "4_Colors") return true;
+    if (manager().loadingStart) {
+      ++shownFrames;
+      EXPECT_GE(bar.value, last);
+      EXPECT_LE(bar.value, 1.0f);
+      EXPECT_EQ(percent.text, AssetBundleManager::PercentText(bar.value));
+      last = bar.value;
+    }
+    return false;
+  }, 60));
+  EXPECT_GT(shownFrames, 0);
+  EXPECT_EQ(Key(1), 1);
+}
+
 TEST_F(PackManager, AFocusChangeWithoutAFailedAttemptDownloadsNothing) {
   Serve(1);
   Start();
