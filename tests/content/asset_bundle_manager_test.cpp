@@ -137,6 +137,31 @@ TEST_F(PackManager, AStoredPackOpensAtOnceAndSetsItsKeyEvenWhenItWasZero) {
   EXPECT_EQ(server.Log().find("4_Colors.pack"), std::string::npos);
 }
 
+TEST_F(PackManager, BtnMainOpensTheRememberedPackAndBtnDeleteRemovesOneAndReloads) {
+  Store(1);
+  Store(2);
+  Start();
+  prefs().SetInt("asset_1", 1);
+  Ref<AssetBundleManager> before = &manager();
+  MethodArg one;
+  one.kind = MethodArg::Kind::Int;
+  one.i = 1;
+  ASSERT_TRUE(manager().InvokeMethod("btnDelete", one));  // as a scene's button calls it
+  EXPECT_FALSE(Files::Exists(StoragePath(1)));
+  EXPECT_EQ(Key(1), 0);
+  EXPECT_TRUE(log.Contains("asset_1 deleted!!"));
+  EXPECT_TRUE(Files::Exists(StoragePath(2)));
+  world().Step();
+  EXPECT_EQ(Scene(), "Menu");
+  EXPECT_FALSE(before);  // a fresh copy of the scene
+
+  manager().witchfile = 2;
+  manager().btnMain();
+  world().Step();
+  EXPECT_EQ(Scene(), "2_Shapes");
+  EXPECT_EQ(world().System<Http>().runningCount(), 0u);
+}
+
 TEST_F(PackManager, ADamagedStoredPackIsRemovedItsKeyClearedAndTheNextChoiceDownloadsIt) {
   ASSERT_TRUE(Files::MakeDirectories(dataDir() + "/packs"));
   ASSERT_TRUE(Files::WriteAtomic(StoragePath(1), std::string("not a pack at all")));
