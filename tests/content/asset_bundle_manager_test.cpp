@@ -43,6 +43,7 @@ TEST_F(PackManager, FirstChoiceWithoutAConnectionWaitsForTheInternetAndRetriesOn
   EXPECT_EQ(Files::Read(StoragePath(1)), served);
   EXPECT_FALSE(Files::Exists(StoragePath(1) + ".part"));
   EXPECT_EQ(Key(1), 1);
+  EXPECT_TRUE(server.WaitForLog("GET /packs/4_Colors.pack"));
   EXPECT_EQ(Downloads(), std::vector<int>{1});
 }
 
@@ -86,6 +87,7 @@ struct SceneMatch {
   const char* scenePath;  // the downloaded pack's one scene; the table asks for "4_Colors"
   bool opens;
 };
+void PrintTo(const SceneMatch& c, std::ostream* os) { *os << c.scenePath << (c.opens ? " opens" : " stays"); }
 
 class PackManagerMatch : public PackManager, public ::testing::WithParamInterface<SceneMatch> {};
 
@@ -207,6 +209,7 @@ struct CleanUpCase {
   const char* version;
   bool cleans;
 };
+void PrintTo(const CleanUpCase& c, std::ostream* os) { *os << "version '" << c.version << "'"; }
 
 class PackManagerCleanUp : public PackManager, public ::testing::WithParamInterface<CleanUpCase> {};
 
@@ -271,6 +274,7 @@ struct DownloadAllCase {
   int start;
   std::vector<int> fetched;
 };
+void PrintTo(const DownloadAllCase& c, std::ostream* os) { *os << "from " << c.start; }
 
 class PackManagerDownloadAll : public PackManager, public ::testing::WithParamInterface<DownloadAllCase> {};
 
@@ -320,6 +324,7 @@ struct SizeCase {
   const char* line;
   int megabytes;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.bytes << " bytes"; }
 
 class PackManagerSize : public PackManager, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -364,6 +369,7 @@ struct Fault {
   std::function<std::string(PackManager&)> prepare;  // serves what is needed; returns pack 1's address
   const char* logged;
 };
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
 
 PackManifest ColorsManifest(const test::PackFiles& files) { return test::ManifestOf("colors", files); }
 

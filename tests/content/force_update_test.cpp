@@ -71,6 +71,9 @@ struct VersionCase {
   bool panelAtStart;
   bool shown;  // in the end
 };
+void PrintTo(const VersionCase& c, std::ostream* os) {
+  *os << "'" << c.served << "', panel " << (c.panelAtStart ? "shown" : "hidden") << " at start";
+}
 
 class ForceUpdateVersion : public WebComponents, public ::testing::WithParamInterface<VersionCase> {};
 
@@ -130,6 +133,7 @@ struct OneFails {
   const char* path;
   const char* fault;  // "serverError" or "stall"
 };
+void PrintTo(const OneFails& c, std::ostream* os) { *os << c.fault << " on " << c.path; }
 
 class ForceUpdateOneFails : public WebComponents, public ::testing::WithParamInterface<OneFails> {};
 

@@ -24,7 +24,8 @@ namespace kudak::test {
 
 using kudak::testing::LocalServer;
 
-// The numbers menu as sub-mode sees it: records what it is asked to open.
+// The numbers menu as a manager in sub-menu mode sees it: records what it
+// is asked to open.
 class NumbersMenuProbe : public Component {
   KUDAK_COMPONENT(NumbersMenuProbe)
   std::vector<std::string> calls;

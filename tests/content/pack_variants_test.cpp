@@ -80,6 +80,7 @@ struct ExactCase {
   const char* scenePath;
   bool opens;
 };
+void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.scenePath; }
 
 class PlayGameScriptMatch : public PlayGameScript, public ::testing::WithParamInterface<ExactCase> {};
 
