@@ -64,7 +64,9 @@ Sequence ForceUpdate::Version_Co() {
   if (!r.failed()) {
     textFromWWW = r.text();
     if (auto server = ParseDecimal(textFromWWW)) {
-      if (*server > static_cast<double>(VersionName)) StartSequence(ShowAfter_Co());
+      // Compared at the field's precision: as a double, "3.8" is greater
+      // than the float 3.8 and an equal version would show the panel.
+      if (static_cast<float>(*server) > VersionName) StartSequence(ShowAfter_Co());
       else if (Object* panel = forceupdate.Get()) panel->SetActive(false);
     } else {
       Log::Warning("the update service's version is not a number; the update panel stays as it is");

@@ -13,10 +13,12 @@ namespace kudak {
 // ---------------------------------------------------------------- playGameScript
 
 void playGameScript::Methods(MethodVisitor& m) {
-  AssetBundleManager::Methods(m);
+  // Before the base's: a scene's "btnDelete" binds to the first method of
+  // that name, and here it deletes the marked packs, not pack 0.
+  m("btnDelete", [this] { btnDelete(); });
   m("witchDel", [this](int i) { witchDel(i); });
   m("witchNotDel", [this](int i) { witchNotDel(i); });
-  m("btnDeleteMarked", [this] { btnDelete(); });
+  AssetBundleManager::Methods(m);
 }
 
 void playGameScript::Start() {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/http.h"
 #include "platform/log.h"
 
 namespace kudak::test {
@@ -58,6 +59,16 @@ std::string GameTest::Print(const std::string& fieldPath) {
   auto r = runner_->RunLine("print " + fieldPath);
   EXPECT_TRUE(r.ok) << fieldPath << ": " << r.output;
   return r.output;
+}
+
+bool GameTest::StepUntil(const std::function<bool()>& done, double maxSeconds) {
+  const double start = world().time();
+  while (!done()) {
+    if (world().time() - start >= maxSeconds) return false;
+    if (Http* http = world().FindSystem<Http>(); http && http->runningCount() > 0) http->Wait(16);
+    world().Step();
+  }
+  return true;
 }
 
 }  // namespace kudak::test

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,6 +58,10 @@ class GameTest : public ::testing::Test {
   // Runs one scenario line; fails the test with the runner's message.
   void Run(const std::string& line);
   std::string Print(const std::string& fieldPath);
+  // Steps frame by frame, as the runner's `until` does (a frame waits for
+  // the network while a request is out), until `done` holds; false when it
+  // still does not after `maxSeconds` of simulated time.
+  bool StepUntil(const std::function<bool()>& done, double maxSeconds = 30);
   const std::string& dataDir() const { return data_.path(); }
   // The built-in asset folder of the app under test (starts empty).
   const std::string& assetDir() const { return assets_.path(); }

@@ -1,0 +1,434 @@
+#include "content/asset_bundle_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "content/pack_manager_fixture.h"
+#include "platform/settings.h"
+
+namespace kudak {
+namespace {
+
+using test::Bytes;
+using test::ManagerScene;
+using test::NumbersMenuProbe;
+using test::PackManager;
+
+TEST_F(PackManager, FirstChoiceWithoutAConnectionWaitsForTheInternetAndRetriesOnAFocusChange) {
+  PointAt(ClosedServer());
+  Files::Bytes served = Serve(1);
+  Start();
+  manager().playGamePressed(1);
+  EXPECT_TRUE(PanelShown());
+  EXPECT_TRUE(log.Contains("file dont exist"));
+  Settle();
+  EXPECT_EQ(SizeLine().text, "please check your internet");
+  EXPECT_EQ(SizeLine().color, Color::Red());
+  EXPECT_TRUE(manager().waitforInternet);
+  EXPECT_FALSE(manager().loadingStart);
+  EXPECT_TRUE(log.Contains("Error While Getting Length: "));
+  EXPECT_TRUE(PanelShown());
+  EXPECT_FALSE(Files::Exists(StoragePath(1)));
+  EXPECT_FALSE(Files::Exists(StoragePath(1) + ".part"));
+  EXPECT_EQ(Key(1), 0);
+  EXPECT_EQ(Scene(), "Menu");
+
+  // The connection is back; leaving the app and returning tries again.
+  world().System<Settings>().packServer = server.Url("/packs");
+  Run("focus false");
+  ASSERT_TRUE(StepUntil([&] { return Scene() == "4_Colors"; }));
+  EXPECT_TRUE(world().FindPath("/From_4_Colors"));
+  EXPECT_EQ(Files::Read(StoragePath(1)), served);
+  EXPECT_FALSE(Files::Exists(StoragePath(1) + ".part"));
+  EXPECT_EQ(Key(1), 1);
+  EXPECT_TRUE(server.WaitForLog("GET /packs/4_Colors.pack"));
+  EXPECT_EQ(Downloads(), std::vector<int>{1});
+}
+
+TEST_F(PackManager, WhileDownloadingTheBarAndPercentFollowTheProgress) {
+  // A pack large enough to take several frames on loopback.
+  test::PackFiles files = {{"scenes/4_Colors.scene", test::MarkerScene("scenes/4_Colors.scene")},
+                           {"voices/long.wav", Files::Bytes(size_t{8} << 20, 'k')}};
+  ServeRaw(1, test::BuildPack("colors", files));
+  Start();
+  manager().playGamePressed(1);
+  Slider& bar = *world().FindPath("/Canvas/Download/Bar")->GetComponent<Slider>();
+  Text& percent = *world().FindPath("/Canvas/Download/Percent")->GetComponent<Text>();
+  int shownFrames = 0;
+  float last = 0;
+  ASSERT_TRUE(StepUntil([&] {
+    if (Scene() == "4_Colors") return true;
+    if (manager().loadingStart) {
+      ++shownFrames;
+      EXPECT_GE(bar.value, last);
+      EXPECT_LE(bar.value, 1.0f);
+      EXPECT_EQ(percent.text, AssetBundleManager::PercentText(bar.value));
+      last = bar.value;
+    }
+    return false;
+  }, 60));
+  EXPECT_GT(shownFrames, 0);
+  EXPECT_EQ(Key(1), 1);
+}
+
+TEST_F(PackManager, AFocusChangeWithoutAFailedAttemptDownloadsNothing) {
+  Serve(1);
+  Start();
+  Run("focus false");
+  Run("focus true");
+  Settle();
+  EXPECT_TRUE(Downloads().empty());
+  EXPECT_FALSE(PanelShown());
+}
+
+struct SceneMatch {
+  const char* scenePath;  // the downloaded pack's one scene; the table asks for "4_Colors"
+  bool opens;
+};
+void PrintTo(const SceneMatch& c, std::ostream* os) { *os << c.scenePath << (c.opens ? " opens" : " stays"); }
+
+class PackManagerMatch : public PackManager, public ::testing::WithParamInterface<SceneMatch> {};
+
+TEST_P(PackManagerMatch, ADownloadOpensTheSceneNamedInTheTableIgnoringCase) {
+  const SceneMatch& c = GetParam();
+  Files::Bytes served = Serve(1, {c.scenePath});
+  Start();
+  manager().playGamePressed(1);
+  std::string stem = std::string(c.scenePath).substr(std::string(c.scenePath).rfind('/') + 1);
+  stem = stem.substr(0, stem.rfind('.'));
+  if (c.opens) {
+    ASSERT_TRUE(StepUntil([&] { return Scene() == stem; }));
+    EXPECT_TRUE(world().FindPath("/From_" + stem));
+    EXPECT_EQ(Key(1), 1);
+  } else {
+    ASSERT_TRUE(StepUntil([&] { return Files::Exists(StoragePath(1)); }));
+    Settle();
+    EXPECT_EQ(Scene(), "Menu");
+    EXPECT_FALSE(PanelShown());
+    EXPECT_FALSE(manager().loadingStart);
+    EXPECT_FALSE(manager().waitforInternet);
+    EXPECT_EQ(Key(1), 0);
+    EXPECT_FALSE(prefs().HasKey("asset_1"));
+  }
+  EXPECT_EQ(Files::Read(StoragePath(1)), served);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackManagerMatch,
+                         ::testing::Values(SceneMatch{"scenes/4_Colors.scene", true},
+                                           SceneMatch{"scenes/4_COLORS.scene", true},
+                                           SceneMatch{"4_colors.scene", true},
+                                           SceneMatch{"scenes/Colors.scene", false},
+                                           SceneMatch{"scenes/4_Colors_2.scene", false},
+                                           SceneMatch{"scenes/4_Colors/Board.scene", false}));
+
+TEST_F(PackManager, AStoredPackOpensAtOnceAndSetsItsKeyEvenWhenItWasZero) {
+  Store(1);
+  Start();
+  prefs().SetInt("asset_1", 0);
+  manager().playGamePressed(1);
+  EXPECT_TRUE(log.Contains("file exist"));
+  EXPECT_TRUE(log.Contains("scene255= scenes/4_Colors.scene"));
+  EXPECT_EQ(Key(1), 1);
+  EXPECT_EQ(world().System<Http>().runningCount(), 0u);
+  EXPECT_FALSE(PanelShown());
+  world().Step();
+  EXPECT_EQ(Scene(), "4_Colors");
+  EXPECT_TRUE(world().FindPath("/From_4_Colors"));
+  EXPECT_EQ(server.Log().find("4_Colors.pack"), std::string::npos);
+}
+
+TEST_F(PackManager, BtnMainOpensTheRememberedPackAndBtnDeleteRemovesOneAndReloads) {
+  Store(1);
+  Store(2);
+  Start();
+  prefs().SetInt("asset_1", 1);
+  Ref<AssetBundleManager> before = &manager();
+  MethodArg one;
+  one.kind = MethodArg::Kind::Int;
+  one.i = 1;
+  ASSERT_TRUE(manager().InvokeMethod("btnDelete", one));  // as a scene's button calls it
+  EXPECT_FALSE(Files::Exists(StoragePath(1)));
+  EXPECT_EQ(Key(1), 0);
+  EXPECT_TRUE(log.Contains("asset_1 deleted!!"));
+  EXPECT_TRUE(Files::Exists(StoragePath(2)));
+  world().Step();
+  EXPECT_EQ(Scene(), "Menu");
+  EXPECT_FALSE(before);  // a fresh copy of the scene
+
+  manager().witchfile = 2;
+  manager().btnMain();
+  world().Step();
+  EXPECT_EQ(Scene(), "2_Shapes");
+  EXPECT_EQ(world().System<Http>().runningCount(), 0u);
+}
+
+TEST_F(PackManager, ADamagedStoredPackIsRemovedItsKeyClearedAndTheNextChoiceDownloadsIt) {
+  ASSERT_TRUE(Files::MakeDirectories(dataDir() + "/packs"));
+  ASSERT_TRUE(Files::WriteAtomic(StoragePath(1), std::string("not a pack at all")));
+  Serve(1);
+  Start();
+  prefs().SetInt("asset_1", 1);
+  manager().playGamePressed(1);
+  EXPECT_TRUE(log.Contains("file exist"));
+  EXPECT_TRUE(log.Contains("the stored pack 1 could not be opened"));
+  EXPECT_TRUE(log.Contains("asset_1 deleted!!"));
+  EXPECT_FALSE(Files::Exists(StoragePath(1)));
+  EXPECT_EQ(Key(1), 0);
+  world().Step();
+  EXPECT_EQ(Scene(), "Menu");
+
+  manager().playGamePressed(1);
+  ASSERT_TRUE(StepUntil([&] { return Scene() == "4_Colors"; }));
+  EXPECT_EQ(Key(1), 1);
+}
+
+TEST_F(PackManager, SubMenuModeHandsEachSceneToTheNumbersMenuByIndex) {
+  names = {"Balloons", "Cards", "Bubbles", "Extra"};
+  for (int i = 0; i < 4; ++i) Store(i);
+  Start(R"("isSubMenu": true, "mySubMenu": "/NumbersMenu")");
+  auto& probe = *world().FindComponent<NumbersMenuProbe>();
+  for (int i = 0; i < 4; ++i) manager().playGamePressed(i);
+  EXPECT_EQ(probe.calls, (std::vector<std::string>{"balloons scenes/Balloons.scene", "cards scenes/Cards.scene",
+                                                   "bubbles scenes/Bubbles.scene"}));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Key(i), 1) << i;
+  world().Step();
+  EXPECT_EQ(Scene(), "Menu");
+
+  // The same pack a second time is already loaded: logged, and the stored
+  // file and its key stay.
+  manager().playGamePressed(0);
+  EXPECT_TRUE(log.Contains("already loaded"));
+  EXPECT_EQ(probe.calls.size(), 3u);
+  EXPECT_TRUE(Files::Exists(StoragePath(0)));
+  EXPECT_EQ(Key(0), 1);
+}
+
+struct CleanUpCase {
+  const char* version;
+  bool cleans;
+};
+void PrintTo(const CleanUpCase& c, std::ostream* os) { *os << "version '" << c.version << "'"; }
+
+class PackManagerCleanUp : public PackManager, public ::testing::WithParamInterface<CleanUpCase> {};
+
+TEST_P(PackManagerCleanUp, AboveThreeSevenDeletesEveryStoredPackOnce) {
+  const CleanUpCase& c = GetParam();
+  for (int i = 0; i < 4; ++i) Store(i);
+  AddScene("Menu", ManagerScene(type, urls, names, ""));
+  Boot("Menu");
+  for (int i = 0; i < 4; ++i) prefs().SetInt(AssetBundleManager::PackKey(i), 1);
+  BeforeStart(false, c.version);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Files::Exists(StoragePath(i)), !c.cleans) << i;
+    EXPECT_EQ(Key(i), c.cleans ? 0 : 1) << i;
+    EXPECT_EQ(log.Contains("Deleted " + StoragePath(i)), c.cleans) << i;
+  }
+  EXPECT_EQ(prefs().GetInt("updated"), c.cleans ? 1 : 0);
+  EXPECT_EQ(log.Contains("updated to new version"), c.cleans);
+  if (!c.cleans) return;
+
+  // Later starts, this version or a newer one, delete nothing.
+  for (int i = 0; i < 4; ++i) Store(i);
+  for (const char* later : {"3.8", "4.5"}) {
+    log.Clear();
+    Run("restart");
+    for (int i = 0; i < 4; ++i) prefs().SetInt(AssetBundleManager::PackKey(i), 1);
+    BeforeStart(false, later);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_TRUE(Files::Exists(StoragePath(i))) << later << " " << i;
+      EXPECT_EQ(Key(i), 1) << later << " " << i;
+    }
+    EXPECT_FALSE(log.Contains("updated to new version")) << later;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, PackManagerCleanUp,
+                         ::testing::Values(CleanUpCase{"3.8", true}, CleanUpCase{"3.71", true},
+                                           CleanUpCase{"10", true}, CleanUpCase{"3.7", false},
+                                           CleanUpCase{"3.70", false}, CleanUpCase{"2.9", false},
+                                           CleanUpCase{"3.8b", false}, CleanUpCase{"", false}));
+
+TEST_F(PackManager, AVersionThatIsNoNumberStopsTheCleanUpWithAnError) {
+  Store(0);
+  AddScene("Menu", ManagerScene(type, urls, names, ""));
+  Boot("Menu");
+  BeforeStart(false, "3.9-beta");
+  EXPECT_TRUE(log.Contains("is not a decimal number"));
+  EXPECT_TRUE(Files::Exists(StoragePath(0)));
+  EXPECT_FALSE(prefs().HasKey("updated"));
+}
+
+TEST_F(PackManager, AFreshInstallOnlyRecordsTheCleanUp) {
+  AddScene("Menu", ManagerScene(type, urls, names, ""));
+  Boot("Menu");
+  BeforeStart(false, "3.8");
+  EXPECT_EQ(prefs().GetInt("updated"), 1);
+  EXPECT_EQ(log.Count("Cant delete"), 4u);
+  EXPECT_FALSE(log.Contains("Deleted "));
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(prefs().HasKey(AssetBundleManager::PackKey(i))) << i;
+}
+
+struct DownloadAllCase {
+  int start;
+  std::vector<int> fetched;
+};
+void PrintTo(const DownloadAllCase& c, std::ostream* os) { *os << "from " << c.start; }
+
+class PackManagerDownloadAll : public PackManager, public ::testing::WithParamInterface<DownloadAllCase> {};
+
+TEST_P(PackManagerDownloadAll, FetchesTheFirstThenFromOneToTheLastAndOpensNothing) {
+  const DownloadAllCase& c = GetParam();
+  std::vector<Files::Bytes> served;
+  for (int i = 0; i < 4; ++i) served.push_back(Serve(i));
+  Start(R"("DownloadAll": true)");
+  manager().playGamePressed(c.start);
+  EXPECT_TRUE(PanelShown());
+  ASSERT_TRUE(StepUntil([&] { return log.Contains("after download all ..."); }, 60));
+  EXPECT_TRUE(server.WaitForLog("GET /packs/" + names[3] + ".pack"));
+  EXPECT_EQ(Downloads(), c.fetched);
+  for (int i = 0; i < 4; ++i) {
+    bool fetched = std::find(c.fetched.begin(), c.fetched.end(), i) != c.fetched.end();
+    if (fetched) EXPECT_EQ(Files::Read(StoragePath(i)), served[static_cast<size_t>(i)]) << i;
+    else EXPECT_FALSE(Files::Exists(StoragePath(i))) << i;
+    EXPECT_FALSE(prefs().HasKey(AssetBundleManager::PackKey(i))) << i;
+  }
+  EXPECT_EQ(Scene(), "Menu");
+  EXPECT_FALSE(manager().loadingStart);
+  EXPECT_FALSE(manager().waitforInternet);
+  const std::string message = "ﺪﺷ ﺩﻮﻠﻧﺍﺩ ﺎﻫ ﯼﺯﺎﺑ ﻪﻤﻫ ! ﮏﯾﺮﺒﺗ\n... ﯼﺯﺎﺳ ﻩﺩﺎﻣﺍ ﻝﺎﺣ ﺭﺩ";
+  EXPECT_EQ(SizeLine().text, message);
+  world().Advance(2.9);
+  EXPECT_TRUE(PanelShown());
+  EXPECT_EQ(SizeLine().text, message);
+  world().Advance(0.2);
+  EXPECT_FALSE(PanelShown());
+  EXPECT_EQ(Scene(), "Menu");
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, PackManagerDownloadAll,
+                         ::testing::Values(DownloadAllCase{0, {0, 1, 2, 3}}, DownloadAllCase{1, {1, 1, 2, 3}},
+                                           DownloadAllCase{2, {2, 1, 2, 3}}));
+
+TEST_F(PackManager, DownloadAllSizeLineCountsThePosition) {
+  for (int i = 0; i < 4; ++i) Serve(i);
+  Start(R"("DownloadAll": true)");
+  manager().playGamePressed(0);
+  ASSERT_TRUE(StepUntil([&] { return SizeLine().text.starts_with("file size"); }));
+  EXPECT_EQ(SizeLine().text, "file size : 0  Mb 0/3");
+}
+
+struct SizeCase {
+  int64_t bytes;
+  const char* line;
+  int megabytes;
+};
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.bytes << " bytes"; }
+
+class PackManagerSize : public PackManager, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(PackManagerSize, TheSizeLineShowsWholeMegabytesTruncated) {
+  const SizeCase& c = GetParam();
+  ServeRaw(1, Files::Bytes(static_cast<size_t>(c.bytes), 'k'));
+  Start();
+  manager().playGamePressed(1);
+  ASSERT_TRUE(StepUntil([&] { return !SizeLine().text.empty(); }));
+  EXPECT_EQ(SizeLine().text, c.line);
+  EXPECT_EQ(SizeLine().color, Color::Black());
+  EXPECT_EQ(manager().newsize, c.bytes);
+  EXPECT_EQ(manager().sizeOfFile, c.megabytes);
+  EXPECT_TRUE(log.Contains("File Size: " + std::to_string(c.bytes)));
+  Settle();  // the body is no pack: removed again
+  EXPECT_FALSE(Files::Exists(StoragePath(1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PackManagerSize,
+                         ::testing::Values(SizeCase{1048575, "file size : 0  Mb ", 0},
+                                           SizeCase{1048576, "file size : 1  Mb ", 1},
+                                           SizeCase{3 * 1048576 + 5, "file size : 3  Mb ", 3}));
+
+TEST(PackManagerText, SizeLineTruncatesToThirtyTwoBitsFirst) {
+  EXPECT_EQ(AssetBundleManager::SizeText((int64_t{1} << 32) + 2 * 1048576), "file size : 2  Mb ");
+  EXPECT_EQ(AssetBundleManager::SizeText(int64_t{1} << 31), "file size : -2048  Mb ");
+}
+
+TEST(PackManagerText, PercentRoundsToTwoDecimalsWithTiesToEven) {
+  struct {
+    float progress;
+    const char* text;
+  } cases[] = {{0, "0%"},        {0.0625f, "6%"},  {0.125f, "12%"}, {0.375f, "38%"}, {0.5f, "50%"},
+               {0.625f, "62%"}, {0.875f, "88%"}, {0.33f, "33%"},  {1, "100%"}};
+  for (auto& c : cases) EXPECT_EQ(AssetBundleManager::PercentText(c.progress), c.text) << c.progress;
+}
+
+// Faults on the way: each ends with a log line and waitforInternet, leaves
+// nothing at the storage path and does not touch the pack's key.
+struct Fault {
+  const char* name;
+  std::function<std::string(PackManager&)> prepare;  // serves what is needed; returns pack 1's address
+  const char* logged;
+};
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+
+PackManifest ColorsManifest(const test::PackFiles& files) { return test::ManifestOf("colors", files); }
+
+const Fault kFaults[] = {
+    {"ServerError", [](PackManager& t) { return t.server.Url("/fault/500"); },
+     "HTTP status 500"},
+    {"ConnectionRefused",
+     [](PackManager&) { return "http://127.0.0.1:" + std::to_string(kudak::testing::ClosedPort()) + "/packs/4_Colors.pack"; },
+     "onnect"},
+    {"CutShort", [](PackManager& t) { return t.server.Url("/fault/cut"); }, "bytes"},
+    {"Stalled",
+     [](PackManager& t) {
+       t.PointAt(t.server.Url("/packs"), 1);  // the low-speed timeout, short
+       return t.server.Url("/fault/stall");
+     },
+     "slow"},
+    {"DotDotEntry",
+     [](PackManager& t) {
+       test::PackFiles files = {{"scenes/4_Colors.scene", test::MarkerScene("scenes/4_Colors.scene")}};
+       PackManifest m = ColorsManifest(files);
+       files.emplace_back("../evil.txt", Bytes("outside"));
+       t.ServeRaw(1, test::RawPack(m, files));
+       return std::string("4_Colors.pack");
+     },
+     "the downloaded pack 1 is damaged and was removed"},
+    {"HashMismatch",
+     [](PackManager& t) {
+       test::PackFiles files = {{"scenes/4_Colors.scene", test::MarkerScene("scenes/4_Colors.scene")}};
+       PackManifest m = ColorsManifest(files);
+       m.assets[0].sha256 = std::string(64, 'a');
+       t.ServeRaw(1, test::RawPack(m, files));
+       return std::string("4_Colors.pack");
+     },
+     "the downloaded pack 1 is damaged and was removed"},
+};
+
+class PackManagerFault : public PackManager, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(PackManagerFault, LeavesNoFileAndTheKeyAsItWas) {
+  urls[1] = GetParam().prepare(*this);
+  Start();
+  prefs().SetInt("asset_1", 1);  // a key left from an earlier install
+  manager().playGamePressed(1);
+  Settle();
+  EXPECT_TRUE(manager().waitforInternet);
+  EXPECT_TRUE(PanelShown());
+  bool logged = false;
+  for (const LogLine& line : log.Lines())
+    logged |= line.level == LogLevel::Error && line.text.find(GetParam().logged) != std::string::npos;
+  EXPECT_TRUE(logged) << "no error line with '" << GetParam().logged << "'";
+  EXPECT_FALSE(Files::Exists(StoragePath(1)));
+  EXPECT_FALSE(Files::Exists(StoragePath(1) + ".part"));
+  EXPECT_EQ(Key(1), 1);
+  EXPECT_EQ(Scene(), "Menu");
+  EXPECT_TRUE(world().System<Packs>().Loaded().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PackManagerFault, ::testing::ValuesIn(kFaults),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace kudak
