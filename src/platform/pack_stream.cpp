@@ -37,22 +37,35 @@ PackStreamHasher::~PackStreamHasher() { Hashes(); }
 
 void PackStreamHasher::Feed(const uint8_t* p, size_t n) {
   if (n == 0) return;
-  std::vector<uint8_t> buffer;
-  {
+  // Bytes gather into large batches: waking the worker for every small
+  // network chunk would cost more than the hashing it saves.
+  if (pending_.empty() && pending_.capacity() == 0) {
     std::lock_guard<std::mutex> lock(worker_->mutex);
-    if (worker_->closed) return;
     if (!worker_->spare.empty()) {
-      buffer = std::move(worker_->spare.back());
+      pending_ = std::move(worker_->spare.back());
       worker_->spare.pop_back();
+      pending_.clear();
     }
   }
-  buffer.assign(p, p + n);
+  pending_.insert(pending_.end(), p, p + n);
+  if (pending_.size() >= kBatch) Push();
+}
+
+void PackStreamHasher::Push() {
+  if (pending_.empty()) return;
   std::lock_guard<std::mutex> lock(worker_->mutex);
-  worker_->queue.push_back(std::move(buffer));
-  worker_->wake.notify_one();
+  if (worker_->closed) {
+    pending_.clear();
+    return;
+  }
+  bool wasIdle = worker_->queue.empty();
+  worker_->queue.push_back(std::move(pending_));
+  pending_ = {};
+  if (wasIdle) worker_->wake.notify_one();
 }
 
 const std::map<std::string, std::string>& PackStreamHasher::Hashes() const {
+  const_cast<PackStreamHasher*>(this)->Push();
   {
     std::lock_guard<std::mutex> lock(worker_->mutex);
     worker_->closed = true;

@@ -36,8 +36,11 @@ class PackStreamHasher {
   const std::map<std::string, std::string>& Hashes() const;
 
  private:
+  static constexpr size_t kBatch = size_t{1} << 20;
   void Parse(const uint8_t* data, size_t size);
+  void Push();
   void Run();
+  std::vector<uint8_t> pending_;  // fed bytes not yet handed to the worker
   struct Worker;
   std::unique_ptr<Worker> worker_;
   enum class State { Header, Name, Skip, Data, Stop };
