@@ -235,7 +235,7 @@ bool ScenarioRunner::Condition(std::string_view cond, std::string& found) {
     Object* o = Resolve(Trim(arg), err);
     if (!o) {
       found = err;
-      return kind == "hidden" && arg.rfind("@/", 0) == 0 ? false : false;
+      return false;  // an address that does not resolve fails either way
     }
     bool shown = Shown(*o);
     found = std::string(Trim(arg)) + (shown ? " is shown" : " is hidden");
@@ -395,7 +395,6 @@ ScenarioRunner::Result ScenarioRunner::RunLine(std::string_view line) {
   }
   if (cmd == "restart") {
     if (!app_.Boot()) return Fail("the app did not start again");
-    soundCursor_ = 0;
     return {};
   }
   if (cmd == "screenshot") {

@@ -55,7 +55,6 @@ class ScenarioRunner {
   App& app_;
   std::ostream& out_;
   std::unique_ptr<LogCapture> log_;
-  size_t soundCursor_ = 0;
 };
 
 }  // namespace kudak

@@ -191,56 +191,65 @@ void AnimalsPuzzle_GamePlay::PlayCurrentShape(Ref<AnimalPuzzleStructure> structu
 }
 
 Sequence AnimalsPuzzle_GamePlay::PerAnimal_Co(Ref<AnimalPuzzleStructure> structureRef, Action onComplete) {
-  AnimalPuzzleStructure* structure = structureRef.Get();
-  if (!structure || !structure->ListsMatch() || !structure->shapePiecesRoot || !structure->flatMapsRoot) {
-    // A broken animal is skipped; the run goes on with the next.
-    Log::Error("animal '" + (structure ? structure->object().name : std::string("(none)")) +
-               "' cannot be played: its piece, outline and position lists differ or its roots are missing");
-    Invoke(onComplete);
-    co_return;
+  {
+    AnimalPuzzleStructure* structure = structureRef.Get();
+    if (!structure || !structure->ListsMatch() || !structure->shapePiecesRoot || !structure->flatMapsRoot) {
+      // A broken animal is skipped; the run goes on with the next.
+      Log::Error("animal '" + (structure ? structure->object().name : std::string("(none)")) +
+                 "' cannot be played: its piece, outline and position lists differ or its roots are missing");
+      Invoke(onComplete);
+      co_return;
+    }
+    currentPuzzleStructure = structureRef;
+    currentShapeAndShapeMap = structure->shapeAndShapeMapList;
+
+    // 1. The animal, whole, below the view.
+    structure->flatMapsRoot->SetActive(false);
+    structure->object().SetPosition({0, 0, 0});
+    Object* pieces = structure->shapePiecesRoot.Get();
+    pieces->SetPosition({0, -20, 0});
+    pieces->SetActive(true);
+    structure->object().SetActive(true);
+
+    // 2-3. Every piece free and numbered by its pair, at its assembled place.
+    currentShapePositionMatchList.clear();
+    for (size_t i = 0; i < currentShapeAndShapeMap.size(); ++i) {
+      AnimalPiece* piece = currentShapeAndShapeMap[i].shapePiece.Get();
+      AnimalPieceFlatMap* outline = currentShapeAndShapeMap[i].shapePieceFlatMap.Get();
+      if (!piece || !outline) continue;
+      piece->isInCorrectPosition = false;
+      outline->correctPieceLocated = false;
+      if (auto* area = piece->object().GetComponent<Collider2D>()) area->SetEnabled(true);
+      piece->shapePieceID = static_cast<int>(i);
+      outline->flatMapID = static_cast<int>(i);
+      Vec2 at = structure->correctPositions[i];
+      piece->object().SetLocalPosition({at.x, at.y, 0});
+      if (!piece->object().activeSelf()) piece->object().SetActive(true);
+      currentShapePositionMatchList.push_back({static_cast<int>(i), outline, at});
+    }
   }
-  currentPuzzleStructure = structureRef;
-  currentShapeAndShapeMap = structure->shapeAndShapeMapList;
 
-  // 1. The animal, whole, below the view.
-  structure->flatMapsRoot->SetActive(false);
-  structure->object().SetPosition({0, 0, 0});
-  Object* pieces = structure->shapePiecesRoot.Get();
-  pieces->SetPosition({0, -20, 0});
-  pieces->SetActive(true);
-  structure->object().SetActive(true);
-
-  // 2-3. Every piece free and numbered by its pair, at its assembled place.
-  currentShapePositionMatchList.clear();
-  for (size_t i = 0; i < currentShapeAndShapeMap.size(); ++i) {
-    AnimalPiece* piece = currentShapeAndShapeMap[i].shapePiece.Get();
-    AnimalPieceFlatMap* outline = currentShapeAndShapeMap[i].shapePieceFlatMap.Get();
-    if (!piece || !outline) continue;
-    piece->isInCorrectPosition = false;
-    outline->correctPieceLocated = false;
-    if (auto* area = piece->object().GetComponent<Collider2D>()) area->SetEnabled(true);
-    piece->shapePieceID = static_cast<int>(i);
-    outline->flatMapID = static_cast<int>(i);
-    Vec2 at = structure->correctPositions[i];
-    piece->object().SetLocalPosition({at.x, at.y, 0});
-    if (!piece->object().activeSelf()) piece->object().SetActive(true);
-    currentShapePositionMatchList.push_back({static_cast<int>(i), outline, at});
+  // 4. It rises into view; the outlines appear. (Everything below is
+  // reached through handles again after each wait.)
+  TweenHandle rise;
+  if (AnimalPuzzleStructure* s = structureRef.Get()) {
+    Ref<Object> maps = s->flatMapsRoot;
+    rise = TweenMoveY(*s->shapePiecesRoot, 0, 0.7f).SetEase(Ease::OutBack).OnComplete([maps] {
+      if (Object* m = maps.Get()) m->SetActive(true);
+    });
   }
-
-  // 4. It rises into view; the outlines appear.
-  Ref<Object> maps = structure->flatMapsRoot;
-  TweenHandle rise = TweenMoveY(*pieces, 0, 0.7f).SetEase(Ease::OutBack).OnComplete([maps] {
-    if (Object* m = maps.Get()) m->SetActive(true);
-  });
   co_await rise;
   // 5. Held still for a second, then 6. flung apart.
   co_await Wait(1);
   std::vector<TweenHandle> scatter;
-  for (size_t i = 0; i < currentShapeAndShapeMap.size(); ++i) {
-    AnimalPiece* piece = currentShapeAndShapeMap[i].shapePiece.Get();
-    if (!piece) continue;
-    Vec2 to = structure->incorrectPositions[i];
-    scatter.push_back(TweenLocalMove(piece->object(), {to.x, to.y, 0}, durationToSetInIncorrectPositions).SetEase(Ease::OutBack));
+  if (AnimalPuzzleStructure* s = structureRef.Get()) {
+    for (size_t i = 0; i < currentShapeAndShapeMap.size(); ++i) {
+      AnimalPiece* piece = currentShapeAndShapeMap[i].shapePiece.Get();
+      if (!piece) continue;
+      Vec2 to = s->incorrectPositions[i];
+      scatter.push_back(
+          TweenLocalMove(piece->object(), {to.x, to.y, 0}, durationToSetInIncorrectPositions).SetEase(Ease::OutBack));
+    }
   }
   for (auto& t : scatter) co_await t;
   // 7-8. Playable until every piece is in place.
@@ -253,7 +262,6 @@ Sequence AnimalsPuzzle_GamePlay::PerAnimal_Co(Ref<AnimalPuzzleStructure> structu
 }
 
 Sequence AnimalsPuzzle_GamePlay::Finishing_Co(Ref<AnimalPuzzleStructure> structureRef) {
-  AudioController* audio = AudioController::instance.Get();
   if (AnimalPuzzleStructure* s = structureRef.Get()) s->ShapeCompleted({});
   if (shapeCompletedSound) {
     PlayOneShot(shapeCompletedSound);
@@ -265,7 +273,8 @@ Sequence AnimalsPuzzle_GamePlay::Finishing_Co(Ref<AnimalPuzzleStructure> structu
     co_await Wait(name->length);
   }
   co_await Wait(1);
-  if (audio && shapeCompleteStarsSound) audio->PlaySound(shapeCompleteStarsSound, 1);
+  if (AudioController* audio = AudioController::instance.Get(); audio && shapeCompleteStarsSound)
+    audio->PlaySound(shapeCompleteStarsSound, 1);
   if (SkeletalAnimation* stars = winStars.Get()) {
     stars->object().SetActive(true);
     TrackEntry burst = stars->SetAnimation(0, "play", false);
