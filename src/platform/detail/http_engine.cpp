@@ -245,7 +245,20 @@ void HttpEngine::Poll() {
 
 void HttpEngine::Wait(int maxMilliseconds) {
   if (running_ == 0 || maxMilliseconds <= 0) return;
-  curl_multi_poll(multi_, nullptr, 0, maxMilliseconds, nullptr);
+  // Downloads whose bytes are all in wait only for their file to be put in
+  // place; with nothing left on the network curl would sleep the whole
+  // time, so wait on that instead.
+  HttpTransfer* committing = nullptr;
+  for (auto& [id, t] : transfers_) {
+    if (t->done) continue;
+    if (t->easy) {
+      committing = nullptr;
+      break;
+    }
+    if (t->committing.valid() && !committing) committing = t.get();
+  }
+  if (committing) committing->committing.wait_for(std::chrono::milliseconds(maxMilliseconds));
+  else curl_multi_poll(multi_, nullptr, 0, maxMilliseconds, nullptr);
 }
 
 HttpTransfer* HttpEngine::Find(uint64_t id) const {
