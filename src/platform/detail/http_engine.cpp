@@ -54,6 +54,27 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return len;
 }
 
+constexpr size_t kWriteBatch = size_t{1} << 20;
+
+// Writes the gathered bytes of a download to its temporary file.
+bool WritePending(HttpTransfer& t) {
+  const uint8_t* p = t.pending.data();
+  size_t left = t.pending.size();
+  while (left > 0) {
+    ssize_t n = ::write(t.fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      t.abortReason = "cannot write " + t.temp + ": " + std::strerror(errno);
+      t.pending.clear();
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  t.pending.clear();
+  return true;
+}
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<HttpTransfer*>(user);
   size_t len = size * count;
@@ -63,18 +84,10 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   }
   if (t.onBytes) t.onBytes(reinterpret_cast<const uint8_t*>(data), len);
   if (t.fd >= 0) {
-    const char* p = data;
-    size_t left = len;
-    while (left > 0) {
-      ssize_t n = ::write(t.fd, p, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        t.abortReason = "cannot write " + t.temp + ": " + std::strerror(errno);
-        return 0;
-      }
-      p += n;
-      left -= static_cast<size_t>(n);
-    }
+    // Gathered into large writes: curl hands bodies over 16 KB at a time,
+    // and a system call for each is a measurable part of a download.
+    t.pending.insert(t.pending.end(), data, data + len);
+    if (t.pending.size() >= kWriteBatch && !WritePending(t)) return 0;
     // Start writing back each megabyte as it arrives, so the sync
     // before the rename waits for the last stretch only.
     constexpr int64_t kFlushStep = int64_t{1} << 20;
@@ -295,6 +308,7 @@ void HttpEngine::Finish(HttpTransfer& t, CURLcode code) {
     error = "body cut short: " + std::to_string(t.received) + " of " + std::to_string(t.expected) + " bytes";
   }
   Detach(t);
+  if (t.fd >= 0 && error.empty() && !WritePending(t)) error = t.abortReason;
   if (t.fd >= 0 && error.empty()) {
     // Done once the bytes are on disk and renamed into place (CheckCommits).
     t.committing = std::async(std::launch::async, [fd = t.fd, temp = t.temp, target = t.target, flush = t.flush] {

@@ -39,6 +39,7 @@ struct HttpTransfer {
   std::string target;
   std::string temp;
   int fd = -1;
+  Files::Bytes pending;  // received, not yet written to the file
   bool flush = true;  // the file is flushed to disk before it is renamed
   // Sees every body byte as it arrives, on the main loop (a pack's stream
   // hasher).
