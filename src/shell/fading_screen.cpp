@@ -1,6 +1,7 @@
 #include "shell/fading_screen.h"
 
 #include "platform/input.h"
+#include "platform/scene_manager.h"
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "shell/service_instance.h"
@@ -16,6 +17,14 @@ void FadingScreen::Awake() {
 
 void FadingScreen::Update() {
   if (world().System<Input>().GetKeyDown(Key::F)) LoadFadingScreen({}, {}, 0);
+}
+
+void FadingScreen::LoadSceneFaded(const std::string& scene) {
+  auto load = [scene] {
+    if (World* w = World::Current()) w->Scenes().LoadScene(scene);
+  };
+  if (FadingScreen* fade = instance.Get()) fade->LoadFadingScreen(load, {}, 0);
+  else load();
 }
 
 void FadingScreen::LoadFadingScreen(Action onShowComplete, Action onHideComplete, float delay) {

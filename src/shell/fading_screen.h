@@ -4,6 +4,8 @@
 // finishes in the next. Key F starts one (development).
 #pragma once
 
+#include <string>
+
 #include "platform/action.h"
 #include "platform/component.h"
 #include "platform/ui_widgets.h"
@@ -26,6 +28,10 @@ class FadingScreen : public Component {
   void Update() override;
 
   void LoadFadingScreen(Action onShowComplete, Action onHideComplete, float delay);
+
+  // Fades out and loads `scene` while the screen is covered; without a live
+  // fading screen the scene loads at once.
+  static void LoadSceneFaded(const std::string& scene);
 };
 
 }  // namespace kudak

@@ -1,6 +1,7 @@
 #include "shell/loading_screen.h"
 
 #include "platform/input.h"
+#include "platform/scene_manager.h"
 #include "platform/world.h"
 #include "shell/service_instance.h"
 
@@ -31,6 +32,14 @@ Sequence LoadingScreen::ShowLoadingScreen_Co(Action onComplete, float delay) {
   co_await Wait(waitingTime + delay);
   // Sequences do not know of each other: the first to get here uncovers.
   HideLoadingScreen();
+}
+
+void LoadingScreen::LoadSceneCovered(const std::string& scene, float delay) {
+  auto load = [scene] {
+    if (World* w = World::Current()) w->Scenes().LoadScene(scene);
+  };
+  if (LoadingScreen* overlay = instance.Get()) overlay->ShowLoadingScreen(load, delay);
+  else load();
 }
 
 void LoadingScreen::ShowLoadingScreen() {

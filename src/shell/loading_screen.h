@@ -6,6 +6,8 @@
 // next. Key L shows it (development).
 #pragma once
 
+#include <string>
+
 #include "platform/action.h"
 #include "platform/component.h"
 #include "platform/skeletal_animation.h"
@@ -31,6 +33,11 @@ class LoadingScreen : public Component {
   Sequence ShowLoadingScreen_Co(Action onComplete, float delay);
   void ShowLoadingScreen();
   void HideLoadingScreen();
+
+  // The app's way to change scenes: the overlay runs and loads `scene` at
+  // its one-second mark. Without a live overlay (a scene opened on its own)
+  // the scene loads at once.
+  static void LoadSceneCovered(const std::string& scene, float delay);
 };
 
 }  // namespace kudak

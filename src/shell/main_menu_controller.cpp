@@ -105,13 +105,7 @@ void MainMenuController::SetButton(Ref<Button> button, const std::string& sceneN
   if (!b) return;
   b->onClick.RemoveAll();
   b->onClick.Add([this, button, sceneName, audio] {
-    StartSequence(AnimateButtonThenInvoke(button, audio, [this, sceneName] {
-      if (LoadingScreen* overlay = LoadingScreen::instance.Get()) {
-        overlay->ShowLoadingScreen([sceneName] { if (World* w = World::Current()) w->Scenes().LoadScene(sceneName); }, 0);
-      } else {
-        world().Scenes().LoadScene(sceneName);
-      }
-    }));
+    StartSequence(AnimateButtonThenInvoke(button, audio, [sceneName] { LoadingScreen::LoadSceneCovered(sceneName, 0); }));
   });
 }
 

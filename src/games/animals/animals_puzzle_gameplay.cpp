@@ -297,20 +297,10 @@ void AnimalsPuzzle_GamePlay::GoToLevelsMenu() {
 
 void AnimalsPuzzle_GamePlay::ExitLevel() {
   canPressBackButton = false;
-  auto toMenu = [] {
-    if (World* w = World::Current()) w->Scenes().LoadScene("Main_Menu");
-  };
-  if (LoadingScreen* overlay = LoadingScreen::instance.Get()) overlay->ShowLoadingScreen(toMenu, 1);
-  else toMenu();
+  LoadingScreen::LoadSceneCovered("Main_Menu", 1);
 }
 
-void AnimalsPuzzle_GamePlay::ExitLevel_ViaFading() {
-  auto toMenu = [] {
-    if (World* w = World::Current()) w->Scenes().LoadScene("Main_Menu");
-  };
-  if (FadingScreen* fade = FadingScreen::instance.Get()) fade->LoadFadingScreen(toMenu, {}, 0);
-  else toMenu();
-}
+void AnimalsPuzzle_GamePlay::ExitLevel_ViaFading() { FadingScreen::LoadSceneFaded("Main_Menu"); }
 
 void AnimalsPuzzle_GamePlay::PlayClickSound() {
   if (AudioController* a = AudioController::instance.Get()) a->PlaySound(SoundType::Click);
