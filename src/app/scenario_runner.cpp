@@ -91,9 +91,8 @@ void ScenarioRunner::Step() {
 }
 
 void ScenarioRunner::Advance(double seconds) {
-  auto frames = static_cast<long long>(std::llround(seconds / FrameClock::kDefaultStep));
-  if (frames < 1 && seconds > 0) frames = 1;
-  for (long long i = 0; i < frames && app_.running(); ++i) Step();
+  const int64_t frames = FrameClock::FramesFor(seconds);
+  for (int64_t i = 0; i < frames && app_.running(); ++i) Step();
 }
 
 int ScenarioRunner::RunFile(const std::string& path) {
@@ -209,7 +208,7 @@ ScenarioRunner::Result ScenarioRunner::Drag(std::string_view args) {
   if (!PointOf(rest, to, err, &rest2)) return Fail(err);
   double secs = 0.5;
   if (!Trim(rest2).empty() && !ParseDouble(Trim(rest2), secs)) return Fail("drag time is a number of seconds");
-  auto frames = std::max<long long>(2, std::llround(secs / FrameClock::kDefaultStep));
+  const int64_t frames = std::max<int64_t>(2, FrameClock::FramesFor(secs));
   app_.world().System<Input>().PointerDown(0, from);
   Step();
   for (long long i = 1; i <= frames && app_.running(); ++i) {

@@ -3,6 +3,7 @@
 // real frame time (clamped, so a stall does not fast-forward a game).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace kudak {
@@ -14,6 +15,13 @@ struct FrameClock {
 
   static constexpr float kDefaultStep = 1.0f / 60.0f;
   static constexpr float kMaxStep = 0.1f;
+
+  // Fixed steps that make up `seconds` (at least one for any time > 0).
+  static int64_t FramesFor(double seconds, float step = kDefaultStep) {
+    if (!(step > 0)) step = kDefaultStep;
+    auto frames = static_cast<int64_t>(std::llround(seconds / step));
+    return frames < 1 && seconds > 0 ? 1 : frames;
+  }
 };
 
 }  // namespace kudak

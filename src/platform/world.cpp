@@ -302,8 +302,7 @@ void World::Step(float dt) {
 
 void World::Advance(double seconds, float step) {
   if (!(step > 0)) step = FrameClock::kDefaultStep;
-  auto frames = static_cast<int64_t>(std::llround(seconds / step));
-  if (frames < 1 && seconds > 0) frames = 1;
+  const int64_t frames = FrameClock::FramesFor(seconds, step);
   for (int64_t i = 0; i < frames; ++i) Step(step);
 }
 
