@@ -1,0 +1,157 @@
+// The game itself in a 1280 x 720 window: the intro from its first frame
+// until the play button is up, a tap on it, then a few seconds of the menu,
+// driven by a scenario at the fixed step with vsync off. A frame is the
+// world's step plus drawing and showing it. Prints, per scene, the frame
+// time (median and 95th percentile), the time from process start to the
+// first shown frame (--start-ns: the wall clock, in ns, when the process
+// was started) and the peak resident memory.
+//
+// --floor prints only the peak memory of the front end showing an empty
+// world: the part of the figure that is the window and the system's
+// graphics stack rather than the game.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/scenario_runner.h"
+#include "platform/camera.h"
+#include "platform/files.h"
+#include "platform/frame_clock.h"
+#include "platform/log.h"
+#include "platform/scene_manager.h"
+#include "platform/sdl/desktop_front_end.h"
+
+using namespace kudak;
+
+namespace {
+
+int64_t WallNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+double PeakMb() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss / 1024.0;
+}
+
+// The front end with an empty world: a window cleared and shown.
+int Floor() {
+  DesktopFrontEnd::Options fo;
+  fo.width = 1280;
+  fo.height = 720;
+  fo.vsync = false;
+  std::string error;
+  auto fe = DesktopFrontEnd::Open(fo, error);
+  if (!fe) {
+    std::fprintf(stderr, "game_bench: %s\n", error.c_str());
+    return 1;
+  }
+  World world;
+  fe->Attach(world);
+  world.CreateObject("Camera").AddComponent<Camera>();
+  for (int i = 0; i < 30; ++i) {
+    world.Step();
+    fe->Present(world);
+  }
+  std::printf("%-44s %11.1f MB %10s\n", "empty window, peak memory (ru_maxrss)", PeakMb(), "");
+  return 0;
+}
+
+void Row(const std::string& what, std::vector<double> ms) {
+  if (ms.empty()) {
+    std::printf("%-44s %14s %10s\n", what.c_str(), "no frames", "<= 4 ms");
+    return;
+  }
+  std::sort(ms.begin(), ms.end());
+  const double median = ms[ms.size() / 2], p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+  std::printf("%-44s %11.2f ms %10s\n", (what + ", median").c_str(), median, "<= 4 ms");
+  std::printf("%-44s %11.2f ms %10s\n", (what + ", 95th percentile").c_str(), p95, "<= 4 ms");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int64_t startNs = 0;
+  std::string assets;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--floor")) return Floor();
+    if (i + 1 < argc && !std::strcmp(argv[i], "--start-ns")) startNs = std::strtoll(argv[++i], nullptr, 10);
+    else if (i + 1 < argc && !std::strcmp(argv[i], "--assets")) assets = argv[++i];
+  }
+  Log::SetConsoleLevel(LogLevel::Error);
+
+  const std::string dataDir =
+      (std::filesystem::temp_directory_path() / ("kudak-game-bench-" + std::to_string(::getpid()))).string();
+  AppOptions o;
+  o.dataDir = dataDir;
+  o.assetRoot = assets.empty() ? DefaultAssetRoot(argv[0]) : assets;
+  o.seed = 1;
+  o.seedSet = true;
+  o.script = "bench";
+  App app(o);
+
+  DesktopFrontEnd::Options fo;
+  fo.width = 1280;
+  fo.height = 720;
+  fo.vsync = false;
+  fo.fontDirs = {Files::Join(o.assetRoot, "fonts"), "/usr/share/fonts/truetype/noto"};
+  std::string error;
+  auto fe = DesktopFrontEnd::Open(fo, error);
+  if (!fe) {
+    std::fprintf(stderr, "game_bench: %s\n", error.c_str());
+    return 1;
+  }
+  app.onWorldCreated = [&fe](World& w) { fe->Attach(w, true); };
+  if (!app.Boot()) return 1;
+  fe->Present(app.world());
+  const int64_t firstFrameNs = WallNs();
+
+  std::map<std::string, std::vector<double>> frames;  // per scene, in ms
+  ScenarioRunner runner(app, std::cout);
+  runner.step = [&] {
+    const std::string scene = app.world().Scenes().activeSceneName();
+    auto t0 = std::chrono::steady_clock::now();
+    fe->PollEvents(app.world(), false);
+    app.world().Step(FrameClock::kDefaultStep);
+    if (!app.running()) return;
+    fe->Present(app.world());
+    frames[scene].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  };
+  std::istringstream script(
+      "until shown @/Canvas/PlayButton 6\n"
+      "tap @/Canvas/PlayButton\n"
+      "until scene Main_Menu 4\n"
+      "wait 6\n");
+  for (std::string line; std::getline(script, line);) {
+    auto r = runner.RunLine(line);
+    if (!r.ok) {
+      std::fprintf(stderr, "game_bench: '%s' failed: %s\n", line.c_str(), r.output.c_str());
+      return 1;
+    }
+  }
+  const double peak = PeakMb();
+  app.Shutdown();
+  fe.reset();
+  std::filesystem::remove_all(dataDir);
+
+  Row("game intro frame", frames["Intro"]);
+  Row("game menu frame", frames["Main_Menu"]);
+  if (startNs > 0)
+    std::printf("%-44s %11.1f ms %10s\n", "game start to first frame", (firstFrameNs - startNs) / 1e6, "<= 300 ms");
+  std::printf("%-44s %11.1f MB %10s\n", "game peak memory (ru_maxrss)", peak, "< 120 MB");
+  return 0;
+}
