@@ -24,7 +24,16 @@ struct Chunk {
 };
 
 struct Voice {
-  int channel = -1;  // -1: nothing sounds (no free channel or no chunk)
+  int channel = -1;  // -1: nothing sounds (no free channel, no chunk, or streamed)
+};
+
+// The one clip SDL_mixer streams, decoding as it plays: a long loop (the
+// music) would otherwise be decoded whole into memory. The file's bytes
+// stay here while it plays.
+struct Stream {
+  VoiceId voice = 0;
+  Files::Bytes bytes;
+  Mix_Music* music = nullptr;
 };
 
 int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
@@ -44,6 +53,34 @@ struct MixerAudioBackend::Impl {
   std::map<VoiceId, Voice> voices;
   std::vector<VoiceId> channelVoice = std::vector<VoiceId>(kChannels, 0);  // who plays on each channel
   VoiceId next = 0;
+  Stream stream;
+
+  bool Streaming(VoiceId id) const { return stream.music && stream.voice == id; }
+
+  // Starts `clip` looping on the music stream; false when it is taken or
+  // the clip does not open as music (it then plays as a chunk).
+  bool StartStream(const AudioClipAsset& clip, float volume) {
+    if (stream.music || !clip.source) return false;
+    auto bytes = clip.source->Read(clip.path);
+    if (!bytes) return false;
+    stream.bytes = std::move(*bytes);
+    SDL_RWops* rw = SDL_RWFromConstMem(stream.bytes.data(), static_cast<int>(stream.bytes.size()));
+    stream.music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    if (stream.music) {
+      Mix_VolumeMusic(MixVolume(volume));
+      if (Mix_PlayMusic(stream.music, -1) == 0) return true;
+    }
+    StopStream();
+    return false;
+  }
+
+  void StopStream() {
+    if (stream.music) {
+      Mix_HaltMusic();
+      Mix_FreeMusic(stream.music);
+    }
+    stream = Stream{};
+  }
 
   bool Sounding(const Voice& v, VoiceId id) const {
     return v.channel >= 0 && channelVoice[static_cast<size_t>(v.channel)] == id && Mix_Playing(v.channel);
@@ -126,6 +163,7 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(bool frameClock) {
 
 MixerAudioBackend::~MixerAudioBackend() {
   Mix_HaltChannel(-1);
+  impl_->StopStream();
   while (!impl_->chunks.empty()) impl_->Drop(impl_->chunks.begin());
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -135,6 +173,13 @@ size_t MixerAudioBackend::chunkCount() const { return impl_->chunks.size(); }
 
 VoiceId MixerAudioBackend::StartVoice(const VoiceStart& start) {
   Impl& m = *impl_;
+  if (start.loop && start.clip.length > kStreamLongerThan && m.StartStream(start.clip, start.volume)) {
+    VoiceId id = m.clock ? m.clock->StartVoice(start) : ++m.next;
+    if (id == 0) id = ++m.next;
+    m.stream.voice = id;
+    m.voices[id] = Voice{};
+    return id;
+  }
   Mix_Chunk* chunk = m.ChunkFor(start.clip);
   if (!chunk && !m.clock) return 0;
   int ch = chunk ? m.FreeChannel() : -1;
@@ -164,6 +209,7 @@ void MixerAudioBackend::StopVoice(VoiceId id) {
   auto it = m.voices.find(id);
   if (it == m.voices.end()) return;
   const Voice& v = it->second;
+  if (m.Streaming(id)) m.StopStream();
   if (v.channel >= 0 && m.channelVoice[static_cast<size_t>(v.channel)] == id) {
     Mix_HaltChannel(v.channel);
     m.channelVoice[static_cast<size_t>(v.channel)] = 0;
@@ -175,6 +221,7 @@ void MixerAudioBackend::StopVoice(VoiceId id) {
 void MixerAudioBackend::SetVolume(VoiceId id, float volume) {
   Impl& m = *impl_;
   if (m.clock) m.clock->SetVolume(id, volume);
+  if (m.Streaming(id)) Mix_VolumeMusic(MixVolume(volume));
   auto it = m.voices.find(id);
   if (it != m.voices.end() && m.Sounding(it->second, id)) Mix_Volume(it->second.channel, MixVolume(volume));
 }
@@ -182,6 +229,11 @@ void MixerAudioBackend::SetVolume(VoiceId id, float volume) {
 void MixerAudioBackend::SetPaused(VoiceId id, bool paused, double time) {
   Impl& m = *impl_;
   if (m.clock) m.clock->SetPaused(id, paused, time);
+  if (m.Streaming(id)) {
+    if (paused) Mix_PauseMusic();
+    else Mix_ResumeMusic();
+    return;
+  }
   auto it = m.voices.find(id);
   if (it == m.voices.end() || !m.Sounding(it->second, id)) return;
   if (paused) Mix_Pause(it->second.channel);
@@ -191,8 +243,10 @@ void MixerAudioBackend::SetPaused(VoiceId id, bool paused, double time) {
 bool MixerAudioBackend::IsPlaying(VoiceId id, double time) const {
   const Impl& m = *impl_;
   if (m.clock) return m.clock->IsPlaying(id, time);
+  // Mix_Playing and Mix_PlayingMusic count paused sound as playing, as the
+  // interface wants.
+  if (m.Streaming(id)) return Mix_PlayingMusic() != 0;
   auto it = m.voices.find(id);
-  // Mix_Playing counts a paused channel as playing, as the interface wants.
   return it != m.voices.end() && m.Sounding(it->second, id);
 }
 

@@ -1,7 +1,9 @@
 // Sound through SDL_mixer: the desktop front end's AudioBackend. Each clip
 // is decoded once into a Mix_Chunk from its asset bytes and kept (least
 // recently used chunks that are not sounding go past a memory budget);
-// each voice plays on a mixer channel of its own, of 64.
+// each voice plays on a mixer channel of its own, of 64. A long looping
+// clip (the music) is instead streamed, decoded as it plays, when the one
+// music stream is free.
 //
 // Timing: by default a voice is playing while its channel sounds. With
 // `frameClock` set (scripted runs) a voice instead ends when the frame clock
@@ -25,6 +27,7 @@ class MixerAudioBackend : public AudioBackend {
  public:
   static constexpr int kChannels = 64;
   static constexpr size_t kChunkBudget = 64u << 20;  // decoded samples kept
+  static constexpr float kStreamLongerThan = 8;     // seconds, for a looping clip
 
   // nullptr, logged once, when there is no audio device.
   static std::unique_ptr<MixerAudioBackend> Open(bool frameClock);

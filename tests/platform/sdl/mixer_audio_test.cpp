@@ -44,7 +44,7 @@ class Mixer : public ::testing::Test {
 TEST_F(Mixer, VoicesPlayUntilStoppedAndShareOneDecodedClip) {
   auto mixer = MixerAudioBackend::Open(false);
   ASSERT_TRUE(mixer) << "the dummy audio driver did not open";
-  AudioClip tune = Clip("tune.wav", Wav(30));
+  AudioClip tune = Clip("tune.wav", Wav(5));
   ASSERT_TRUE(tune);
   VoiceId a = mixer->StartVoice({*tune.get(), 1, true, 0});
   VoiceId b = mixer->StartVoice({*tune.get(), 0.5f, false, 0});
@@ -64,6 +64,35 @@ TEST_F(Mixer, VoicesPlayUntilStoppedAndShareOneDecodedClip) {
   mixer->SetVolume(12345, 1);
 }
 
+TEST_F(Mixer, ALongLoopIsStreamedOneAtATimeAndTheNextOneIsDecoded) {
+  auto mixer = MixerAudioBackend::Open(false);
+  ASSERT_TRUE(mixer);
+  AudioClip music = Clip("music.wav", Wav(30));
+  AudioClip other = Clip("other.wav", Wav(20));
+  VoiceId a = mixer->StartVoice({*music.get(), 0.5f, true, 0});
+  ASSERT_NE(a, 0u);
+  EXPECT_TRUE(mixer->IsPlaying(a, 0));
+  EXPECT_EQ(mixer->chunkCount(), 0u) << "streamed, not decoded whole";
+  mixer->SetVolume(a, 1);
+  mixer->SetPaused(a, true, 0);
+  EXPECT_TRUE(mixer->IsPlaying(a, 0)) << "a paused voice has not ended";
+  mixer->SetPaused(a, false, 0);
+  // The stream is taken: a second long loop plays decoded, on a channel.
+  VoiceId b = mixer->StartVoice({*other.get(), 1, true, 0});
+  ASSERT_NE(b, 0u);
+  EXPECT_EQ(mixer->chunkCount(), 1u);
+  mixer->StopVoice(a);
+  EXPECT_FALSE(mixer->IsPlaying(a, 0));
+  EXPECT_TRUE(mixer->IsPlaying(b, 0));
+  // Once it is free, the next long loop streams again.
+  VoiceId c = mixer->StartVoice({*music.get(), 1, true, 0});
+  EXPECT_TRUE(mixer->IsPlaying(c, 0));
+  EXPECT_EQ(mixer->chunkCount(), 1u);
+  // A long clip played once is decoded as usual.
+  EXPECT_NE(mixer->StartVoice({*music.get(), 1, false, 0}), 0u);
+  EXPECT_EQ(mixer->chunkCount(), 2u);
+}
+
 TEST_F(Mixer, AClipThatDoesNotDecodeStartsNoVoiceAndIsLogged) {
   auto mixer = MixerAudioBackend::Open(false);
   ASSERT_TRUE(mixer);
@@ -80,7 +109,7 @@ TEST_F(Mixer, AClipThatDoesNotDecodeStartsNoVoiceAndIsLogged) {
 TEST_F(Mixer, WhenEveryChannelIsBusyTheNextVoiceIsRefused) {
   auto mixer = MixerAudioBackend::Open(false);
   ASSERT_TRUE(mixer);
-  AudioClip tune = Clip("tune.wav", Wav(30));
+  AudioClip tune = Clip("tune.wav", Wav(5));
   for (int i = 0; i < MixerAudioBackend::kChannels; ++i)
     ASSERT_NE(mixer->StartVoice({*tune.get(), 1, true, 0}), 0u) << "voice " << i;
   LogCapture log;
