@@ -1,5 +1,7 @@
 #include "platform/sdl/desktop_front_end.h"
 
+#include <malloc.h>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -16,6 +18,9 @@
 
 namespace kudak {
 namespace {
+
+constexpr int kOwnMappingAbove = 256 << 10;  // bytes
+
 
 Key MapKey(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
@@ -42,6 +47,11 @@ Key MapKey(SDL_Keycode k) {
 }  // namespace
 
 std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(const Options& o, std::string& error) {
+  // A software GL keeps textures in malloc'ed memory, and a picture being
+  // decoded is a large block too. Left to itself the allocator soon serves
+  // such blocks from the heap, which keeps their pages once they are freed;
+  // mapped on their own, they go back to the system when dropped.
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingAbove);
   // The OpenGL renderer unless the user's environment asks for another.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
   // Naming a driver turns SDL's command batching off; one draw call per
@@ -95,6 +105,7 @@ std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(const Options& o, std::st
     return nullptr;  // the destructor closes the window
   }
   fe->painter_ = std::make_unique<Painter>(fe->renderer_, o.fontDirs);
+  fe->painter_->SetReferenceScreen(o.referenceWidth, o.referenceHeight);
   fe->list_ = std::make_unique<DrawList>();
   SDL_StopTextInput();  // no text events or input method: the game reads keys only
   return fe;

@@ -43,6 +43,9 @@ class DesktopFrontEnd {
     // spends a third more time and memory on every frame.
     bool antialias = false;
     std::vector<std::string> fontDirs;
+    // The screen the pictures are made for (the canvas reference): on a
+    // smaller window they are kept at its scale. 0 x 0 keeps them whole.
+    int referenceWidth = 1920, referenceHeight = 1080;
   };
 
   // nullptr with `error` set when there is no display or no renderer.

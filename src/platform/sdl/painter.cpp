@@ -1,18 +1,19 @@
 #include "platform/sdl/painter.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <list>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
 #include "platform/draw_list.h"
 #include "platform/log.h"
 #include "platform/sdl/detail/shelf_packer.h"
+#include "platform/sdl/picture_decoder.h"
 #include "platform/sdl/text_raster.h"
 
 namespace kudak {
@@ -27,6 +28,9 @@ struct CachedTexture {
   size_t bytes = 0;
   int page = -1;  // >= 0: a place on an atlas page, which owns `texture`
   uint64_t lastUsed = 0;  // the painter's frame count when last drawn
+  int storedWidth = 0, storedHeight = 0;  // of a picture as stored
+  double scale = 1;  // of the stored size, when shrunk
+  bool opaque = false;  // every pixel's alpha is full
   float u0 = 0, v0 = 0, du = 1, dv = 1;  // the picture's part of `texture`
 };
 
@@ -44,12 +48,15 @@ class TextureLru {
     items_.splice(items_.begin(), items_, it->second);
     return &*it->second;
   }
+  // Past the budget the least recently drawn go, but never one drawn this
+  // frame: a scene that needs more than the budget is drawn whole, over it.
   CachedTexture* Insert(CachedTexture t) {
     Erase(t.key);
     bytes_ += t.bytes;
+    const uint64_t now = t.lastUsed;
     items_.push_front(std::move(t));
     index_[items_.front().key] = items_.begin();
-    while (bytes_ > budget_ && items_.size() > 1) Drop(std::prev(items_.end()));
+    while (bytes_ > budget_ && items_.size() > 1 && items_.back().lastUsed < now) Drop(std::prev(items_.end()));
     return &items_.front();
   }
   void Erase(const std::string& key) {
@@ -67,6 +74,7 @@ class TextureLru {
   }
   size_t size() const { return items_.size(); }
   size_t bytes() const { return bytes_; }
+  void SetBudget(size_t budget) { budget_ = budget; }
 
  private:
   void Drop(std::list<CachedTexture>::iterator it) {
@@ -89,7 +97,8 @@ class TextureLru {
 // pixels it fills).
 class Atlas {
  public:
-  explicit Atlas(SDL_Renderer* r) : renderer_(r) {}
+  Atlas(SDL_Renderer* r, int pageSize) : renderer_(r), pageSize_(pageSize) {}
+  int pageSize() const { return pageSize_; }
   // Asked to drop every cache entry on a page (which frees it), when no page
   // has room and one is mostly dead places: a counter's old values fill a
   // page whose few live texts would otherwise keep it forever.
@@ -104,6 +113,7 @@ class Atlas {
   // can take it.
   bool Place(SDL_Surface* argb, CachedTexture& entry) {
     const int w = argb->w, h = argb->h;
+    if (w + 2 > pageSize_ || h + 2 > pageSize_) return false;
     bool recycled = false;
     for (size_t i = 0; i <= pages_.size(); ++i) {
       if (i == pages_.size() && !recycled && recycle) {
@@ -116,9 +126,9 @@ class Atlas {
         }
       }
       if (i == pages_.size()) {
-        auto page = std::make_unique<Page>();
-        page->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                          Painter::kAtlasSize, Painter::kAtlasSize);
+        auto page = std::make_unique<Page>(pageSize_);
+        page->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pageSize_,
+                                          pageSize_);
         if (!page->texture) return false;
         SDL_SetTextureBlendMode(page->texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(page->texture, SDL_ScaleModeLinear);
@@ -145,7 +155,7 @@ class Atlas {
       pages_[i]->used += static_cast<long>(w + 2) * (h + 2);
       entry.page = static_cast<int>(i);
       entry.texture = pages_[i]->texture;
-      const float k = 1.0f / Painter::kAtlasSize;
+      const float k = 1.0f / static_cast<float>(pageSize_);
       entry.u0 = static_cast<float>(at->first + 1) * k;
       entry.v0 = static_cast<float>(at->second + 1) * k;
       entry.du = static_cast<float>(w) * k;
@@ -179,11 +189,13 @@ class Atlas {
 
  private:
   struct Page {
+    explicit Page(int size) : packer(size) {}
     SDL_Texture* texture = nullptr;
-    detail::ShelfPacker packer{Painter::kAtlasSize};
+    detail::ShelfPacker packer;
     long used = 0, live = 0;  // pixels handed out, and still held by cache entries
   };
   SDL_Renderer* renderer_;
+  int pageSize_;
   std::vector<std::unique_ptr<Page>> pages_;
 };
 
@@ -203,13 +215,15 @@ struct Painter::Impl {
   SDL_Renderer* renderer;
   TextRaster raster;
   // The atlases outlive the caches, which give their places back on the way out.
-  Atlas pictureAtlas{renderer};
-  Atlas textAtlas{renderer};
+  Atlas pictureAtlas{renderer, kAtlasSize};
+  Atlas textAtlas{renderer, kAtlasSize};
   TextureLru pictures{kPictureBudget};
   TextureLru texts{kTextBudget};
   std::vector<SDL_Vertex> vertices;
   int maxTextureWidth = 4096, maxTextureHeight = 4096;
-  int height = 0;  // of the target, for the flip to SDL's Y-down space
+  int width = 0, height = 0;  // of the target; height for the flip to SDL's Y-down space
+  SDL_Point reference{0, 0};  // the screen pictures are made for; 0: any
+  double referenceScale = 1;
   size_t textsRendered = 0;
   uint64_t frame = 0;
 
@@ -231,23 +245,32 @@ struct Painter::Impl {
     const auto& source = sprite->source;
     std::string key = SourceKey(source.get()) + "\n" + sprite->path;
     if (CachedTexture* hit = pictures.Find(key)) {
-      if (hit->source.lock() == source) return hit;
+      if (hit->source.lock() == source) {
+        hit->lastUsed = frame;
+        return hit;
+      }
       pictures.Erase(key);  // a new source at a freed source's address
     }
     CachedTexture entry;
     entry.key = key;
+    entry.lastUsed = frame;
     entry.source = source;
     entry.hasSource = true;
-    SDL_Surface* decoded = nullptr;
+    SDL_Surface* argb = nullptr;
     if (source) {
       if (auto bytes = source->Read(sprite->path)) {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-        decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-        if (!decoded) WarnOnce("cannot decode picture '" + sprite->path + "': " + IMG_GetError());
+        DecodedPicture d = DecodePicture(*bytes, [&](int w, int h) {
+          entry.storedWidth = w;
+          entry.storedHeight = h;
+          entry.scale = WantedScale(w, h);
+          return entry.scale;
+        });
+        if (!d.surface) WarnOnce("cannot decode picture '" + sprite->path + "': " + d.error);
+        if (!d.shrunk) entry.scale = 1;
+        entry.opaque = d.opaque;
+        argb = d.surface;
       }
     }
-    SDL_Surface* argb = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (decoded) SDL_FreeSurface(decoded);
     if (argb) {
       entry.width = argb->w;
       entry.height = argb->h;
@@ -267,6 +290,34 @@ struct Painter::Impl {
     return pictures.Insert(std::move(entry));
   }
 
+  // The part of a w x h picture worth keeping: no more detail than the
+  // target shows of pictures made for the reference screen, and no more
+  // than covers the whole target (a background made for big screens). On
+  // a software GL every texture is ordinary memory. In steps of 1/16, so
+  // that resizing the window does not make pictures again at every pixel.
+  double WantedScale(int w, int h) const {
+    double s = referenceScale;
+    if (width > 0 && height > 0 && w > 0 && h > 0)
+      s = std::min(s, std::max(static_cast<double>(width) / w, static_cast<double>(height) / h));
+    if (s >= kShrinkBelow) return 1.0;
+    return std::max(1.0, std::ceil(s * 16.0 - 1e-9)) / 16.0;
+  }
+
+  // A larger target may want more of the shrunk pictures: those are made
+  // again when next drawn.
+  void TargetSize(int w, int h) {
+    if (w == width && h == height) return;
+    width = w;
+    height = h;
+    referenceScale = reference.x > 0 && reference.y > 0
+                         ? std::min(1.0, std::min(w / static_cast<double>(reference.x), h / static_cast<double>(reference.y)))
+                         : 1.0;
+    pictures.SetBudget(static_cast<size_t>(static_cast<double>(kPictureBudget) * referenceScale * referenceScale));
+    pictures.EraseIf([&](const CachedTexture& t) {
+      return t.scale < 1 && t.scale < WantedScale(t.storedWidth, t.storedHeight);
+    });
+  }
+
   void Mesh(const DrawItem& item) {
     const size_t n = item.vertices.size();
     if (n == 0 || item.indices.empty()) return;
@@ -283,6 +334,13 @@ struct Painter::Impl {
       magenta = !pic->texture;
     }
     SDL_Texture* tex = magenta || !pic ? nullptr : pic->texture;
+    // An opaque picture drawn at full alpha replaces what is under it:
+    // the software GL then skips reading and blending the target.
+    if (tex && pic->page < 0) {
+      const bool replace = pic->opaque && std::all_of(item.vertices.begin(), item.vertices.end(),
+                                                      [](const Vertex& v) { return v.color.a >= 1.0f; });
+      SDL_SetTextureBlendMode(tex, replace ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
     if (magenta) {
       std::string path = item.texture ? item.texture->path : std::string("(unnamed)");
       WarnOnce("missing picture '" + path + "' is drawn as a magenta box");
@@ -341,7 +399,7 @@ struct Painter::Impl {
       entry.height = bmp.height;
       entry.bytes = argb.size() * 4;
       bool placed = false;
-      if (bmp.width <= kAtlasLargest * 2 && bmp.height <= kAtlasLargest) {
+      if (bmp.height <= kAtlasLargest) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), bmp.width, bmp.height, 32, bmp.width * 4,
                                                             SDL_PIXELFORMAT_ARGB8888);
         placed = s && textAtlas.Place(s, entry);
@@ -391,6 +449,30 @@ struct Painter::Impl {
     SDL_RenderGeometry(renderer, tex->texture, v, 4, kQuad, 6);
   }
 
+  // Whether `item` paints every pixel of the target opaquely, so nothing
+  // drawn before it shows: an upright rectangle over the whole target, at
+  // full alpha, flat or of an opaque picture.
+  bool Covers(const DrawItem& item) {
+    if (item.kind != DrawItem::Kind::Mesh || item.missingPicture || item.vertices.size() != 4) return false;
+    float x0 = item.vertices[0].pos.x, x1 = x0, y0 = item.vertices[0].pos.y, y1 = y0;
+    for (const Vertex& v : item.vertices) {
+      if (v.color.a < 1.0f) return false;
+      x0 = std::min(x0, v.pos.x), x1 = std::max(x1, v.pos.x);
+      y0 = std::min(y0, v.pos.y), y1 = std::max(y1, v.pos.y);
+    }
+    if (x0 > 0 || y0 > 0 || x1 < static_cast<float>(width) || y1 < static_cast<float>(height)) return false;
+    int corners = 0;  // one vertex at each corner of the box
+    for (const Vertex& v : item.vertices) {
+      const bool left = v.pos.x == x0, right = v.pos.x == x1, bottom = v.pos.y == y0, top = v.pos.y == y1;
+      if (!(left || right) || !(bottom || top)) return false;
+      corners |= 1 << ((right ? 1 : 0) + (top ? 2 : 0));
+    }
+    if (corners != 0xF || item.indices.size() != 6) return false;
+    if (!item.texture) return true;
+    const CachedTexture* pic = Picture(item.texture);
+    return pic->texture && pic->opaque;
+  }
+
   void Item(const DrawItem& item) {
     if (item.kind == DrawItem::Kind::Text) Text(item);
     else Mesh(item);
@@ -405,7 +487,7 @@ Painter::~Painter() = default;
 void Painter::Paint(const DrawList& list, int width, int height) {
   Impl& m = *impl_;
   SDL_Renderer* r = m.renderer;
-  m.height = height;
+  m.TargetSize(width, height);
   // Texts not drawn for a while (a counter's old values) give their place
   // back well before the budget would push them out.
   if (++m.frame % kTextSweepFrames == 0)
@@ -419,24 +501,51 @@ void Painter::Paint(const DrawList& list, int width, int height) {
   SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
   const bool full = clip.x == 0 && clip.y == 0 && clip.w == width && clip.h == height;
   const bool any = clip.w > 0 && clip.h > 0;
+  // Nothing under the last item that covers the whole target is drawn,
+  // not even the clear: a full-screen background or overlay saves a pass
+  // over every pixel on a software GL.
+  auto lastCover = [&m](const std::vector<DrawItem>& items) -> std::optional<size_t> {
+    for (size_t i = items.size(); i-- > 0;)
+      if (m.Covers(items[i])) return i;
+    return std::nullopt;
+  };
+  size_t firstUi = 0, firstWorld = 0;
+  bool covered = false, drawWorld = any;
+  if (auto i = lastCover(list.ui)) {
+    firstUi = *i;
+    covered = true;
+    drawWorld = false;
+  } else if (full) {
+    if (auto k = lastCover(list.world)) {
+      firstWorld = *k;
+      covered = true;
+    }
+  }
   SDL_Color c = ToSdl(list.clearColor);
   SDL_RenderSetClipRect(r, nullptr);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  // One fill when the viewport is the whole target; else black bars first.
-  if (full) SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
-  else SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
-  if (any && !full) {
-    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
-    SDL_RenderFillRect(r, &clip);
+  if (!covered) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    // One fill when the viewport is the whole target; else black bars first.
+    if (full) SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+    else SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    if (any && !full) {
+      SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+      SDL_RenderFillRect(r, &clip);
+    }
   }
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  if (any) {
+  if (drawWorld) {
     if (!full) SDL_RenderSetClipRect(r, &clip);
-    for (const DrawItem& item : list.world) m.Item(item);
+    for (size_t i = firstWorld; i < list.world.size(); ++i) m.Item(list.world[i]);
     if (!full) SDL_RenderSetClipRect(r, nullptr);
   }
-  for (const DrawItem& item : list.ui) m.Item(item);
+  for (size_t i = firstUi; i < list.ui.size(); ++i) m.Item(list.ui[i]);
+}
+
+void Painter::SetReferenceScreen(int width, int height) {
+  impl_->reference = {width, height};
+  impl_->width = impl_->height = 0;  // worked out again at the next frame
 }
 
 void Painter::ForgetUnused() {

@@ -5,7 +5,9 @@
 //
 // Pictures become textures once per (asset source, path), small ones packed
 // together on shared atlas pages so that a scene of many pictures draws in
-// few batches, and texts once per
+// few batches. Pictures are kept with no more pixels than the target can
+// show (see SetReferenceScreen), and made again if the target grows. Texts
+// once per
 // (string, font, pixel size, direction, alignment, wrap width); both caches
 // drop their least recently used entries past a memory budget. Texts are
 // cached white and tinted when drawn, so fading or recolouring a text does
@@ -36,6 +38,10 @@ class Painter {
 
   // Draws into the renderer's current target of `width` x `height` pixels.
   void Paint(const DrawList& list, int width, int height);
+  // The screen size pictures are drawn for (the canvas reference): on a
+  // smaller target they are kept at its scale. Unset, only pictures larger
+  // than the whole target are shrunk.
+  void SetReferenceScreen(int width, int height);
   // Drops cached textures of asset sources that no longer exist (a new
   // world, an unloaded pack).
   void ForgetUnused();
@@ -47,9 +53,14 @@ class Painter {
   };
   Stats stats() const;
 
-  static constexpr size_t kPictureBudget = 96u << 20;
-  static constexpr int kAtlasSize = 1024;    // pixels a side of an atlas page
-  static constexpr int kAtlasLargest = 256;  // larger pictures get a texture of their own
+  // Picture textures held, in bytes, on the reference screen (scaled with
+  // the pictures on a smaller one). On a software GL textures are ordinary
+  // memory, so pictures not drawn lately go once this is passed.
+  static constexpr size_t kPictureBudget = 24u << 20;
+  static constexpr int kAtlasSize = 512;  // pixels a side of an atlas page: a scene's small pictures, or its texts
+  static constexpr int kAtlasLargest = 256;   // larger pictures (and taller texts) get a texture of their own
+  // A picture is shrunk when less than this part of it is wanted.
+  static constexpr double kShrinkBelow = 0.9;
   static constexpr size_t kTextBudget = 24u << 20;
   static constexpr uint64_t kTextSweepFrames = 120;  // texts not drawn this long are dropped
 

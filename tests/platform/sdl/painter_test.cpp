@@ -170,6 +170,100 @@ TEST_F(PictureFiles, APictureThatDoesNotDecodeIsMagentaAndLogged) {
   EXPECT_TRUE(log.Contains("broken.png"));
 }
 
+// A w x h picture of one colour; `hole` leaves its middle clear.
+RgbaImage Flat(int w, int h, Rgb c, uint8_t alpha = 255, bool hole = false) {
+  RgbaImage img;
+  img.width = w;
+  img.height = h;
+  img.pixels.resize(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = img.At(x, y);
+      p[0] = static_cast<uint8_t>(c.r), p[1] = static_cast<uint8_t>(c.g), p[2] = static_cast<uint8_t>(c.b);
+      const bool middle = x >= w / 4 && x < w * 3 / 4 && y >= h / 4 && y < h * 3 / 4;
+      p[3] = hole && middle ? 0 : alpha;
+    }
+  return img;
+}
+
+TEST_F(PictureFiles, PicturesKeepOnlyTheDetailTheTargetShowsAndGrowWithIt) {
+  ASSERT_TRUE(SavePng(Files::Join(dir, "big.png"), Flat(400, 400, {0, 255, 0})));
+  // The 100 x 100 target shows a tenth, kept in steps of 1/16: 2/16.
+  canvas.painter().SetReferenceScreen(1000, 1000);
+  list.world.push_back(Box({0, 0, 40, 40}, Color::White(), Load("big.png")));
+  RgbaImage img = canvas.Paint(list);
+  EXPECT_TRUE(Near(PixelAt(img, 20, 80), Rgb{0, 255, 0}));
+  EXPECT_EQ(canvas.painter().stats().pictureBytes, 50u * 50 * 4);
+  // Twice the target: made again with more detail (4/16). Smaller again: kept.
+  canvas.painter().Paint(list, 200, 200);
+  EXPECT_EQ(canvas.painter().stats().pictureBytes, 100u * 100 * 4);
+  canvas.painter().Paint(list, 100, 100);
+  EXPECT_EQ(canvas.painter().stats().pictureBytes, 100u * 100 * 4);
+  EXPECT_EQ(canvas.painter().stats().pictures, 1u);
+}
+
+TEST_F(PictureFiles, APictureLargerThanTheTargetIsKeptAtTheSizeThatCoversIt) {
+  ASSERT_TRUE(SavePng(Files::Join(dir, "wide.png"), Flat(600, 300, {0, 0, 255})));
+  list.world.push_back(Box({0, 0, 100, 100}, Color::White(), Load("wide.png")));
+  RgbaImage img = canvas.Paint(list);
+  EXPECT_TRUE(Near(PixelAt(img, 50, 50), Rgb{0, 0, 255}));
+  // A third of 600 x 300 still covers 100 x 100 (in steps of 1/16: 6/16).
+  EXPECT_EQ(canvas.painter().stats().pictureBytes, 225u * 113 * 4);
+}
+
+TEST(PainterBudget, PicturesDrawnThisFrameStayOverTheBudgetAndTheOthersGo) {
+  // 1100 x 1100 pictures on a target they do not exceed: about 4.6 MB each.
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("kudak-budget-" + std::to_string(::getpid()))).string();
+  Files::MakeDirectories(dir);
+  auto source = std::make_shared<DirectorySource>(dir);
+  AssetCache cache;
+  OffscreenPainter canvas(1200, 1200, {KUDAK_TEST_FONT_DIR});
+  const int n = static_cast<int>(Painter::kPictureBudget / (1100u * 1100 * 4)) + 2;
+  DrawList l;
+  l.worldViewport = {0, 0, 1200, 1200};
+  std::vector<DrawItem> all;
+  for (int i = 0; i <= n; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".png";
+    ASSERT_TRUE(SavePng(Files::Join(dir, name), Flat(1100, 1100, {i * 20, 0, 0})));
+    all.push_back(Box({i * 10.0f, 0, 10, 10}, Color::White(), LoadAsset<SpriteAsset>(cache, source, name)));
+  }
+  l.world.assign(all.begin(), all.begin() + n);
+  canvas.painter().Paint(l, 1200, 1200);
+  EXPECT_EQ(canvas.painter().stats().pictures, static_cast<size_t>(n)) << "a frame's pictures are all kept";
+  l.world = {all[static_cast<size_t>(n)]};
+  canvas.painter().Paint(l, 1200, 1200);
+  EXPECT_LE(canvas.painter().stats().pictureBytes, Painter::kPictureBudget);
+  EXPECT_GE(canvas.painter().stats().pictures, 1u);
+  std::filesystem::remove_all(dir);
+}
+
+// Whatever a full-screen picture leaves visible must still be drawn: only
+// an opaque one at full alpha over every pixel hides what is under it.
+TEST_F(PictureFiles, OnlyAnOpaqueFullScreenPictureHidesWhatIsUnderIt) {
+  ASSERT_TRUE(SavePng(Files::Join(dir, "opaque.png"), Flat(16, 16, {0, 255, 0})));
+  ASSERT_TRUE(SavePng(Files::Join(dir, "holed.png"), Flat(16, 16, {0, 255, 0}, 255, true)));
+  const DrawItem red = Box({0, 0, 100, 100}, Color::Red());
+  struct Case {
+    const char* what;
+    DrawItem top;
+    Rgb centre, corner;
+  } cases[] = {
+      {"opaque, whole target", Box({0, 0, 100, 100}, Color::White(), Load("opaque.png")), {0, 255, 0}, {0, 255, 0}},
+      {"opaque at half alpha", Box({0, 0, 100, 100}, Color{1, 1, 1, 0.5f}, Load("opaque.png")), {128, 128, 0},
+       {128, 128, 0}},
+      {"with a clear pixel", Box({0, 0, 100, 100}, Color::White(), Load("holed.png")), {255, 0, 0}, {0, 255, 0}},
+      {"short of the edge", Box({1, 0, 99, 100}, Color::White(), Load("opaque.png")), {0, 255, 0}, {255, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    list.world.clear();
+    list.ui = {red, c.top};
+    RgbaImage img = canvas.Paint(list);
+    EXPECT_TRUE(Near(PixelAt(img, 50, 49), c.centre, 4)) << c.what;
+    EXPECT_TRUE(Near(PixelAt(img, 0, 50), c.corner, 4)) << c.what;
+  }
+}
+
 TEST_F(PainterTest, BadMeshIndicesAreSkippedWithALogLine) {
   LogCapture log;
   DrawItem bad = Box({0, 0, 50, 50}, Color::Red());
