@@ -52,12 +52,15 @@ class TextureLru {
   // frame: a scene that needs more than the budget is drawn whole, over it.
   CachedTexture* Insert(CachedTexture t) {
     Erase(t.key);
+    MakeRoom(t.bytes, t.lastUsed);
     bytes_ += t.bytes;
-    const uint64_t now = t.lastUsed;
     items_.push_front(std::move(t));
     index_[items_.front().key] = items_.begin();
-    while (bytes_ > budget_ && items_.size() > 1 && items_.back().lastUsed < now) Drop(std::prev(items_.end()));
     return &items_.front();
+  }
+  // Drops what it may for `incoming` more bytes, before they are made.
+  void MakeRoom(size_t incoming, uint64_t now) {
+    while (bytes_ + incoming > budget_ && !items_.empty() && items_.back().lastUsed < now) Drop(std::prev(items_.end()));
   }
   void Erase(const std::string& key) {
     if (auto it = index_.find(key); it != index_.end()) Drop(it->second);
@@ -256,38 +259,82 @@ struct Painter::Impl {
     entry.lastUsed = frame;
     entry.source = source;
     entry.hasSource = true;
-    SDL_Surface* argb = nullptr;
     if (source) {
-      if (auto bytes = source->Read(sprite->path)) {
-        DecodedPicture d = DecodePicture(*bytes, [&](int w, int h) {
-          entry.storedWidth = w;
-          entry.storedHeight = h;
-          entry.scale = WantedScale(w, h);
-          return entry.scale;
-        });
-        if (!d.surface) WarnOnce("cannot decode picture '" + sprite->path + "': " + d.error);
-        if (!d.shrunk) entry.scale = 1;
-        entry.opaque = d.opaque;
-        argb = d.surface;
-      }
-    }
-    if (argb) {
-      entry.width = argb->w;
-      entry.height = argb->h;
-      entry.bytes = static_cast<size_t>(argb->w) * argb->h * 4;
-      bool placed = argb->w <= kAtlasLargest && argb->h <= kAtlasLargest && pictureAtlas.Place(argb, entry);
-      if (!placed) {
-        entry.texture = SDL_CreateTextureFromSurface(renderer, argb);
-        if (entry.texture) {
-          SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-          SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
-        } else {
-          WarnOnce("cannot make a texture of '" + sprite->path + "': " + SDL_GetError());
-        }
-      }
-      SDL_FreeSurface(argb);
+      if (auto bytes = source->Read(sprite->path)) Upload(*bytes, sprite->path, entry);
     }
     return pictures.Insert(std::move(entry));
+  }
+
+  // Decodes a picture into `entry`: a small one onto an atlas page, a
+  // larger one into a texture of its own, a band of rows at a time, so the
+  // whole picture is never held outside the texture. Room is made in the
+  // cache before the texture is.
+  void Upload(const Files::Bytes& bytes, const std::string& path, CachedTexture& entry) {
+    constexpr int kBandRows = 32;
+    SDL_Surface* small = nullptr;
+    std::vector<uint32_t> band;
+    int bandRows = 0, bandTop = 0;
+    auto flush = [&] {
+      SDL_Rect rows{0, bandTop, entry.width, bandRows};
+      SDL_UpdateTexture(entry.texture, &rows, band.data(), entry.width * 4);
+      bandTop += bandRows;
+      bandRows = 0;
+    };
+    PictureSink sink;
+    sink.begin = [&](int w, int h) {
+      entry.width = w;
+      entry.height = h;
+      entry.bytes = static_cast<size_t>(w) * h * 4;
+      pictures.MakeRoom(entry.bytes, frame);
+      if (w <= kAtlasLargest && h <= kAtlasLargest) {
+        small = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (small) return true;
+      }
+      entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+      if (!entry.texture) {
+        WarnOnce("cannot make a texture of '" + path + "': " + SDL_GetError());
+        return false;
+      }
+      band.resize(static_cast<size_t>(w) * kBandRows);
+      return true;
+    };
+    sink.row = [&](int y, const uint32_t* row) {
+      const size_t n = static_cast<size_t>(entry.width);
+      if (small) {
+        std::copy(row, row + n, reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(small->pixels) +
+                                                             static_cast<size_t>(y) * small->pitch));
+      } else {
+        std::copy(row, row + n, band.begin() + static_cast<long>(bandRows * n));
+        if (++bandRows == kBandRows) flush();
+      }
+    };
+    PictureInfo info = DecodePictureRows(bytes, [&](int w, int h) {
+      entry.storedWidth = w;
+      entry.storedHeight = h;
+      return entry.scale = WantedScale(w, h);
+    }, sink);
+    if (info.ok && !small && bandRows > 0) flush();
+    if (!info.ok) {
+      const bool refused = entry.width > 0 && !entry.texture && !small;  // and said why
+      if (!refused) WarnOnce("cannot decode picture '" + path + "': " + info.error);
+      if (entry.texture) SDL_DestroyTexture(entry.texture);
+      if (small) SDL_FreeSurface(small);
+      entry.texture = nullptr;
+      entry.width = entry.height = 0;
+      entry.bytes = 0;
+      return;
+    }
+    if (!info.shrunk) entry.scale = 1;
+    entry.opaque = info.opaque;
+    if (small) {
+      if (!pictureAtlas.Place(small, entry)) entry.texture = SDL_CreateTextureFromSurface(renderer, small);
+      SDL_FreeSurface(small);
+      if (!entry.texture) WarnOnce("cannot make a texture of '" + path + "': " + SDL_GetError());
+    }
+    if (entry.texture && entry.page < 0) {
+      SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+    }
   }
 
   // The part of a w x h picture worth keeping: no more detail than the

@@ -211,6 +211,23 @@ TEST_F(PictureFiles, APictureLargerThanTheTargetIsKeptAtTheSizeThatCoversIt) {
   EXPECT_EQ(canvas.painter().stats().pictureBytes, 225u * 113 * 4);
 }
 
+TEST_F(PictureFiles, ALargePictureArrivesWholeAndTheRightWayUp) {
+  // Taller than one band of uploaded rows and not a whole number of them.
+  RgbaImage img = Flat(300, 70, {255, 0, 0});
+  for (int y = 35; y < 70; ++y)
+    for (int x = 0; x < 300; ++x) img.At(x, y)[0] = 0, img.At(x, y)[2] = 255;
+  ASSERT_TRUE(SavePng(Files::Join(dir, "tall.png"), img));
+  list.worldViewport = {0, 0, 300, 100};
+  list.world.push_back(Box({0, 0, 300, 100}, Color::White(), Load("tall.png")));
+  OffscreenPainter wide(300, 100, {KUDAK_TEST_FONT_DIR});
+  RgbaImage out = wide.Paint(list);
+  EXPECT_TRUE(Near(PixelAt(out, 150, 5), kRed));
+  EXPECT_TRUE(Near(PixelAt(out, 150, 45), kRed));
+  EXPECT_TRUE(Near(PixelAt(out, 150, 55), Rgb{0, 0, 255}));
+  EXPECT_TRUE(Near(PixelAt(out, 299, 95), Rgb{0, 0, 255}));
+  EXPECT_EQ(wide.painter().stats().pictureBytes, 300u * 70 * 4);
+}
+
 TEST(PainterBudget, PicturesDrawnThisFrameStayOverTheBudgetAndTheOthersGo) {
   // 1100 x 1100 pictures on a target they do not exceed: about 4.6 MB each.
   const std::string dir =

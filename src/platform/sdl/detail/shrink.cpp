@@ -19,31 +19,39 @@ std::vector<RowShrinker::Span> RowShrinker::Spans(int from, int to) {
   return spans;
 }
 
-RowShrinker::RowShrinker(int width, int height, int newWidth, int newHeight, uint32_t* out, int outPitch)
+RowShrinker::RowShrinker(int width, int height, int newWidth, int newHeight, Emit emit)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
       newWidth_(std::clamp(newWidth, 1, width_)),
       newHeight_(std::clamp(newHeight, 1, height_)),
-      out_(out),
-      outPitch_(outPitch),
+      emit_(std::move(emit)),
+      out_(static_cast<size_t>(newWidth_)),
       across_(Spans(width_, newWidth_)),
       down_(Spans(height_, newHeight_)),
+      pre_(static_cast<size_t>(width_) * 4),
       row_(static_cast<size_t>(newWidth_) * 4),
       sum_(row_.size()),
       next_(row_.size()) {}
 
 void RowShrinker::AddRow(const uint32_t* src) {
   if (y_ >= height_ || ny_ >= newHeight_) return;
+  // Each old pixel premultiplied once, then the taps across.
+  for (int x = 0; x < width_; ++x) {
+    const uint32_t p = src[x];
+    const float pa = static_cast<float>(p >> 24);
+    float* q = &pre_[static_cast<size_t>(x) * 4];
+    q[0] = pa;
+    q[1] = pa * static_cast<float>((p >> 16) & 0xFF);
+    q[2] = pa * static_cast<float>((p >> 8) & 0xFF);
+    q[3] = pa * static_cast<float>(p & 0xFF);
+  }
   for (int nx = 0; nx < newWidth_; ++nx) {
     const Span& sx = across_[static_cast<size_t>(nx)];
+    const float* in = &pre_[static_cast<size_t>(sx.first) * 4];
     float a = 0, c2 = 0, c1 = 0, c0 = 0;
-    for (size_t j = 0; j < sx.weights.size(); ++j) {
-      const uint32_t p = src[sx.first + static_cast<int>(j)];
-      const float pa = static_cast<float>(p >> 24) * sx.weights[j];
-      a += pa;
-      c2 += pa * static_cast<float>((p >> 16) & 0xFF);
-      c1 += pa * static_cast<float>((p >> 8) & 0xFF);
-      c0 += pa * static_cast<float>(p & 0xFF);
+    for (const float w : sx.weights) {
+      a += in[0] * w, c2 += in[1] * w, c1 += in[2] * w, c0 += in[3] * w;
+      in += 4;
     }
     float* q = &row_[static_cast<size_t>(nx) * 4];
     q[0] = a, q[1] = c2, q[2] = c1, q[3] = c0;
@@ -61,16 +69,22 @@ void RowShrinker::AddRow(const uint32_t* src) {
       for (size_t i = 0; i < next_.size(); ++i) next_[i] += row_[i] * after.weights[0];
   }
   ++y_;
-  if (last) Emit();
+  if (last) Finish();
 }
 
-void RowShrinker::Emit() {
-  uint32_t* dst = out_ + static_cast<size_t>(ny_) * outPitch_;
-  auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
+void RowShrinker::Finish() {
+  uint32_t* dst = out_.data();
+  auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
   for (int nx = 0; nx < newWidth_; ++nx) {
     const float* q = &sum_[static_cast<size_t>(nx) * 4];
-    dst[nx] = q[0] <= 0.0f ? 0u : byte(q[0]) << 24 | byte(q[1] / q[0]) << 16 | byte(q[2] / q[0]) << 8 | byte(q[3] / q[0]);
+    if (q[0] <= 0.0f) {
+      dst[nx] = 0;
+      continue;
+    }
+    const float k = 1.0f / q[0];
+    dst[nx] = byte(q[0]) << 24 | byte(q[1] * k) << 16 | byte(q[2] * k) << 8 | byte(q[3] * k);
   }
+  emit_(ny_, dst);
   std::swap(sum_, next_);
   std::fill(next_.begin(), next_.end(), 0.0f);
   ++ny_;
@@ -78,9 +92,9 @@ void RowShrinker::Emit() {
 
 std::vector<uint32_t> ShrinkArgb(const uint32_t* pixels, int width, int height, int pitch, int newWidth,
                                  int newHeight) {
-  std::vector<uint32_t> out(static_cast<size_t>(std::clamp(newWidth, 1, std::max(1, width))) *
-                            std::clamp(newHeight, 1, std::max(1, height)));
-  RowShrinker shrink(width, height, newWidth, newHeight, out.data(), std::clamp(newWidth, 1, std::max(1, width)));
+  const int w = std::clamp(newWidth, 1, std::max(1, width));
+  std::vector<uint32_t> out;
+  RowShrinker shrink(width, height, w, newHeight, [&](int, const uint32_t* row) { out.insert(out.end(), row, row + w); });
   for (int y = 0; y < height; ++y) shrink.AddRow(pixels + static_cast<size_t>(y) * pitch);
   return out;
 }

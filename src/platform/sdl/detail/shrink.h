@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kudak::detail {
@@ -15,9 +16,10 @@ namespace kudak::detail {
 // it is being decoded, without ever holding it whole.
 class RowShrinker {
  public:
-  // `out` holds newHeight rows of `outPitch` pixels. The new size is
-  // clamped to 1 .. the old size each way.
-  RowShrinker(int width, int height, int newWidth, int newHeight, uint32_t* out, int outPitch);
+  // Each new row goes to `emit` (its index, newWidth pixels) once whole.
+  // The new size is clamped to 1 .. the old size each way.
+  using Emit = std::function<void(int y, const uint32_t* row)>;
+  RowShrinker(int width, int height, int newWidth, int newHeight, Emit emit);
   void AddRow(const uint32_t* row);
   int newWidth() const { return newWidth_; }
   int newHeight() const { return newHeight_; }
@@ -29,13 +31,14 @@ class RowShrinker {
     std::vector<float> weights;
   };
   static std::vector<Span> Spans(int from, int to);
-  void Emit();
+  void Finish();
 
   int width_, height_, newWidth_, newHeight_;
-  uint32_t* out_;
-  int outPitch_;
+  Emit emit_;
+  std::vector<uint32_t> out_;     // the new row being written
   std::vector<Span> across_, down_;
-  std::vector<float> row_;        // the current old row, shrunk across, premultiplied
+  std::vector<float> pre_;        // the current old row, premultiplied
+  std::vector<float> row_;        // and shrunk across
   std::vector<float> sum_, next_; // the new row being gathered, and the one after
   int y_ = 0, ny_ = 0;            // next old row, new row being gathered
 };
