@@ -2,12 +2,13 @@
 // until the play button is up, a tap on it, then a few seconds of the menu,
 // driven by a scenario at the fixed step with vsync off. A frame is the
 // world's step plus drawing and showing it. Prints, per scene, the frame
-// time (median and 95th percentile), the time from process start to the
+// time (median and 95th percentile), the length of the frame that changes
+// the scene, the time from process start to the
 // first shown frame (--start-ns: the wall clock, in ns, when the process
 // was started) and the peak resident memory.
 //
-// --floor prints only the peak memory of the front end showing an empty
-// world: the part of the figure that is the window and the system's
+// --floor prints only the peak memory of the front end showing one small
+// picture: the part of the figure that is the window and the system's
 // graphics stack rather than the game.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -26,12 +27,15 @@
 
 #include "app/app.h"
 #include "app/scenario_runner.h"
+#include "platform/asset_library.h"
 #include "platform/camera.h"
 #include "platform/files.h"
 #include "platform/frame_clock.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
 #include "platform/sdl/desktop_front_end.h"
+#include "platform/sdl/image.h"
+#include "platform/sprite_renderer.h"
 
 using namespace kudak;
 
@@ -48,7 +52,9 @@ double PeakMb() {
   return ru.ru_maxrss / 1024.0;
 }
 
-// The front end with an empty world: a window cleared and shown.
+// The front end showing one small picture: what the window and the
+// system's graphics stack cost before the game's own pictures (on a
+// software GL the first textured draw compiles a good deal of code).
 int Floor() {
   DesktopFrontEnd::Options fo;
   fo.width = 1280;
@@ -60,14 +66,25 @@ int Floor() {
     std::fprintf(stderr, "game_bench: %s\n", error.c_str());
     return 1;
   }
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("kudak-floor-" + std::to_string(::getpid()))).string();
+  Files::MakeDirectories(dir);
+  RgbaImage dot;
+  dot.width = dot.height = 64;
+  dot.pixels.assign(64 * 64 * 4, 200);
+  SavePng(Files::Join(dir, "dot.png"), dot);
+  auto source = std::make_shared<DirectorySource>(dir);
+  AssetCache cache;
   World world;
   fe->Attach(world);
   world.CreateObject("Camera").AddComponent<Camera>();
+  world.CreateObject("Dot").AddComponent<SpriteRenderer>().sprite = LoadAsset<SpriteAsset>(cache, source, "dot.png");
   for (int i = 0; i < 30; ++i) {
     world.Step();
     fe->Present(world);
   }
-  std::printf("%-44s %11.1f MB %10s\n", "empty window, peak memory (ru_maxrss)", PeakMb(), "");
+  std::filesystem::remove_all(dir);
+  std::printf("%-44s %11.1f MB %10s\n", "window with one picture, peak memory", PeakMb(), "");
   return 0;
 }
 
@@ -121,6 +138,7 @@ int main(int argc, char** argv) {
   const int64_t firstFrameNs = WallNs();
 
   std::map<std::string, std::vector<double>> frames;  // per scene, in ms
+  double longest = 0;
   ScenarioRunner runner(app, std::cout);
   runner.step = [&] {
     const std::string scene = app.world().Scenes().activeSceneName();
@@ -129,7 +147,11 @@ int main(int argc, char** argv) {
     app.world().Step(FrameClock::kDefaultStep);
     if (!app.running()) return;
     fe->Present(app.world());
-    frames[scene].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    // The frame that swaps the scenes (the menu made, its pictures decoded)
+    // is neither scene's: only its length is shown.
+    if (app.world().Scenes().activeSceneName() != scene) longest = std::max(longest, ms);
+    else frames[scene].push_back(ms);
   };
   std::istringstream script(
       "until shown @/Canvas/PlayButton 6\n"
@@ -150,6 +172,7 @@ int main(int argc, char** argv) {
 
   Row("game intro frame", frames["Intro"]);
   Row("game menu frame", frames["Main_Menu"]);
+  std::printf("%-44s %11.1f ms %10s\n", "game frame changing the scene", longest, "");
   if (startNs > 0)
     std::printf("%-44s %11.1f ms %10s\n", "game start to first frame", (firstFrameNs - startNs) / 1e6, "<= 300 ms");
   std::printf("%-44s %11.1f MB %10s\n", "game peak memory (ru_maxrss)", peak, "< 120 MB");

@@ -17,6 +17,7 @@ struct DrawList {
   Rect worldViewport;          // pixels; world items are clipped to it
   std::vector<DrawItem> world;  // back to front
   std::vector<DrawItem> ui;     // back to front, above the world
+  bool operator==(const DrawList&) const = default;  // the same frame
 };
 
 void BuildDrawList(World& world, DrawList& out);

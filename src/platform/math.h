@@ -67,6 +67,7 @@ inline constexpr float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 // world matrix of an object. Columns (a,b), (c,d) and translation (tx,ty).
 struct Affine2 {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  constexpr bool operator==(const Affine2&) const = default;
   static Affine2 Trs(Vec2 t, float degrees, Vec2 s) {
     float r = degrees * kDegToRad, cs = std::cos(r), sn = std::sin(r);
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};

@@ -22,6 +22,7 @@ struct Vertex {
   Vec2 pos;
   Color color;
   Vec2 uv;  // 0..1 across the sprite, V down from the picture's top
+  bool operator==(const Vertex&) const = default;
 };
 
 enum class TextAlign : int32_t { Left = 0, Center = 1, Right = 2 };
@@ -44,6 +45,7 @@ struct DrawItem {
   Affine2 transform;
   // Drawn as a stand-in box; `texture` is then the stand-in, naming the path.
   bool missingPicture = false;
+  bool operator==(const DrawItem&) const = default;
 };
 
 struct DrawContext {

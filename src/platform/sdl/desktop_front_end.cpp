@@ -107,6 +107,7 @@ std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(const Options& o, std::st
   fe->painter_ = std::make_unique<Painter>(fe->renderer_, o.fontDirs);
   fe->painter_->SetReferenceScreen(o.referenceWidth, o.referenceHeight);
   fe->list_ = std::make_unique<DrawList>();
+  fe->shown_ = std::make_unique<DrawList>();
   SDL_StopTextInput();  // no text events or input method: the game reads keys only
   return fe;
 }
@@ -126,6 +127,7 @@ std::string DesktopFrontEnd::rendererName() const {
 
 void DesktopFrontEnd::Attach(World& world, bool scripted) {
   painter_->ForgetUnused();
+  stale_ = true;
   if (auto mixer = MixerAudioBackend::Open(scripted)) world.System<Audio>().SetBackend(std::move(mixer));
   fingers_.clear();
   mouseDown_ = false;
@@ -188,6 +190,9 @@ void DesktopFrontEnd::PollEvents(World& world, bool forwardInput) {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncScreen(world);
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          stale_ = true;
         if (!forwardInput) break;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.Focus(true);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -277,13 +282,22 @@ void DesktopFrontEnd::Draw(World& world) {
 }
 
 void DesktopFrontEnd::Present(World& world) {
-  Draw(world);
+  SyncScreen(world);
+  BuildDrawList(world, *list_);
+  // A frame the same as the one on screen is not drawn again: a still
+  // screen costs next to nothing (and a tablet's battery lasts).
+  if (!stale_ && *list_ == *shown_) return;
+  const auto& screen = world.System<Screen>();
+  painter_->Paint(*list_, screen.width, screen.height);
   SDL_RenderPresent(renderer_);
+  std::swap(list_, shown_);
+  stale_ = false;
   ++framesPresented_;
 }
 
 std::optional<RgbaImage> DesktopFrontEnd::Capture(World& world) {
   Draw(world);
+  stale_ = true;  // the back buffer now holds this frame, shown or not
   const auto& screen = world.System<Screen>();
   RgbaImage img;
   img.width = screen.width;

@@ -65,7 +65,8 @@ class DesktopFrontEnd {
   // Real seconds since the previous call, clamped to FrameClock::kMaxStep;
   // the first call answers one fixed step.
   float FrameTime();
-  // Draws the world as it stands and shows it.
+  // Draws the world as it stands and shows it; a frame the same as the
+  // one on screen (and no window change since) is not drawn again.
   void Present(World& world);
   // Draws the world as it stands into the back buffer and reads it back.
   std::optional<RgbaImage> Capture(World& world);
@@ -76,7 +77,7 @@ class DesktopFrontEnd {
   // hold a frame back, as under a virtual display).
   void Pace(int maxFps);
 
-  int64_t framesPresented() const { return framesPresented_; }
+  int64_t framesPresented() const { return framesPresented_; }  // drawn and shown
   std::string rendererName() const;
   Painter& painter() { return *painter_; }
 
@@ -91,7 +92,9 @@ class DesktopFrontEnd {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Painter> painter_;
-  std::unique_ptr<DrawList> list_;  // kept to reuse its storage frame to frame
+  std::unique_ptr<DrawList> list_;   // kept to reuse its storage frame to frame
+  std::unique_ptr<DrawList> shown_;  // what the window shows
+  bool stale_ = true;                // the window must be drawn whatever the list
   std::vector<std::optional<int64_t>> fingers_;  // slot i is pointer i + 1
   bool mouseDown_ = false;
   float mouseX_ = 0, mouseY_ = 0;  // last pointer 0 position, engine space

@@ -28,7 +28,6 @@ struct CachedTexture {
   size_t bytes = 0;
   int page = -1;  // >= 0: a place on an atlas page, which owns `texture`
   uint64_t lastUsed = 0;  // the painter's frame count when last drawn
-  int storedWidth = 0, storedHeight = 0;  // of a picture as stored
   double scale = 1;  // of the stored size, when shrunk
   bool opaque = false;  // every pixel's alpha is full
   float u0 = 0, v0 = 0, du = 1, dv = 1;  // the picture's part of `texture`
@@ -308,11 +307,7 @@ struct Painter::Impl {
         if (++bandRows == kBandRows) flush();
       }
     };
-    PictureInfo info = DecodePictureRows(bytes, [&](int w, int h) {
-      entry.storedWidth = w;
-      entry.storedHeight = h;
-      return entry.scale = WantedScale(w, h);
-    }, sink);
+    PictureInfo info = DecodePictureRows(bytes, [&](int, int) { return entry.scale = WantedScale(); }, sink);
     if (info.ok && !small && bandRows > 0) flush();
     if (!info.ok) {
       const bool refused = entry.width > 0 && !entry.texture && !small;  // and said why
@@ -337,17 +332,13 @@ struct Painter::Impl {
     }
   }
 
-  // The part of a w x h picture worth keeping: no more detail than the
-  // target shows of pictures made for the reference screen, and no more
-  // than covers the whole target (a background made for big screens). On
-  // a software GL every texture is ordinary memory. In steps of 1/16, so
-  // that resizing the window does not make pictures again at every pixel.
-  double WantedScale(int w, int h) const {
-    double s = referenceScale;
-    if (width > 0 && height > 0 && w > 0 && h > 0)
-      s = std::min(s, std::max(static_cast<double>(width) / w, static_cast<double>(height) / h));
-    if (s >= kShrinkBelow) return 1.0;
-    return std::max(1.0, std::ceil(s * 16.0 - 1e-9)) / 16.0;
+  // The part of a picture worth keeping: no more detail than the target
+  // shows of pictures made for the reference screen (on a software GL
+  // every texture is ordinary memory). In steps of 1/16, so that resizing
+  // the window does not make pictures again at every pixel.
+  double WantedScale() const {
+    if (referenceScale >= kShrinkBelow) return 1.0;
+    return std::max(1.0, std::ceil(referenceScale * 16.0 - 1e-9)) / 16.0;
   }
 
   // A larger target may want more of the shrunk pictures: those are made
@@ -361,7 +352,7 @@ struct Painter::Impl {
                          : 1.0;
     pictures.SetBudget(static_cast<size_t>(static_cast<double>(kPictureBudget) * referenceScale * referenceScale));
     pictures.EraseIf([&](const CachedTexture& t) {
-      return t.scale < 1 && t.scale < WantedScale(t.storedWidth, t.storedHeight);
+      return t.scale < 1 && t.scale < WantedScale();
     });
   }
 

@@ -2,13 +2,14 @@
 // renderer. Meshes go through SDL_RenderGeometry, textured or flat; world
 // items are clipped to the camera's viewport, filled first with the clear
 // colour (letterbox bars stay black); a missing picture is a magenta box.
+// Nothing under an opaque picture that covers the whole target is drawn,
+// and opaque pictures at full alpha replace rather than blend.
 //
 // Pictures become textures once per (asset source, path), small ones packed
 // together on shared atlas pages so that a scene of many pictures draws in
-// few batches. Pictures are kept with no more pixels than the target can
-// show (see SetReferenceScreen), and made again if the target grows. Texts
-// once per
-// (string, font, pixel size, direction, alignment, wrap width); both caches
+// few batches. Pictures are kept with no more detail than the target shows
+// (see SetReferenceScreen), and made again if the target grows. Texts once
+// per (string, font, pixel size, direction, alignment, wrap width); both caches
 // drop their least recently used entries past a memory budget. Texts are
 // cached white and tinted when drawn, so fading or recolouring a text does
 // not render it again. The painter owns its textures; the renderer belongs
@@ -39,8 +40,7 @@ class Painter {
   // Draws into the renderer's current target of `width` x `height` pixels.
   void Paint(const DrawList& list, int width, int height);
   // The screen size pictures are drawn for (the canvas reference): on a
-  // smaller target they are kept at its scale. Unset, only pictures larger
-  // than the whole target are shrunk.
+  // smaller target they are kept at its scale. Unset, they are kept whole.
   void SetReferenceScreen(int width, int height);
   // Drops cached textures of asset sources that no longer exist (a new
   // world, an unloaded pack).

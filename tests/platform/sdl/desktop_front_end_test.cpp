@@ -157,3 +157,29 @@ TEST_F(FrontEnd, ACaptureShowsTheWorldTheRightWayUp) {
 
 }  // namespace
 }  // namespace kudak
+
+namespace kudak {
+namespace {
+
+TEST_F(FrontEnd, AnUnchangedFrameIsNotDrawnAgainUntilTheWorldOrTheWindowChanges) {
+  world.CreateObject("Cam").AddComponent<Camera>();
+  Object& box = world.CreateObject("Box");
+  box.AddComponent<ShapeRenderer>().size = {2, 2};
+  fe->Present(world);
+  const int64_t first = fe->framesPresented();
+  fe->Present(world);
+  EXPECT_EQ(fe->framesPresented(), first) << "nothing moved";
+  box.SetLocalPosition({1, 0, 0});
+  fe->Present(world);
+  EXPECT_EQ(fe->framesPresented(), first + 1);
+  Push(WindowEvent(SDL_WINDOWEVENT_EXPOSED));  // uncovered: drawn again as it is
+  Frame();
+  fe->Present(world);
+  EXPECT_EQ(fe->framesPresented(), first + 2);
+  ASSERT_TRUE(fe->Capture(world));  // leaves its own frame in the back buffer
+  fe->Present(world);
+  EXPECT_EQ(fe->framesPresented(), first + 3);
+}
+
+}  // namespace
+}  // namespace kudak

@@ -202,15 +202,6 @@ TEST_F(PictureFiles, PicturesKeepOnlyTheDetailTheTargetShowsAndGrowWithIt) {
   EXPECT_EQ(canvas.painter().stats().pictures, 1u);
 }
 
-TEST_F(PictureFiles, APictureLargerThanTheTargetIsKeptAtTheSizeThatCoversIt) {
-  ASSERT_TRUE(SavePng(Files::Join(dir, "wide.png"), Flat(600, 300, {0, 0, 255})));
-  list.world.push_back(Box({0, 0, 100, 100}, Color::White(), Load("wide.png")));
-  RgbaImage img = canvas.Paint(list);
-  EXPECT_TRUE(Near(PixelAt(img, 50, 50), Rgb{0, 0, 255}));
-  // A third of 600 x 300 still covers 100 x 100 (in steps of 1/16: 6/16).
-  EXPECT_EQ(canvas.painter().stats().pictureBytes, 225u * 113 * 4);
-}
-
 TEST_F(PictureFiles, ALargePictureArrivesWholeAndTheRightWayUp) {
   // Taller than one band of uploaded rows and not a whole number of them.
   RgbaImage img = Flat(300, 70, {255, 0, 0});
