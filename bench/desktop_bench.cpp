@@ -164,10 +164,11 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(dir);
 
   const std::string renderer = fe->rendererName();
-  std::printf("%-44s %11.2f ms %10s\n", ("desktop frame, median (" + renderer + ")").c_str(), median, "<= 4 ms");
-  std::printf("%-44s %11.2f ms %10s\n", "desktop frame, 95th percentile", p95, "<= 4 ms");
+  // A stress figure beside the game's own rows (game_bench), which carry the goals.
+  std::printf("%-44s %11.2f ms %10s\n", ("busy scene frame, median (" + renderer + ")").c_str(), median, "");
+  std::printf("%-44s %11.2f ms %10s\n", "busy scene frame, 95th percentile", p95, "");
   if (startNs > 0)
-    std::printf("%-44s %11.1f ms %10s\n", "desktop start to first frame", (firstFrameNs - startNs) / 1e6, "<= 300 ms");
-  std::printf("%-44s %11.1f MB %10s\n", "desktop peak memory (ru_maxrss)", ru.ru_maxrss / 1024.0, "< 120 MB");
+    std::printf("%-44s %11.1f ms %10s\n", "busy scene start to first frame", (firstFrameNs - startNs) / 1e6, "");
+  std::printf("%-44s %11.1f MB %10s\n", "busy scene peak memory (ru_maxrss)", ru.ru_maxrss / 1024.0, "");
   return 0;
 }

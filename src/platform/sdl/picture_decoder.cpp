@@ -30,7 +30,8 @@ class Rows {
   bool Begin(int w, int h, const PictureScale& scaleFor) {
     info_.width = w;
     info_.height = h;
-    auto [nw, nh] = Scaled(w, h, scaleFor(w, h));
+    const auto size = Scaled(w, h, scaleFor(w, h));
+    const int nw = size.first, nh = size.second;
     if (!sink_.begin(nw, nh)) {
       info_.error = "not taken at " + std::to_string(nw) + " x " + std::to_string(nh);
       return false;
