@@ -16,6 +16,7 @@ inline Files::Bytes WavBytes(double seconds, uint32_t rate = 8000, int bits = 8)
   const uint32_t bytesPerSample = bits == 16 ? 2 : 1;
   const uint32_t dataBytes = samples * bytesPerSample;
   Files::Bytes b;
+  b.reserve(44 + dataBytes);
   auto put32 = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
   };
@@ -23,7 +24,9 @@ inline Files::Bytes WavBytes(double seconds, uint32_t rate = 8000, int bits = 8)
     b.push_back(static_cast<uint8_t>(v));
     b.push_back(static_cast<uint8_t>(v >> 8));
   };
-  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
+  };
   tag("RIFF");
   put32(36 + dataBytes);
   tag("WAVE");
