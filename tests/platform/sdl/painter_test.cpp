@@ -219,6 +219,26 @@ TEST_F(PictureFiles, ALargePictureArrivesWholeAndTheRightWayUp) {
   EXPECT_EQ(wide.painter().stats().pictureBytes, 300u * 70 * 4);
 }
 
+// Several new pictures in one frame each land where they belong, and a
+// damaged one among them is the magenta box.
+TEST_F(PictureFiles, ManyNewPicturesInOneFrameEachArriveAndABadOneIsMagenta) {
+  const Rgb colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}};
+  for (int i = 0; i < 5; ++i)
+    ASSERT_TRUE(SavePng(Files::Join(dir, "c" + std::to_string(i) + ".png"), Flat(300 - i * 50, 40, colours[i])));
+  Files::Bytes bad = *Files::Read(Files::Join(dir, "c0.png"));
+  bad.resize(bad.size() / 2);
+  ASSERT_TRUE(Files::WriteAtomic(Files::Join(dir, "bad.png"), bad));
+  for (int i = 0; i < 5; ++i)
+    list.world.push_back(Box({0, i * 20.0f, 100, 20}, Color::White(), Load("c" + std::to_string(i) + ".png")));
+  LogCapture log;
+  list.world.push_back(Box({0, 0, 10, 10}, Color::White(), Load("bad.png")));
+  RgbaImage img = canvas.Paint(list);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(Near(PixelAt(img, 50, 90 - i * 20), colours[i])) << "picture " << i;
+  EXPECT_TRUE(Near(PixelAt(img, 5, 95), kMagenta));
+  EXPECT_TRUE(log.Contains("bad.png"));
+  EXPECT_EQ(canvas.painter().stats().pictures, 6u);
+}
+
 TEST(PainterBudget, PicturesDrawnThisFrameStayOverTheBudgetAndTheOthersGo) {
   // 1100 x 1100 pictures on a target they do not exceed: about 4.6 MB each.
   const std::string dir =
