@@ -499,16 +499,37 @@ struct Painter::Impl {
       y0 = std::min(y0, v.pos.y), y1 = std::max(y1, v.pos.y);
     }
     if (x0 > 0 || y0 > 0 || x1 < static_cast<float>(width) || y1 < static_cast<float>(height)) return false;
-    int corners = 0;  // one vertex at each corner of the box
-    for (const Vertex& v : item.vertices) {
+    int corner[4], corners = 0;  // one vertex at each corner of the box
+    for (size_t i = 0; i < 4; ++i) {
+      const Vertex& v = item.vertices[i];
       const bool left = v.pos.x == x0, right = v.pos.x == x1, bottom = v.pos.y == y0, top = v.pos.y == y1;
       if (!(left || right) || !(bottom || top)) return false;
-      corners |= 1 << ((right ? 1 : 0) + (top ? 2 : 0));
+      corner[i] = (right ? 1 : 0) + (top ? 2 : 0);
+      corners |= 1 << corner[i];
     }
-    if (corners != 0xF || item.indices.size() != 6) return false;
+    if (corners != 0xF || !TwoTrianglesFill(item.indices, corner)) return false;
     if (!item.texture) return true;
     const CachedTexture* pic = Picture(item.texture);
     return pic->texture && pic->opaque;
+  }
+
+  // Whether six indices make two triangles that together fill the quad of
+  // vertices at `corner` (bit 0: right, bit 1: top): each uses three
+  // vertices, and the two share a diagonal.
+  static bool TwoTrianglesFill(const std::vector<int>& idx, const int corner[4]) {
+    if (idx.size() != 6) return false;
+    int in[2] = {0, 0};  // which vertices each triangle uses
+    for (size_t i = 0; i < 6; ++i) {
+      if (idx[i] < 0 || idx[i] > 3) return false;
+      in[i / 3] |= 1 << idx[i];
+    }
+    auto count = [](int m) { return (m & 1) + (m >> 1 & 1) + (m >> 2 & 1) + (m >> 3 & 1); };
+    if (count(in[0]) != 3 || count(in[1]) != 3 || (in[0] | in[1]) != 0xF) return false;
+    const int shared = in[0] & in[1];
+    int a = -1, b = -1;
+    for (int v = 0; v < 4; ++v)
+      if (shared >> v & 1) (a < 0 ? a : b) = v;
+    return b >= 0 && (corner[a] ^ corner[b]) == 3;
   }
 
   void Item(const DrawItem& item) {

@@ -290,6 +290,12 @@ TEST_F(PictureFiles, OnlyAnOpaqueFullScreenPictureHidesWhatIsUnderIt) {
     EXPECT_TRUE(Near(PixelAt(img, 50, 49), c.centre, 4)) << c.what;
     EXPECT_TRUE(Near(PixelAt(img, 0, 50), c.corner, 4)) << c.what;
   }
+  // Four corners but one triangle drawn twice: half the target still red.
+  DrawItem half = cases[0].top;
+  half.indices = {half.indices[0], half.indices[1], half.indices[2], half.indices[0], half.indices[1], half.indices[2]};
+  list.ui = {red, half};
+  RgbaImage img = canvas.Paint(list);
+  EXPECT_TRUE(Near(PixelAt(img, 3, 3), kRed) || Near(PixelAt(img, 96, 96), kRed)) << "one triangle";
 }
 
 TEST_F(PainterTest, BadMeshIndicesAreSkippedWithALogLine) {
