@@ -122,7 +122,7 @@ void Input::BeginFrame() {
   std::vector<InputEvent> events = std::move(queue_);
   queue_.clear();
 
-  std::vector<Pointer> pressed, moved, released, uiReleases;
+  std::vector<Pointer> pressed, moved, released;
   for (const InputEvent& e : events) {
     switch (e.type) {
       case InputEvent::Type::KeyDown: {
@@ -161,7 +161,6 @@ void Input::BeginFrame() {
         released.push_back(*it);
         pointers_.erase(it);
         std::erase_if(moved, [&](const Pointer& m) { return m.id == e.pointer; });
-        uiReleases.push_back(released.back());
         break;
       }
       case InputEvent::Type::Focus:
@@ -178,7 +177,7 @@ void Input::BeginFrame() {
   if (!released.empty()) pointersReleased.Invoke(released);
   // Taps are judged after the gestures, so a drag seen in this frame's
   // moves can still cancel the tap it started with.
-  for (const Pointer& p : uiReleases) ReleaseUi(p.id, p.position);
+  for (const Pointer& p : released) ReleaseUi(p.id, p.position);
 }
 
 }  // namespace kudak
