@@ -133,13 +133,14 @@ void Outline(std::vector<DrawItem>& out, const std::vector<Vec2>& pts, const Aff
     for (Vec2 p : {a + nrm, b + nrm, b - nrm, a - nrm}) d.vertices.push_back({m.Apply(p), color, {0, 0}});
     d.indices.insert(d.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
-  // Round joints hide the gaps between segments.
+  // Round joints hide the gaps between segments; every joint is the same
+  // circle moved to its point, so it is built once.
+  const std::vector<Vec2> joint = CirclePoints({0, 0}, width / 2, 10);
   for (size_t i = 0; i < n; ++i) {
     if (!closed && (i == 0 || i == n - 1)) continue;
-    auto circle = CirclePoints(pts[i], width / 2, 10);
     int base = static_cast<int>(d.vertices.size());
     d.vertices.push_back({m.Apply(pts[i]), color, {0, 0}});
-    for (Vec2 p : circle) d.vertices.push_back({m.Apply(p), color, {0, 0}});
+    for (Vec2 p : joint) d.vertices.push_back({m.Apply(pts[i] + p), color, {0, 0}});
     for (int k = 0; k < 10; ++k) d.indices.insert(d.indices.end(), {base, base + 1 + k, base + 1 + (k + 1) % 10});
   }
 }
