@@ -66,13 +66,15 @@ void ParticleSystem::Update() {
 SortKey ParticleSystem::GetSortKey() const { return {world().SortingLayerIndex(sortingLayer), sortingOrder}; }
 
 void ParticleSystem::Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const {
+  // Without a sprite every particle is the same unit dot, placed by its matrix.
+  static const std::vector<Vec2> kDot = draw::CirclePoints({0, 0}, 0.5f, 12);
   for (const auto& p : particles_) {
     Color c = startColor;
     c.a *= ctx.alpha * (1 - p.age / p.life);
     if (c.a <= 0) continue;
     Affine2 m = ctx.toScreen * Affine2::Trs(p.position, p.rotation, {p.size, p.size});
     if (sprite) draw::Quad(out, sprite, m, {-0.5f, -0.5f, 1, 1}, {0, 0, 1, 1}, c);
-    else draw::Polygon(out, draw::CirclePoints({0, 0}, 0.5f, 12), m, c);
+    else draw::Polygon(out, kDot, m, c);
   }
 }
 
