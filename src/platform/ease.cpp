@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "platform/math.h"
+
 namespace kudak {
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kBack = 1.70158f;
 constexpr float kBackInOut = kBack * 1.525f;
 constexpr float kElastic = 2 * kPi / 3;

@@ -52,7 +52,8 @@ struct Rect {
   }
 };
 
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+constexpr float kPi = 3.14159265358979323846f;
+constexpr float kDegToRad = kPi / 180.0f;
 
 inline constexpr float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) {

@@ -6,8 +6,6 @@
 namespace kudak {
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
-
 struct NamedMotion {
   std::string_view name;
   Motion motion;

@@ -31,7 +31,7 @@ void ParticleSystem::Stop() {
 void ParticleSystem::Burst() {
   auto& rng = world().random();
   for (int i = 0; i < burstCount; ++i) {
-    float a = rng.Range(0.0f, 6.2831853f);
+    float a = rng.Range(0.0f, 2 * kPi);
     float speed = startSpeed * rng.Range(0.5f, 1.0f);
     Particle p;
     p.velocity = {std::cos(a) * speed, std::sin(a) * speed};

@@ -71,7 +71,7 @@ void FilledQuad(std::vector<DrawItem>& out, const Sprite& texture, const Affine2
     d.vertices.push_back({m.Apply(c), color, uvOf(c)});
     const int steps = std::max(2, static_cast<int>(64 * f));
     for (int i = 0; i <= steps; ++i) {
-      float a = 3.14159265f / 2 - 2 * 3.14159265f * f * static_cast<float>(i) / steps;
+      float a = kPi / 2 - 2 * kPi * f * static_cast<float>(i) / steps;
       Vec2 dir{std::cos(a), std::sin(a)};
       float sx = dir.x != 0 ? (r.width / 2) / std::fabs(dir.x) : 1e9f;
       float sy = dir.y != 0 ? (r.height / 2) / std::fabs(dir.y) : 1e9f;
@@ -165,7 +165,7 @@ std::vector<Vec2> CirclePoints(Vec2 c, float r, int segments) {
   std::vector<Vec2> pts;
   pts.reserve(static_cast<size_t>(segments));
   for (int i = 0; i < segments; ++i) {
-    float a = 2 * 3.14159265f * static_cast<float>(i) / segments;
+    float a = 2 * kPi * static_cast<float>(i) / segments;
     pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
   }
   return pts;
@@ -180,9 +180,9 @@ std::vector<Vec2> RoundedRectPoints(Rect r, float radius, int cornerSegments) {
                      {r.x + radius, r.y + r.height - radius},
                      {r.x + radius, r.y + radius}};
   for (int c = 0; c < 4; ++c) {
-    float start = -3.14159265f / 2 + c * 3.14159265f / 2;
+    float start = -kPi / 2 + c * kPi / 2;
     for (int i = 0; i <= cornerSegments; ++i) {
-      float a = start + (3.14159265f / 2) * static_cast<float>(i) / cornerSegments;
+      float a = start + (kPi / 2) * static_cast<float>(i) / cornerSegments;
       pts.push_back({centres[c].x + radius * std::cos(a), centres[c].y + radius * std::sin(a)});
     }
   }

@@ -18,7 +18,6 @@ namespace {
 // Frame steps are floats summed in double; a pass counts as ended within
 // this of its duration, so 30 steps of 1/60 s end a 0.5 s tween.
 constexpr double kTimeEpsilon = 1e-6;
-constexpr float kPi = 3.14159265358979323846f;
 
 // A handle id is a serial above the slot bits. Serials are process-wide,
 // like Ref serials, so a handle kept from an earlier world never names a
