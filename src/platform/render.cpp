@@ -46,23 +46,6 @@ void FilledQuad(std::vector<DrawItem>& out, const Sprite& texture, const Affine2
     if (flipY) v = 1 - v;
     return Vec2{u, v};
   };
-  if (fillMethod == 1 || fillMethod == 2) {
-    Rect part = r;
-    if (fillMethod == 1) {
-      part.width = r.width * f;
-      if (fillOrigin == 1) part.x = r.x + r.width - part.width;
-    } else {
-      part.height = r.height * f;
-      if (fillOrigin == 1) part.y = r.y + r.height - part.height;
-    }
-    if (part.width <= 0 || part.height <= 0) return;
-    DrawItem& d = NewMesh(out, texture);
-    Vec2 corners[4] = {{part.x, part.y}, {part.x + part.width, part.y}, {part.x + part.width, part.y + part.height},
-                       {part.x, part.y + part.height}};
-    for (Vec2 p : corners) d.vertices.push_back({m.Apply(p), color, uvOf(p)});
-    d.indices = {0, 1, 2, 0, 2, 3};
-    return;
-  }
   if (fillMethod == 3) {
     if (f <= 0) return;
     // A fan from the centre, clockwise from twelve o'clock, clipped to the rect.
@@ -82,8 +65,22 @@ void FilledQuad(std::vector<DrawItem>& out, const Sprite& texture, const Affine2
     }
     return;
   }
+  // Otherwise one quad: the whole rect, or the filled part of it.
+  Rect part = r;
+  if (fillMethod == 1 || fillMethod == 2) {
+    if (fillMethod == 1) {
+      part.width = r.width * f;
+      if (fillOrigin == 1) part.x = r.x + r.width - part.width;
+    } else {
+      part.height = r.height * f;
+      if (fillOrigin == 1) part.y = r.y + r.height - part.height;
+    }
+    if (part.width <= 0 || part.height <= 0) return;
+  }
   DrawItem& d = NewMesh(out, texture);
-  Vec2 corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+  Vec2 corners[4] = {{part.x, part.y}, {part.x + part.width, part.y}, {part.x + part.width, part.y + part.height},
+                     {part.x, part.y + part.height}};
+  d.vertices.reserve(4);  // every sprite and image comes here each frame
   for (Vec2 p : corners) d.vertices.push_back({m.Apply(p), color, uvOf(p)});
   d.indices = {0, 1, 2, 0, 2, 3};
 }
