@@ -5,8 +5,6 @@
 
 namespace kudak::draw {
 namespace {
-Color Tint(Color c) { return c; }
-
 DrawItem& NewMesh(std::vector<DrawItem>& out, const Sprite& texture) {
   out.emplace_back();
   DrawItem& d = out.back();
@@ -27,12 +25,11 @@ bool PointInTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
 
 void Quad(std::vector<DrawItem>& out, const Sprite& texture, const Affine2& m, Rect r, Rect uv, Color color) {
   DrawItem& d = NewMesh(out, texture);
-  Color c = Tint(color);
   // uv.y is measured from the top of the picture.
-  d.vertices = {{m.Apply({r.x, r.y}), c, {uv.x, uv.y + uv.height}},
-                {m.Apply({r.x + r.width, r.y}), c, {uv.x + uv.width, uv.y + uv.height}},
-                {m.Apply({r.x + r.width, r.y + r.height}), c, {uv.x + uv.width, uv.y}},
-                {m.Apply({r.x, r.y + r.height}), c, {uv.x, uv.y}}};
+  d.vertices = {{m.Apply({r.x, r.y}), color, {uv.x, uv.y + uv.height}},
+                {m.Apply({r.x + r.width, r.y}), color, {uv.x + uv.width, uv.y + uv.height}},
+                {m.Apply({r.x + r.width, r.y + r.height}), color, {uv.x + uv.width, uv.y}},
+                {m.Apply({r.x, r.y + r.height}), color, {uv.x, uv.y}}};
   d.indices = {0, 1, 2, 0, 2, 3};
 }
 
