@@ -26,13 +26,7 @@ bool IsLowerHex(std::string_view s) {
   return true;
 }
 
-std::string Quote(std::string_view s) {
-  // Paths come from outside: keep log lines one line and bounded.
-  std::string out = "'";
-  for (unsigned char c : s.substr(0, 200)) out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
-  if (s.size() > 200) out += "...";
-  return out + "'";
-}
+using detail::Quote;
 
 }  // namespace
 

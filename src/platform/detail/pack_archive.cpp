@@ -12,18 +12,20 @@
 #include "platform/log.h"
 
 namespace kudak::detail {
+
+std::string Quote(std::string_view s) {
+  // Paths come from outside: keep log lines one line and bounded.
+  std::string out = "'";
+  for (unsigned char c : s.substr(0, 200)) out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+  if (s.size() > 200) out += "...";
+  return out + "'";
+}
+
 namespace {
 
 bool Fail(std::string* error, std::string text) {
   if (error) *error = std::move(text);
   return false;
-}
-
-std::string Quote(std::string_view s) {
-  std::string out = "'";
-  for (unsigned char c : s.substr(0, 200)) out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
-  if (s.size() > 200) out += "...";
-  return out + "'";
 }
 
 // Reads a whole entry, refusing more bytes than `declared`; `sink` sees

@@ -18,6 +18,10 @@ struct zip;
 
 namespace kudak::detail {
 
+// A name from inside a pack, quoted for a log line: control characters
+// become '?', and at most 200 bytes are kept.
+std::string Quote(std::string_view s);
+
 class PackArchive : public AssetSource, public SceneSource, public std::enable_shared_from_this<PackArchive> {
  public:
   // Opens and checks a whole archive; nullptr with `error` set.
