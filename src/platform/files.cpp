@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/log.h"
 
@@ -27,17 +27,37 @@ bool IsDirectory(const std::string& path) {
 }
 
 std::optional<Bytes> Read(const std::string& path) {
-  // A directory opens as a stream on Linux and then throws on the first read.
-  if (IsDirectory(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  try {
-    Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return data;
-  } catch (const std::exception&) {
-    return std::nullopt;  // a read error (EIO, a file turned directory meanwhile)
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  // A directory opens on Linux and then fails on the first read.
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
   }
+  // One read into a buffer of the file's size: pictures are read whole at
+  // every scene load, and a byte-wise stream copy costs several times the
+  // disk's time. The size is a hint only (a file may grow meanwhile, and
+  // some report none), so reading goes on until end of file.
+  Bytes data(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
+  size_t got = 0;
+  bool ok = true;
+  for (;;) {
+    uint8_t more[4096];
+    const bool full = got == data.size();
+    ssize_t n = full ? ::read(fd, more, sizeof more) : ::read(fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;  // end of file, or a read error (EIO)
+      break;
+    }
+    if (full) data.insert(data.end(), more, more + n);
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  data.resize(got);
+  return data;
 }
 
 std::optional<std::string> ReadText(const std::string& path) {

@@ -21,13 +21,6 @@ Http* CurrentHttp() {
   return w ? w->FindSystem<Http>() : nullptr;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 }  // namespace
 
 // --- HttpRequest
@@ -66,7 +59,7 @@ std::string HttpRequest::header(std::string_view name) const {
   const auto* t = Find();
   if (!t) return {};
   for (const auto& [key, value] : t->headers)
-    if (EqualsNoCase(key, name)) return value;
+    if (detail::EqualsNoCase(key, name)) return value;
   return {};
 }
 

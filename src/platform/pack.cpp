@@ -26,13 +26,7 @@ bool IsLowerHex(std::string_view s) {
   return true;
 }
 
-std::string Quote(std::string_view s) {
-  // Paths come from outside: keep log lines one line and bounded.
-  std::string out = "'";
-  for (unsigned char c : s.substr(0, 200)) out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
-  if (s.size() > 200) out += "...";
-  return out + "'";
-}
+using detail::Quote;
 
 }  // namespace
 
@@ -56,11 +50,12 @@ bool IsAllowedPackPath(std::string_view path, std::string* why) {
 }
 
 std::optional<PackManifest> ParsePackManifest(std::string_view text, std::string* error) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    Fail(error, "pack.json is not a JSON object");
+  auto Bad = [error](std::string why) {
+    Fail(error, std::move(why));
     return std::nullopt;
-  }
+  };
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return Bad("pack.json is not a JSON object");
   PackManifest m;
   bool haveName = false, haveVersion = false, haveAssets = false;
   std::vector<std::string> scenes;
@@ -68,94 +63,57 @@ std::optional<PackManifest> ParsePackManifest(std::string_view text, std::string
     const std::string& key = it.key();
     const json& v = it.value();
     if (key == "name") {
-      if (!v.is_string() || v.get_ref<const std::string&>().empty() || v.get_ref<const std::string&>().size() > 100) {
-        Fail(error, "pack.json: 'name' must be a text of 1 to 100 bytes");
-        return std::nullopt;
-      }
+      if (!v.is_string() || v.get_ref<const std::string&>().empty() || v.get_ref<const std::string&>().size() > 100)
+        return Bad("pack.json: 'name' must be a text of 1 to 100 bytes");
       m.name = v.get<std::string>();
       for (unsigned char c : m.name)
-        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') {
-          Fail(error, "pack.json: 'name' has a control character or a slash");
-          return std::nullopt;
-        }
+        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\')
+          return Bad("pack.json: 'name' has a control character or a slash");
       haveName = true;
     } else if (key == "formatVersion") {
-      if (!v.is_number_integer()) {
-        Fail(error, "pack.json: 'formatVersion' must be a whole number");
-        return std::nullopt;
-      }
-      if (v.get<int64_t>() != PackManifest::kFormatVersion) {
-        Fail(error, "pack.json: format version " + std::to_string(v.get<int64_t>()) + " is not supported (only " +
-                        std::to_string(PackManifest::kFormatVersion) + ")");
-        return std::nullopt;
-      }
+      if (!v.is_number_integer()) return Bad("pack.json: 'formatVersion' must be a whole number");
+      if (v.get<int64_t>() != PackManifest::kFormatVersion)
+        return Bad("pack.json: format version " + std::to_string(v.get<int64_t>()) + " is not supported (only " +
+                   std::to_string(PackManifest::kFormatVersion) + ")");
       haveVersion = true;
     } else if (key == "scenes") {
-      if (!v.is_array()) {
-        Fail(error, "pack.json: 'scenes' must be a list of paths");
-        return std::nullopt;
-      }
+      if (!v.is_array()) return Bad("pack.json: 'scenes' must be a list of paths");
       for (const json& s : v) {
-        if (!s.is_string()) {
-          Fail(error, "pack.json: 'scenes' must be a list of paths");
-          return std::nullopt;
-        }
+        if (!s.is_string()) return Bad("pack.json: 'scenes' must be a list of paths");
         scenes.push_back(s.get<std::string>());
       }
     } else if (key == "assets") {
-      if (!v.is_array()) {
-        Fail(error, "pack.json: 'assets' must be a list");
-        return std::nullopt;
-      }
+      if (!v.is_array()) return Bad("pack.json: 'assets' must be a list");
       for (const json& a : v) {
         if (!a.is_object() || a.size() != 3 || !a.contains("path") || !a["path"].is_string() || !a.contains("size") ||
             !a["size"].is_number_integer() || !a.contains("sha256") || !a["sha256"].is_string()) {
-          Fail(error, "pack.json: each asset must be {\"path\": text, \"size\": whole number, \"sha256\": text}");
-          return std::nullopt;
+          return Bad("pack.json: each asset must be {\"path\": text, \"size\": whole number, \"sha256\": text}");
         }
         PackAsset asset{a["path"].get<std::string>(), a["size"].get<int64_t>(), a["sha256"].get<std::string>()};
-        if (asset.size < 0) {
-          Fail(error, "pack.json: asset " + Quote(asset.path) + " has a negative size");
-          return std::nullopt;
-        }
-        if (asset.sha256.size() != 64 || !IsLowerHex(asset.sha256)) {
-          Fail(error, "pack.json: asset " + Quote(asset.path) + " has a sha256 that is not 64 lowercase hex digits");
-          return std::nullopt;
-        }
+        if (asset.size < 0) return Bad("pack.json: asset " + Quote(asset.path) + " has a negative size");
+        if (asset.sha256.size() != 64 || !IsLowerHex(asset.sha256))
+          return Bad("pack.json: asset " + Quote(asset.path) + " has a sha256 that is not 64 lowercase hex digits");
         m.assets.push_back(std::move(asset));
       }
       haveAssets = true;
     } else {
-      Fail(error, "pack.json: unknown key " + Quote(key));
-      return std::nullopt;
+      return Bad("pack.json: unknown key " + Quote(key));
     }
   }
-  if (!haveName || !haveVersion || !haveAssets) {
-    Fail(error, "pack.json: 'name', 'formatVersion' and 'assets' are required");
-    return std::nullopt;
-  }
+  if (!haveName || !haveVersion || !haveAssets)
+    return Bad("pack.json: 'name', 'formatVersion' and 'assets' are required");
   std::set<std::string_view> paths;
   for (const PackAsset& a : m.assets) {
     std::string why;
-    if (a.path == PackManifest::kFileName || !IsAllowedPackPath(a.path, &why)) {
-      Fail(error, "pack.json: asset " + Quote(a.path) + " is " + (why.empty() ? "the manifest's own name" : why));
-      return std::nullopt;
-    }
-    if (!paths.insert(a.path).second) {
-      Fail(error, "pack.json: asset " + Quote(a.path) + " is listed twice");
-      return std::nullopt;
-    }
+    if (a.path == PackManifest::kFileName || !IsAllowedPackPath(a.path, &why))
+      return Bad("pack.json: asset " + Quote(a.path) + " is " + (why.empty() ? "the manifest's own name" : why));
+    if (!paths.insert(a.path).second) return Bad("pack.json: asset " + Quote(a.path) + " is listed twice");
   }
   std::set<std::string_view> seen;
   for (const std::string& s : scenes) {
-    if (!s.ends_with(".scene") || !paths.count(s)) {
-      Fail(error, "pack.json: scene " + Quote(s) + " is not a listed .scene asset");
-      return std::nullopt;
-    }
-    if (!seen.insert(s).second) {
-      Fail(error, "pack.json: scene " + Quote(s) + " is listed twice");
-      return std::nullopt;
-    }
+    if (!s.ends_with(".scene") || !paths.count(s))
+      return Bad("pack.json: scene " + Quote(s) + " is not a listed .scene asset");
+    if (!seen.insert(s).second) return Bad("pack.json: scene " + Quote(s) + " is listed twice");
   }
   m.scenes = std::move(scenes);
   return m;

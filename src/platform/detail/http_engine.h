@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,10 @@
 #include "platform/settings.h"
 
 namespace kudak::detail {
+
+// ASCII case-insensitive, for URL schemes and header names.
+bool StartsWithNoCase(std::string_view s, std::string_view prefix);
+bool EqualsNoCase(std::string_view a, std::string_view b);
 
 struct HttpTransfer {
   uint64_t id = 0;

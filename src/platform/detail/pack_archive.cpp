@@ -12,18 +12,20 @@
 #include "platform/log.h"
 
 namespace kudak::detail {
+
+std::string Quote(std::string_view s) {
+  // Paths come from outside: keep log lines one line and bounded.
+  std::string out = "'";
+  for (unsigned char c : s.substr(0, 200)) out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+  if (s.size() > 200) out += "...";
+  return out + "'";
+}
+
 namespace {
 
 bool Fail(std::string* error, std::string text) {
   if (error) *error = std::move(text);
   return false;
-}
-
-std::string Quote(std::string_view s) {
-  std::string out = "'";
-  for (unsigned char c : s.substr(0, 200)) out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
-  if (s.size() > 200) out += "...";
-  return out + "'";
 }
 
 // Reads a whole entry, refusing more bytes than `declared`; `sink` sees
@@ -66,7 +68,7 @@ namespace {
 
 // Opens `path` as a zip on a stream of our own, so its identity can be
 // compared with later openings of the same path.
-zip_t* OpenZipFile(const std::string& path, int64_t identity[4], std::string* error) {
+zip_t* OpenZipFile(const std::string& path, FileIdentity& identity, std::string* error) {
   std::FILE* f = std::fopen(path.c_str(), "rbe");
   if (!f) {
     Fail(error, "cannot be read");
@@ -74,10 +76,8 @@ zip_t* OpenZipFile(const std::string& path, int64_t identity[4], std::string* er
   }
   struct stat st {};
   ::fstat(fileno(f), &st);
-  identity[0] = static_cast<int64_t>(st.st_dev);
-  identity[1] = static_cast<int64_t>(st.st_ino);
-  identity[2] = static_cast<int64_t>(st.st_size);
-  identity[3] = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+              static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
   zip_error_t e;
   zip_error_init(&e);
   zip_source_t* src = zip_source_filep_create(f, 0, -1, &e);  // owns f from here
@@ -91,37 +91,12 @@ zip_t* OpenZipFile(const std::string& path, int64_t identity[4], std::string* er
   return z;
 }
 
-}  // namespace
-
-std::shared_ptr<PackArchive> PackArchive::OpenFile(const std::string& path, const PackLimits& limits,
-                                                   std::string* error, const std::map<std::string, std::string>* known) {
-  int64_t id[4];
-  zip_t* z = OpenZipFile(path, id, error);
-  if (!z) return nullptr;
-  std::shared_ptr<PackArchive> a(new PackArchive());
-  a->zip_ = z;
-  a->origin_ = path;
-  a->fromFile_ = true;
-  a->identity_ = {static_cast<uint64_t>(id[0]), static_cast<uint64_t>(id[1]), id[2], id[3]};
-  if (!a->Validate(limits, error, known)) return nullptr;
-  return a;
-}
-
-zip_t* PackArchive::OpenHandle(std::string* error) const {
-  if (fromFile_) {
-    int64_t id[4];
-    zip_t* z = OpenZipFile(origin_, id, error);
-    if (z && !(FileIdentity{static_cast<uint64_t>(id[0]), static_cast<uint64_t>(id[1]), id[2], id[3]} == identity_)) {
-      zip_discard(z);
-      Fail(error, "the file changed while it was being opened");
-      return nullptr;
-    }
-    return z;
-  }
+// Opens an archive held in memory; `bytes` must outlive the handle.
+zip_t* OpenZipBuffer(const Files::Bytes& bytes, int flags, std::string* error) {
   zip_error_t e;
   zip_error_init(&e);
-  zip_source_t* src = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &e);
-  zip_t* z = src ? zip_open_from_source(src, ZIP_RDONLY, &e) : nullptr;
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &e);
+  zip_t* z = src ? zip_open_from_source(src, flags, &e) : nullptr;
   if (!z) {
     Fail(error, std::string("not a readable zip archive (") + zip_error_strerror(&e) + ")");
     if (src) zip_source_free(src);
@@ -130,24 +105,42 @@ zip_t* PackArchive::OpenHandle(std::string* error) const {
   return z;
 }
 
+}  // namespace
+
+std::shared_ptr<PackArchive> PackArchive::OpenFile(const std::string& path, const PackLimits& limits,
+                                                   std::string* error, const std::map<std::string, std::string>* known) {
+  FileIdentity identity;
+  zip_t* z = OpenZipFile(path, identity, error);
+  if (!z) return nullptr;
+  std::shared_ptr<PackArchive> a(new PackArchive());
+  a->zip_ = z;
+  a->origin_ = path;
+  a->fromFile_ = true;
+  a->identity_ = identity;
+  if (!a->Validate(limits, error, known)) return nullptr;
+  return a;
+}
+
+zip_t* PackArchive::OpenHandle(std::string* error) const {
+  if (!fromFile_) return OpenZipBuffer(bytes_, ZIP_RDONLY, error);
+  FileIdentity identity;
+  zip_t* z = OpenZipFile(origin_, identity, error);
+  if (z && identity != identity_) {
+    zip_discard(z);
+    Fail(error, "the file changed while it was being opened");
+    return nullptr;
+  }
+  return z;
+}
+
 std::shared_ptr<PackArchive> PackArchive::OpenBytes(Files::Bytes bytes, std::string origin, const PackLimits& limits,
                                                     std::string* error) {
   std::shared_ptr<PackArchive> a(new PackArchive());
   a->bytes_ = std::move(bytes);
   a->origin_ = std::move(origin);
-  zip_error_t e;
-  zip_error_init(&e);
   // The buffer belongs to the archive object and outlives the zip handle.
-  zip_source_t* src = zip_source_buffer_create(a->bytes_.data(), a->bytes_.size(), 0, &e);
-  zip_t* z = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &e) : nullptr;
-  if (!z) {
-    Fail(error, std::string("not a readable zip archive (") + zip_error_strerror(&e) + ")");
-    zip_error_fini(&e);
-    if (src) zip_source_free(src);
-    return nullptr;
-  }
-  zip_error_fini(&e);
-  a->zip_ = z;
+  a->zip_ = OpenZipBuffer(a->bytes_, ZIP_RDONLY | ZIP_CHECKCONS, error);
+  if (!a->zip_) return nullptr;
   if (!a->Validate(limits, error)) return nullptr;
   return a;
 }

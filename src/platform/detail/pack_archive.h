@@ -18,6 +18,17 @@ struct zip;
 
 namespace kudak::detail {
 
+// A name from inside a pack, quoted for a log line: control characters
+// become '?', and at most 200 bytes are kept.
+std::string Quote(std::string_view s);
+
+// What tells a file apart from a later one at the same path.
+struct FileIdentity {
+  uint64_t device = 0, inode = 0;
+  int64_t size = 0, modified = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 class PackArchive : public AssetSource, public SceneSource, public std::enable_shared_from_this<PackArchive> {
  public:
   // Opens and checks a whole archive; nullptr with `error` set.
@@ -67,11 +78,7 @@ class PackArchive : public AssetSource, public SceneSource, public std::enable_s
   struct zip* zip_ = nullptr;
   Files::Bytes bytes_;  // the archive itself, for packs opened from memory
   bool fromFile_ = false;
-  struct FileIdentity {
-    uint64_t device = 0, inode = 0;
-    int64_t size = 0, modified = 0;
-    bool operator==(const FileIdentity&) const = default;
-  } identity_;
+  FileIdentity identity_;
   std::string origin_;
   PackManifest manifest_;
   std::map<std::string, Entry, std::less<>> entries_;
