@@ -8,12 +8,11 @@
 #include <functional>
 #include <list>
 #include <optional>
-#include <set>
 #include <unordered_map>
 
 #include "platform/draw_list.h"
-#include "platform/log.h"
 #include "platform/sdl/detail/shelf_packer.h"
+#include "platform/sdl/detail/warn_once.h"
 #include "platform/sdl/picture_decoder.h"
 #include "platform/sdl/text_raster.h"
 
@@ -219,12 +218,9 @@ void AppendSource(std::string& key, const AssetSource* s, const std::string& pat
   key += path;
 }
 
-void WarnOnce(const std::string& message) {
-  static std::set<std::string> seen;
-  if (seen.insert(message).second) Log::Warning(message);
-}
-
 }  // namespace
+
+using detail::WarnOnce;
 
 struct Painter::Impl {
   SDL_Renderer* renderer;
