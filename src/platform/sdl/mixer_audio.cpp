@@ -8,11 +8,10 @@
 #include <list>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/sdl/detail/warn_once.h"
 
 namespace kudak {
 namespace {
@@ -38,12 +37,9 @@ struct Stream {
 
 int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
-void WarnOnce(const std::string& message) {
-  static std::set<std::string> seen;
-  if (seen.insert(message).second) Log::Warning(message);
-}
-
 }  // namespace
+
+using detail::WarnOnce;
 
 struct MixerAudioBackend::Impl {
   std::optional<NullAudioBackend> clock;  // set: the frame clock decides when voices end

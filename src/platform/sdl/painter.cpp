@@ -3,16 +3,16 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <list>
 #include <optional>
-#include <set>
 #include <unordered_map>
 
 #include "platform/draw_list.h"
-#include "platform/log.h"
 #include "platform/sdl/detail/shelf_packer.h"
+#include "platform/sdl/detail/warn_once.h"
 #include "platform/sdl/picture_decoder.h"
 #include "platform/sdl/text_raster.h"
 
@@ -204,14 +204,23 @@ class Atlas {
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
 SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 
-std::string SourceKey(const AssetSource* s) { return std::to_string(reinterpret_cast<uintptr_t>(s)); }
+// Cache keys are built into one reused string with no temporaries, so a
+// lookup per picture and text per frame allocates nothing once warm.
+template <class Integer>
+void AppendNumber(std::string& key, Integer n) {
+  char digits[24];
+  key.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
 
-void WarnOnce(const std::string& message) {
-  static std::set<std::string> seen;
-  if (seen.insert(message).second) Log::Warning(message);
+void AppendSource(std::string& key, const AssetSource* s, const std::string& path) {
+  AppendNumber(key, reinterpret_cast<uintptr_t>(s));
+  key += '\n';
+  key += path;
 }
 
 }  // namespace
+
+using detail::WarnOnce;
 
 struct Painter::Impl {
   SDL_Renderer* renderer;
@@ -228,6 +237,7 @@ struct Painter::Impl {
   double referenceScale = 1;
   size_t textsRendered = 0;
   uint64_t frame = 0;
+  std::string key;  // the cache key being looked up
 
   Impl(SDL_Renderer* r, std::vector<std::string> dirs) : renderer(r), raster(std::move(dirs)) {
     pictures.onDrop = [this](const CachedTexture& t) { pictureAtlas.Release(t); };
@@ -245,7 +255,8 @@ struct Painter::Impl {
 
   const CachedTexture* Picture(const Sprite& sprite) {
     const auto& source = sprite->source;
-    std::string key = SourceKey(source.get()) + "\n" + sprite->path;
+    key.clear();
+    AppendSource(key, source.get(), sprite->path);
     if (CachedTexture* hit = pictures.Find(key)) {
       if (hit->source.lock() == source) {
         hit->lastUsed = frame;
@@ -396,12 +407,17 @@ struct Painter::Impl {
 
   CachedTexture* TextTexture(const DrawItem& item, int px, int wrap) {
     const FontAsset* font = item.font.get();
-    std::string key = item.text;
+    key.assign(item.text);
     key += '\0';
-    key += font ? SourceKey(font->source.get()) + "\n" + font->path : std::string("default");
+    if (font) AppendSource(key, font->source.get(), font->path);
+    else key += "default";
     key += '\0';
-    key += std::to_string(px) + "/" + std::to_string(wrap) + "/" + std::to_string(static_cast<int>(item.align)) +
-           (item.rtl ? "r" : "l");
+    AppendNumber(key, px);
+    key += '/';
+    AppendNumber(key, wrap);
+    key += '/';
+    AppendNumber(key, static_cast<int>(item.align));
+    key += item.rtl ? 'r' : 'l';
     if (CachedTexture* hit = texts.Find(key)) {
       if (!hit->hasSource || hit->source.lock() == font->source) {
         hit->lastUsed = frame;

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/sdl/detail/bidi.h"
+#include "platform/sdl/detail/warn_once.h"
 
 namespace kudak {
 namespace {
@@ -40,12 +41,9 @@ bool IsNeutral(char32_t c) {
   return c == 0x00A0 || (c >= 0x2000 && c <= 0x206F);
 }
 
-void LogOnce(const std::string& message) {
-  static std::set<std::string> seen;
-  if (seen.insert(message).second) Log::Warning(message);
-}
-
 }  // namespace
+
+using detail::WarnOnce;
 
 struct TextRaster::Impl {
   std::vector<std::string> dirs;
@@ -59,7 +57,7 @@ struct TextRaster::Impl {
     f->font = rw ? TTF_OpenFontRW(rw, 1, 32) : nullptr;
     if (!f->font) {
       failed.insert(key);
-      LogOnce("cannot open font " + name + ": " + TTF_GetError());
+      WarnOnce("cannot open font " + name + ": " + TTF_GetError());
       return nullptr;
     }
     f->size = 32;
@@ -84,7 +82,7 @@ struct TextRaster::Impl {
   FontFile* DefaultFace(bool bold) {
     FontFile* f = FileFace(bold ? "NotoNaskhArabic-Bold.ttf" : "NotoNaskhArabic-Regular.ttf");
     if (!f && bold) f = FileFace("NotoNaskhArabic-Regular.ttf");
-    if (!f) LogOnce("no default font found (NotoNaskhArabic-Regular.ttf); texts are not drawn");
+    if (!f) WarnOnce("no default font found (NotoNaskhArabic-Regular.ttf); texts are not drawn");
     return f;
   }
 
@@ -100,7 +98,7 @@ struct TextRaster::Impl {
     auto bytes = source->Read(asset.path);
     if (!bytes) {
       failed.insert(key);
-      LogOnce("cannot read font '" + asset.path + "' from " + source->Describe());
+      WarnOnce("cannot read font '" + asset.path + "' from " + source->Describe());
       return nullptr;
     }
     FontFile* f = Open(key, std::move(*bytes), "'" + asset.path + "'");

@@ -15,6 +15,7 @@
 #include "platform/sdl/offscreen.h"
 #include "platform/shape_renderer.h"
 #include "platform/world.h"
+#include "support/pictures.h"
 
 namespace kudak {
 namespace {
@@ -37,6 +38,15 @@ DrawItem Box(Rect r, Color c, Sprite texture = {}) {
   std::vector<DrawItem> out;
   draw::Quad(out, texture, Affine2{}, r, {0, 0, 1, 1}, c);
   return out.front();
+}
+
+// A w x h picture of one colour; `hole` leaves its middle clear.
+RgbaImage Flat(int w, int h, Rgb c, uint8_t alpha = 255, bool hole = false) {
+  return test::MakePicture(w, h, [&](int x, int y, uint8_t* p) {
+    p[0] = static_cast<uint8_t>(c.r), p[1] = static_cast<uint8_t>(c.g), p[2] = static_cast<uint8_t>(c.b);
+    const bool middle = x >= w / 4 && x < w * 3 / 4 && y >= h / 4 && y < h * 3 / 4;
+    p[3] = hole && middle ? 0 : alpha;
+  });
 }
 
 constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kMagenta{255, 0, 255}, kSky{0, 128, 255};
@@ -110,11 +120,7 @@ class PictureFiles : public PainterTest {
 };
 
 TEST_F(PictureFiles, APictureIsDrawnTintedByItsColour) {
-  RgbaImage green;
-  green.width = green.height = 4;
-  green.pixels.assign(4 * 4 * 4, 0);
-  for (size_t i = 0; i < green.pixels.size(); i += 4) green.pixels[i + 1] = green.pixels[i + 3] = 255;
-  ASSERT_TRUE(SavePng(Files::Join(dir, "green.png"), green));
+  ASSERT_TRUE(SavePng(Files::Join(dir, "green.png"), Flat(4, 4, {0, 255, 0})));
   Sprite s = Load("green.png");
   ASSERT_TRUE(s);
   ASSERT_FALSE(s->missing);
@@ -128,22 +134,15 @@ TEST_F(PictureFiles, APictureIsDrawnTintedByItsColour) {
 
 TEST_F(PictureFiles, PicturesSharingAnAtlasPageKeepTheirOwnPixelsTheRightWayRound) {
   // Quadrants: red top-left, green top-right, blue bottom-left, white bottom-right.
-  RgbaImage quads;
-  quads.width = quads.height = 16;
-  quads.pixels.resize(16 * 16 * 4);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) {
-      uint8_t* p = quads.At(x, y);
-      bool right = x >= 8, bottom = y >= 8;
-      p[0] = (!bottom && !right) || (bottom && right) ? 255 : 0;
-      p[1] = (!bottom && right) || (bottom && right) ? 255 : 0;
-      p[2] = bottom ? 255 : 0;
-      p[3] = 255;
-    }
-  RgbaImage black = quads;
-  for (size_t i = 0; i < black.pixels.size(); i += 4) black.pixels[i] = black.pixels[i + 1] = black.pixels[i + 2] = 0;
+  RgbaImage quads = test::MakePicture(16, 16, [](int x, int y, uint8_t* p) {
+    bool right = x >= 8, bottom = y >= 8;
+    p[0] = (!bottom && !right) || (bottom && right) ? 255 : 0;
+    p[1] = (!bottom && right) || (bottom && right) ? 255 : 0;
+    p[2] = bottom ? 255 : 0;
+    p[3] = 255;
+  });
   ASSERT_TRUE(SavePng(Files::Join(dir, "quads.png"), quads));
-  ASSERT_TRUE(SavePng(Files::Join(dir, "black.png"), black));
+  ASSERT_TRUE(SavePng(Files::Join(dir, "black.png"), Flat(16, 16, kBlack)));
   list.world.push_back(Box({0, 0, 40, 40}, Color::White(), Load("black.png")));
   list.world.push_back(Box({50, 50, 40, 40}, Color::White(), Load("quads.png")));
   RgbaImage img = canvas.Paint(list);
@@ -168,22 +167,6 @@ TEST_F(PictureFiles, APictureThatDoesNotDecodeIsMagentaAndLogged) {
   RgbaImage img = canvas.Paint(list);
   EXPECT_TRUE(Near(PixelAt(img, 20, 80), kMagenta));
   EXPECT_TRUE(log.Contains("broken.png"));
-}
-
-// A w x h picture of one colour; `hole` leaves its middle clear.
-RgbaImage Flat(int w, int h, Rgb c, uint8_t alpha = 255, bool hole = false) {
-  RgbaImage img;
-  img.width = w;
-  img.height = h;
-  img.pixels.resize(static_cast<size_t>(w) * h * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = img.At(x, y);
-      p[0] = static_cast<uint8_t>(c.r), p[1] = static_cast<uint8_t>(c.g), p[2] = static_cast<uint8_t>(c.b);
-      const bool middle = x >= w / 4 && x < w * 3 / 4 && y >= h / 4 && y < h * 3 / 4;
-      p[3] = hole && middle ? 0 : alpha;
-    }
-  return img;
 }
 
 TEST_F(PictureFiles, PicturesKeepOnlyTheDetailTheTargetShowsAndGrowWithIt) {

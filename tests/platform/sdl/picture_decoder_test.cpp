@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/sdl/detail/shrink.h"
 #include "platform/sdl/image.h"
+#include "support/pictures.h"
 
 namespace kudak {
 namespace {
@@ -53,18 +54,12 @@ class PictureBytes : public ::testing::Test {
 
   // A w x h picture: left half opaque red, right half blue at `rightAlpha`.
   Files::Bytes Png(int w, int h, uint8_t rightAlpha = 255) {
-    RgbaImage img;
-    img.width = w;
-    img.height = h;
-    img.pixels.resize(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        uint8_t* p = img.At(x, y);
-        const bool right = x >= w / 2;
-        p[0] = right ? 0 : 255;
-        p[2] = right ? 255 : 0;
-        p[3] = right ? rightAlpha : 255;
-      }
+    RgbaImage img = test::MakePicture(w, h, [&](int x, int, uint8_t* p) {
+      const bool right = x >= w / 2;
+      p[0] = right ? 0 : 255;
+      p[2] = right ? 255 : 0;
+      p[3] = right ? rightAlpha : 255;
+    });
     const std::string path = Files::Join(dir, "p.png");
     EXPECT_TRUE(SavePng(path, img));
     return *Files::Read(path);
