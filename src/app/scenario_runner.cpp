@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -96,11 +95,12 @@ void ScenarioRunner::Advance(double seconds) {
 }
 
 int ScenarioRunner::RunFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
+  auto text = Files::ReadText(path);
+  if (!text) {
     out_ << "cannot read scenario " << path << "\n";
     return 2;
   }
+  std::istringstream in(*text);
   return RunStream(in, false);
 }
 

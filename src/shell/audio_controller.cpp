@@ -75,28 +75,23 @@ void AudioController::UpdateBGAudio(bool bgOn) {
 
 void AudioController::PlaySound(SoundType type) {
   auto i = static_cast<int>(type);
-  if (!isSFXOn || i < 0 || i > 3 || i >= static_cast<int>(sfxMusics.size())) return;
-  const AudioClip& clip = sfxMusics[static_cast<size_t>(i)];
-  AudioSource* s = sfxSource_1.Get();
-  if (!clip || !s) return;
-  s->SetClip(clip);
-  s->Play();
+  if (i < 0 || i > 3 || i >= static_cast<int>(sfxMusics.size())) return;
+  PlaySound(sfxMusics[static_cast<size_t>(i)], 0);
 }
 
 void AudioController::PlaySound(const AudioClip& clip, int sourceTrack) {
-  if (!isSFXOn || !clip || (sourceTrack != 0 && sourceTrack != 1)) return;
-  AudioSource* s = (sourceTrack == 0 ? sfxSource_1 : sfxSource_2).Get();
-  if (!s) return;
-  s->SetClip(clip);
-  s->Play();
+  if (!isSFXOn || (sourceTrack != 0 && sourceTrack != 1)) return;
+  PlayOn((sourceTrack == 0 ? sfxSource_1 : sfxSource_2).Get(), clip);
 }
 
 void AudioController::PlayLoopSound(const AudioClip& clip) {
-  if (!isSFXOn || !clip) return;
-  AudioSource* s = loopSoundAudioSource.Get();
-  if (!s) return;
-  s->SetClip(clip);
-  s->Play();
+  if (isSFXOn) PlayOn(loopSoundAudioSource.Get(), clip);
+}
+
+void AudioController::PlayOn(AudioSource* source, const AudioClip& clip) {
+  if (!source || !clip) return;
+  source->SetClip(clip);
+  source->Play();
 }
 
 void AudioController::StopLoopSound() {
@@ -105,18 +100,17 @@ void AudioController::StopLoopSound() {
 
 void AudioController::PlayOneShot(const AudioClip& audio, Vec3 /*position: not placed in space*/, float volume) {
   if (volume == 0 || !audio) return;
-  Object& o = world().CreateObject("oneShotAudio");
-  auto& src = o.AddComponent<AudioSource>();
-  src.SetClip(audio);
-  src.SetVolume(volume);
-  src.loop = false;
-  src.Play();
-  world().Destroy(o, audio->length);
+  AudioSource& src = PlayOnNewObject("oneShotAudio", audio, volume, false);
+  world().Destroy(src.object(), audio->length);
 }
 
 Ref<AudioSource> AudioController::PlaySound(const AudioClip& audio, Vec3 /*position*/, float volume, bool loop) {
   if (volume == 0 || !audio) return {};
-  Object& o = world().CreateObject("oneAudio");
+  return PlayOnNewObject("oneAudio", audio, volume, loop);
+}
+
+AudioSource& AudioController::PlayOnNewObject(const char* name, const AudioClip& audio, float volume, bool loop) {
+  Object& o = world().CreateObject(name);
   auto& src = o.AddComponent<AudioSource>();
   src.SetClip(audio);
   src.SetVolume(volume);

@@ -57,6 +57,8 @@ class AudioController : public Component {
   Ref<AudioSource> PlaySound(const AudioClip& audio, Vec3 position, float volume, bool loop);
 
  private:
+  void PlayOn(AudioSource* source, const AudioClip& clip);
+  AudioSource& PlayOnNewObject(const char* name, const AudioClip& audio, float volume, bool loop);
   bool isDuplicate_ = false;
 };
 

@@ -16,7 +16,7 @@ void GameController::Start() {
 
 std::string GameController::FilePath() const {
   const std::string& dir = world().config().dataDir;
-  return dir.empty() ? std::string() : dir + "/SavedData.dat";
+  return dir.empty() ? std::string() : Files::Join(dir, "SavedData.dat");
 }
 
 void GameController::LoadSavedData() {

@@ -1,5 +1,7 @@
 #include "games/animals/animals_puzzle_gameplay.h"
 
+#include <algorithm>
+
 #include "platform/hit_area.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -356,17 +358,16 @@ void AnimalsPuzzle_GamePlay::OnReleased(Vec2 screenPosition) {
   const bool right = outline && outline->flatMapID == piece->shapePieceID && !outline->correctPieceLocated &&
                      outline->flatMapID >= 0 &&
                      static_cast<size_t>(outline->flatMapID) < currentShapePositionMatchList.size();
+  piece->SetReleaseOptions(right);
   if (right) {
     outline->correctPieceLocated = true;
     Vec2 at = currentShapePositionMatchList[static_cast<size_t>(outline->flatMapID)].shapePiecePosition;
     pieceObject->SetLocalPosition({at.x, at.y, 0});
     piece->isInCorrectPosition = true;
     pieceObject->SetLocalRotation(0);
-    piece->SetNewSortingOrder(4);
     if (auto* area = pieceObject->GetComponent<Collider2D>()) area->SetEnabled(false);
     PlayOneShot(correctPositionedSound);
   } else {
-    piece->SetNewSortingOrder(5);
     if (isTutorialScene && startObjectPosition) pieceObject->SetPosition(*startObjectPosition);
     startObjectPosition.reset();
     PlayOneShot(incorrectPositionedSound);
@@ -375,11 +376,11 @@ void AnimalsPuzzle_GamePlay::OnReleased(Vec2 screenPosition) {
   selectedPressedShapePiece.Reset();
   shiftAmount.reset();
   if (winned) return;
-  bool allPlaced = !currentShapeAndShapeMap.empty();
-  for (auto& pair : currentShapeAndShapeMap) {
-    AnimalPiece* x = pair.shapePiece.Get();
-    if (x && !x->isInCorrectPosition) allPlaced = false;
-  }
+  const bool allPlaced = !currentShapeAndShapeMap.empty() &&
+                         std::ranges::none_of(currentShapeAndShapeMap, [](const ShapeAndShapeMap& pair) {
+                           const AnimalPiece* x = pair.shapePiece.Get();
+                           return x && !x->isInCorrectPosition;
+                         });
   if (allPlaced && !canGoToNextShape) {
     canGoToNextShape = true;
     Log::Info("wins animal");
