@@ -33,16 +33,23 @@ namespace {
 
 constexpr int kSoundRate = 22050;
 
-std::string Fnv(const std::string& data) {
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : data) {
-    h ^= c;
+// FNV-1a, 64 bits: fast, and plenty to tell one input from the next.
+constexpr uint64_t kFnvBasis = 1469598103934665603ull;
+uint64_t FnvMix(uint64_t h, const char* data, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    h ^= static_cast<unsigned char>(data[i]);
     h *= 1099511628211ull;
   }
+  return h;
+}
+
+std::string Hex(uint64_t h) {
   char buf[17];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
   return buf;
 }
+
+std::string Fnv(const std::string& data) { return Hex(FnvMix(kFnvBasis, data.data(), data.size())); }
 
 // Size and modification time: enough to notice a changed font or program
 // without reading megabytes on every build.
@@ -498,6 +505,14 @@ std::vector<std::string> MakeLetter(const Node& e, const std::string& outDir, co
 }
 
 }  // namespace
+
+std::string HashOfFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  uint64_t h = kFnvBasis;
+  char buf[1 << 16];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) h = FnvMix(h, buf, static_cast<size_t>(in.gcount()));
+  return Hex(h);
+}
 
 Plan LoadPlan(const PlanOptions& options) {
   Plan plan;
