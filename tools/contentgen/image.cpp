@@ -285,25 +285,15 @@ Image WithDropShadow(const Image& src, float sigma, float dx, float dy, float op
 
 std::vector<float> ErodeAlpha(const Image& src, int r) {
   int w = src.Width(), h = src.Height();
-  std::vector<float> a(static_cast<size_t>(w) * h), mid(a.size()), out(a.size());
+  std::vector<float> a(static_cast<size_t>(w) * h);
   for (size_t i = 0; i < a.size(); ++i) a[i] = src.Pixels()[i].a;
+  // Outside the picture counts as transparent: the band within r of an
+  // edge erodes to nothing, and inside it the square lies wholly within.
+  auto out = Extreme(a, w, h, r, false);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      float m = 1;
-      for (int i = -r; i <= r; ++i) {
-        int sx = x + i;
-        m = std::min(m, (sx < 0 || sx >= w) ? 0.0f : a[static_cast<size_t>(y) * w + sx]);
-      }
-      mid[static_cast<size_t>(y) * w + x] = m;
-    }
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      float m = 1;
-      for (int i = -r; i <= r; ++i) {
-        int sy = y + i;
-        m = std::min(m, (sy < 0 || sy >= h) ? 0.0f : mid[static_cast<size_t>(sy) * w + x]);
-      }
-      out[static_cast<size_t>(y) * w + x] = m;
+      float& m = out[static_cast<size_t>(y) * w + x];
+      m = (x < r || y < r || x >= w - r || y >= h - r) ? 0.0f : std::min(m, 1.0f);
     }
   return out;
 }

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <thread>
 
@@ -18,19 +17,6 @@
 #include "plan.h"
 
 namespace {
-
-std::string HashOfFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  uint64_t h = 1469598103934665603ull;
-  char buf[1 << 16];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    for (std::streamsize i = 0; i < in.gcount(); ++i) {
-      h ^= static_cast<unsigned char>(buf[i]);
-      h *= 1099511628211ull;
-    }
-  }
-  return std::to_string(h);
-}
 
 int Usage() {
   std::fprintf(stderr, "usage: contentgen --assets DIR --out DIR [--jobs N] [--stamp FILE]\n");
@@ -56,7 +42,7 @@ int main(int argc, char** argv) {
   if (options.assetsDir.empty() || options.outDir.empty()) return Usage();
   auto start = std::chrono::steady_clock::now();
   // Any change to the tool remakes everything it made.
-  options.toolHash = HashOfFile("/proc/self/exe");
+  options.toolHash = contentgen::HashOfFile("/proc/self/exe");
   contentgen::RunReport report;
   try {
     contentgen::CheckFonts();

@@ -246,46 +246,40 @@ PieceSet CutJigsaw(const Image& whole, int count, unsigned seed) {
 
 PieceSet SplitComponents(const Image& whole) {
   const int w = whole.Width(), h = whole.Height();
-  const float kSolid = 0.25f;  // pixels that decide connectivity
+  constexpr float kSolid = 0.25f;  // pixels that decide connectivity
   std::vector<int> label(static_cast<size_t>(w) * h, -1);
   auto idx = [w](int x, int y) { return static_cast<size_t>(y) * w + x; };
-  int count = 0;
   std::deque<std::pair<int, int>> queue;
+  // Spreads each queued pixel's label to its unlabelled 8-neighbours whose
+  // alpha passes `joins`, until the queue is empty.
+  auto grow = [&](auto joins) {
+    while (!queue.empty()) {
+      auto [cx, cy] = queue.front();
+      queue.pop_front();
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          int nx = cx + dx, ny = cy + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          if (label[idx(nx, ny)] >= 0 || !joins(whole.At(nx, ny).a)) continue;
+          label[idx(nx, ny)] = label[idx(cx, cy)];
+          queue.push_back({nx, ny});
+        }
+    }
+  };
+  auto solid = [](float a) { return a >= kSolid; };
+  int count = 0;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      if (label[idx(x, y)] >= 0 || whole.At(x, y).a < kSolid) continue;
-      label[idx(x, y)] = count;
+      if (label[idx(x, y)] >= 0 || !solid(whole.At(x, y).a)) continue;
+      label[idx(x, y)] = count++;
       queue.push_back({x, y});
-      while (!queue.empty()) {
-        auto [cx, cy] = queue.front();
-        queue.pop_front();
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) {
-            int nx = cx + dx, ny = cy + dy;
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-            if (label[idx(nx, ny)] >= 0 || whole.At(nx, ny).a < kSolid) continue;
-            label[idx(nx, ny)] = count;
-            queue.push_back({nx, ny});
-          }
-      }
-      ++count;
+      grow(solid);
     }
   // Faint pixels join the nearest part, growing outwards from all at once.
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       if (label[idx(x, y)] >= 0) queue.push_back({x, y});
-  while (!queue.empty()) {
-    auto [cx, cy] = queue.front();
-    queue.pop_front();
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) {
-        int nx = cx + dx, ny = cy + dy;
-        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-        if (label[idx(nx, ny)] >= 0 || whole.At(nx, ny).a <= 0) continue;
-        label[idx(nx, ny)] = label[idx(cx, cy)];
-        queue.push_back({nx, ny});
-      }
-  }
+  grow([](float a) { return a > 0; });
   struct Part {
     int id;
     double area = 0, cx = 0, cy = 0;

@@ -33,16 +33,23 @@ namespace {
 
 constexpr int kSoundRate = 22050;
 
-std::string Fnv(const std::string& data) {
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : data) {
-    h ^= c;
+// FNV-1a, 64 bits: fast, and plenty to tell one input from the next.
+constexpr uint64_t kFnvBasis = 1469598103934665603ull;
+uint64_t FnvMix(uint64_t h, const char* data, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    h ^= static_cast<unsigned char>(data[i]);
     h *= 1099511628211ull;
   }
+  return h;
+}
+
+std::string Hex(uint64_t h) {
   char buf[17];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
   return buf;
 }
+
+std::string Fnv(const std::string& data) { return Hex(FnvMix(kFnvBasis, data.data(), data.size())); }
 
 // Size and modification time: enough to notice a changed font or program
 // without reading megabytes on every build.
@@ -93,6 +100,39 @@ void Save(const Image& img, const std::string& path) {
   std::string err;
   if (!WritePng(img, path, &err)) throw ContentError(err);
 }
+
+// A picture that jigsaws are cut from as well: rendered once a run, by
+// whichever of its jobs comes first (the others wait for it), and freed
+// when the last job that runs has used it. A job skipped as up to date
+// never takes its share, so the picture then stays until the plan goes.
+class SharedPicture {
+ public:
+  SharedPicture(const Json* entry, std::string where) : entry_(entry), where_(std::move(where)) {}
+  void AddUser() { ++users_; }
+  // Calls use(picture). Jobs of one picture may use it at the same time;
+  // it is freed only once every job counted has finished with it.
+  template <typename F>
+  void Use(F&& use) {
+    {
+      std::lock_guard lock(m_);
+      if (!rendered_) {
+        image_ = RenderPicture(Node(*entry_, where_));
+        rendered_ = true;
+      }
+    }
+    use(static_cast<const Image&>(image_));
+    std::lock_guard lock(m_);
+    if (--users_ == 0) image_ = Image();
+  }
+
+ private:
+  const Json* entry_;
+  std::string where_;
+  std::mutex m_;
+  bool rendered_ = false;
+  int users_ = 0;
+  Image image_;
+};
 
 struct VoiceStyle {
   std::string voice = "fa+f4";
@@ -213,9 +253,11 @@ class Builder {
     if (!e.IsObject()) e.Fail("expected an object");
     std::string rel = "pictures/" + group + "/" + name + ".png";
     const Json* j = &e.Json();
-    std::string where = e.Where();
-    Add(e, "pictures/" + group + "/" + name, j->dump() + fontStamp_, {rel}, [dir = o_.outDir, j, where, rel] {
-      Save(RenderPicture(Node(*j, where)), dir + "/" + rel);
+    auto picture = std::make_shared<SharedPicture>(j, e.Where());
+    picture->AddUser();
+    pictures_[group + "/" + name] = picture;
+    Add(e, "pictures/" + group + "/" + name, j->dump() + fontStamp_, {rel}, [dir = o_.outDir, picture, rel] {
+      picture->Use([&](const Image& img) { Save(img, dir + "/" + rel); });
       return std::vector<std::string>{rel};
     });
   }
@@ -377,7 +419,8 @@ class Builder {
     unsigned seed = static_cast<unsigned>(e.Int("seed", static_cast<int>(std::stoul(Fnv(name).substr(0, 7), nullptr, 16)), 0, 1 << 30));
     e.Done();
     const Json* pj = &pictures->Json()[pic];
-    std::string pwhere = pictures->Where() + "." + pic;
+    std::shared_ptr<SharedPicture> picture = pictures_.at(group + "/" + pic);
+    picture->AddUser();
     std::string rel = "pictures/" + group + "/" + name;
     std::vector<std::string> outputs;
     for (int i = 1; i <= count; ++i) {
@@ -387,9 +430,9 @@ class Builder {
     outputs.push_back(rel + "/pieces.json");
     std::string salt = pj->dump() + fontStamp_ + "|" + std::to_string(count) + "|" + std::to_string(seed);
     std::string wholeRel = "pictures/" + group + "/" + pic + ".png";
-    Add(e, "jigsaws/" + group + "/" + name, salt, outputs, [dir = o_.outDir, pj, pwhere, rel, count, seed, wholeRel] {
-      Image whole = RenderPicture(Node(*pj, pwhere));
-      PieceSet set = CutJigsaw(whole, count, seed);
+    Add(e, "jigsaws/" + group + "/" + name, salt, outputs, [dir = o_.outDir, picture, rel, count, seed, wholeRel] {
+      PieceSet set;
+      picture->Use([&](const Image& whole) { set = CutJigsaw(whole, count, seed); });
       fs::create_directories(dir + "/" + rel);
       auto files = WritePieces(set, dir, dir + "/" + rel, wholeRel);
       for (auto& f : files) f = f.substr(dir.size() + 1);
@@ -401,6 +444,7 @@ class Builder {
   Plan& plan_;
   std::string espeak_, fontStamp_;
   std::set<std::string> outputsSeen_;
+  std::map<std::string, std::shared_ptr<SharedPicture>> pictures_;  // by "group/name"
 };
 
 std::vector<std::string> MakeLetter(const Node& e, const std::string& outDir, const std::string& rel) {
@@ -461,6 +505,14 @@ std::vector<std::string> MakeLetter(const Node& e, const std::string& outDir, co
 }
 
 }  // namespace
+
+std::string HashOfFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  uint64_t h = kFnvBasis;
+  char buf[1 << 16];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) h = FnvMix(h, buf, static_cast<size_t>(in.gcount()));
+  return Hex(h);
+}
 
 Plan LoadPlan(const PlanOptions& options) {
   Plan plan;

@@ -36,6 +36,9 @@ struct PlanOptions {
   std::string espeak = "espeak-ng";
 };
 
+// A hash of a file's bytes (the tool hashes itself for toolHash).
+std::string HashOfFile(const std::string& path);
+
 // Reads every table; throws ContentError naming the file and entry at the
 // first damaged one.
 Plan LoadPlan(const PlanOptions& options);

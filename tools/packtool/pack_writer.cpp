@@ -45,12 +45,17 @@ bool HashFile(const std::string& file, PackAsset& asset, std::string* error) {
 
 PackWriter::PackWriter(std::string name) : name_(std::move(name)) {}
 
-bool PackWriter::Accept(const std::string& path, std::string* error) const {
+std::vector<PackWriter::Item>::iterator PackWriter::Slot(const std::string& path) {
+  return std::lower_bound(items_.begin(), items_.end(), path,
+                          [](const Item& i, const std::string& p) { return i.asset.path < p; });
+}
+
+bool PackWriter::Accept(const std::string& path, std::string* error) {
   std::string why;
   if (path == PackManifest::kFileName) return Fail(error, "pack.json is written by the pack writer, not added");
   if (!IsAllowedPackPath(path, &why)) return Fail(error, "'" + path + "' cannot go into a pack: it is " + why);
-  for (const Item& i : items_)
-    if (i.asset.path == path) return Fail(error, "'" + path + "' is added twice");
+  if (auto at = Slot(path); at != items_.end() && at->asset.path == path)
+    return Fail(error, "'" + path + "' is added twice");
   return true;
 }
 
@@ -61,7 +66,7 @@ bool PackWriter::Add(std::string path, Files::Bytes data, std::string* error) {
   item.asset.size = static_cast<int64_t>(data.size());
   item.asset.sha256 = detail::Sha256Hex(data.data(), data.size());
   item.data = std::move(data);
-  items_.push_back(std::move(item));
+  items_.insert(Slot(item.asset.path), std::move(item));
   return true;
 }
 
@@ -71,19 +76,16 @@ bool PackWriter::AddFile(std::string path, const std::string& sourceFile, std::s
   item.asset.path = std::move(path);
   if (!HashFile(sourceFile, item.asset, error)) return false;
   item.sourceFile = sourceFile;
-  items_.push_back(std::move(item));
+  items_.insert(Slot(item.asset.path), std::move(item));
   return true;
 }
 
 PackManifest PackWriter::Manifest() const {
   PackManifest m;
   m.name = name_;
-  std::vector<const Item*> sorted;
-  for (const Item& i : items_) sorted.push_back(&i);
-  std::sort(sorted.begin(), sorted.end(), [](const Item* a, const Item* b) { return a->asset.path < b->asset.path; });
-  for (const Item* i : sorted) {
-    m.assets.push_back(i->asset);
-    if (!scenes_ && i->asset.path.ends_with(".scene")) m.scenes.push_back(i->asset.path);
+  for (const Item& i : items_) {
+    m.assets.push_back(i.asset);
+    if (!scenes_ && i.asset.path.ends_with(".scene")) m.scenes.push_back(i.asset.path);
   }
   if (scenes_) m.scenes = *scenes_;
   return m;
@@ -125,13 +127,10 @@ bool PackWriter::Write(const std::string& outPath, std::string* error) const {
   // The buffers handed to libzip must live until zip_close.
   if (!AddEntry(PackManifest::kFileName, zip_source_buffer(z, manifestText.data(), manifestText.size(), 0)))
     return Abandon(std::string("cannot add pack.json: ") + zip_strerror(z));
-  std::vector<const Item*> sorted;
-  for (const Item& i : items_) sorted.push_back(&i);
-  std::sort(sorted.begin(), sorted.end(), [](const Item* a, const Item* b) { return a->asset.path < b->asset.path; });
-  for (const Item* i : sorted) {
-    zip_source_t* src = i->sourceFile.empty() ? zip_source_buffer(z, i->data.data(), i->data.size(), 0)
-                                              : zip_source_file(z, i->sourceFile.c_str(), 0, -1);
-    if (!AddEntry(i->asset.path, src)) return Abandon("cannot add '" + i->asset.path + "': " + zip_strerror(z));
+  for (const Item& i : items_) {
+    zip_source_t* src = i.sourceFile.empty() ? zip_source_buffer(z, i.data.data(), i.data.size(), 0)
+                                             : zip_source_file(z, i.sourceFile.c_str(), 0, -1);
+    if (!AddEntry(i.asset.path, src)) return Abandon("cannot add '" + i.asset.path + "': " + zip_strerror(z));
   }
   if (zip_close(z) != 0) {
     std::string text = std::string("cannot write ") + outPath + ": " + zip_strerror(z);

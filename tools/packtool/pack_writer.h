@@ -38,10 +38,11 @@ class PackWriter {
     Files::Bytes data;        // when added from memory
     std::string sourceFile;   // when added from disk
   };
-  bool Accept(const std::string& path, std::string* error) const;
+  std::vector<Item>::iterator Slot(const std::string& path);  // where `path` goes in items_
+  bool Accept(const std::string& path, std::string* error);
 
   std::string name_;
-  std::vector<Item> items_;
+  std::vector<Item> items_;  // in path order, the order of the manifest and the archive
   std::optional<std::vector<std::string>> scenes_;
 };
 
