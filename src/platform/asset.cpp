@@ -1,7 +1,6 @@
 #include "platform/asset.h"
 
 #include <cstring>
-#include <set>
 
 #include "platform/log.h"
 
@@ -90,11 +89,6 @@ void AssetCache::Put(const AssetSource* source, std::string_view kind, std::stri
 
 void AssetCache::Forget(const AssetSource* source) {
   std::erase_if(items_, [&](auto& kv) { return std::get<0>(kv.first) == source; });
-}
-
-void LogAssetProblemOnce(const std::string& message) {
-  static std::set<std::string> seen;
-  if (seen.insert(message).second) Log::Error(message);
 }
 
 }  // namespace kudak

@@ -19,6 +19,7 @@
 
 #include "platform/fields.h"
 #include "platform/files.h"
+#include "platform/log.h"
 #include "platform/math.h"
 
 namespace kudak {
@@ -132,8 +133,6 @@ struct AssetFieldTraits<AssetRef<T>> : std::true_type {
   }
 };
 
-void LogAssetProblemOnce(const std::string& message);
-
 template <class T>
 AssetRef<T> LoadAsset(AssetCache& cache, const std::shared_ptr<const AssetSource>& source, std::string_view path) {
   if (path.empty() || !source) return {};
@@ -141,7 +140,7 @@ AssetRef<T> LoadAsset(AssetCache& cache, const std::shared_ptr<const AssetSource
   std::shared_ptr<T> asset;
   if (auto bytes = source->Read(path)) asset = T::Parse(*bytes, path);
   if (!asset) {
-    LogAssetProblemOnce(std::string("missing or damaged ") + T::kKind + " '" + std::string(path) + "' in " +
+    Log::ErrorOnce(std::string("missing or damaged ") + T::kKind + " '" + std::string(path) + "' in " +
                         source->Describe());
     if constexpr (requires { T::StandIn(path); }) asset = T::StandIn(path);
     else return {};

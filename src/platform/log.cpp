@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
+#include <string>
 
 namespace kudak {
 namespace {
@@ -29,6 +31,13 @@ void Log::Write(LogLevel level, std::string_view text) {
   if (level >= ConsoleLevel()) {
     std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
   }
+}
+
+void Log::WriteOnce(LogLevel level, std::string_view text) {
+  static std::set<std::string, std::less<>> said;
+  if (said.find(text) != said.end()) return;
+  said.emplace(text);
+  Write(level, text);
 }
 
 void Log::SetConsoleLevel(LogLevel level) { ConsoleLevel() = level; }

@@ -20,6 +20,12 @@ inline void Info(std::string_view t) { Write(LogLevel::Info, t); }
 inline void Warning(std::string_view t) { Write(LogLevel::Warning, t); }
 inline void Error(std::string_view t) { Write(LogLevel::Error, t); }
 
+// Each distinct line once per process, for problems met every frame (a
+// missing picture drawn again and again, a clip that will not decode).
+void WriteOnce(LogLevel level, std::string_view text);
+inline void WarningOnce(std::string_view t) { WriteOnce(LogLevel::Warning, t); }
+inline void ErrorOnce(std::string_view t) { WriteOnce(LogLevel::Error, t); }
+
 // Lines below this level are not printed to the console (they still reach
 // captures). Default Info; tests run quieter.
 void SetConsoleLevel(LogLevel level);

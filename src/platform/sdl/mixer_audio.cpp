@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/detail/warn_once.h"
+#include "platform/log.h"
+
 
 namespace kudak {
 namespace {
@@ -39,7 +40,6 @@ int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f,
 
 }  // namespace
 
-using detail::WarnOnce;
 
 struct MixerAudioBackend::Impl {
   std::optional<NullAudioBackend> clock;  // set: the frame clock decides when voices end
@@ -107,7 +107,7 @@ struct MixerAudioBackend::Impl {
         c.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
       }
     }
-    if (!c.chunk) WarnOnce("cannot decode sound '" + clip.path + "': " + Mix_GetError());
+    if (!c.chunk) Log::WarningOnce("cannot decode sound '" + clip.path + "': " + Mix_GetError());
     if (c.chunk) chunkBytes += c.chunk->alen;
     chunks.push_front(std::move(c));
     chunkIndex[chunks.front().key] = chunks.begin();
@@ -143,11 +143,11 @@ MixerAudioBackend::MixerAudioBackend() : impl_(std::make_unique<Impl>()) {}
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(bool frameClock) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    WarnOnce(std::string("no sound: ") + SDL_GetError());
+    Log::WarningOnce(std::string("no sound: ") + SDL_GetError());
     return nullptr;
   }
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    WarnOnce(std::string("no sound: ") + Mix_GetError());
+    Log::WarningOnce(std::string("no sound: ") + Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
@@ -180,7 +180,7 @@ VoiceId MixerAudioBackend::StartVoice(const VoiceStart& start) {
   if (!chunk && !m.clock) return 0;
   int ch = chunk ? m.FreeChannel() : -1;
   if (chunk && ch < 0) {
-    WarnOnce("all " + std::to_string(kChannels) + " sound channels are busy; a sound was dropped");
+    Log::WarningOnce("all " + std::to_string(kChannels) + " sound channels are busy; a sound was dropped");
     if (!m.clock) return 0;
   }
   VoiceId id = m.clock ? m.clock->StartVoice(start) : ++m.next;
@@ -192,7 +192,7 @@ VoiceId MixerAudioBackend::StartVoice(const VoiceStart& start) {
       v.channel = ch;
       m.channelVoice[static_cast<size_t>(ch)] = id;
     } else {
-      WarnOnce(std::string("a sound did not start: ") + Mix_GetError());
+      Log::WarningOnce(std::string("a sound did not start: ") + Mix_GetError());
       if (!m.clock) return 0;
     }
   }

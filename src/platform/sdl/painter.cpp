@@ -11,8 +11,8 @@
 #include <unordered_map>
 
 #include "platform/draw_list.h"
+#include "platform/log.h"
 #include "platform/sdl/detail/shelf_packer.h"
-#include "platform/sdl/detail/warn_once.h"
 #include "platform/sdl/picture_decoder.h"
 #include "platform/sdl/text_raster.h"
 
@@ -220,7 +220,6 @@ void AppendSource(std::string& key, const AssetSource* s, const std::string& pat
 
 }  // namespace
 
-using detail::WarnOnce;
 
 struct Painter::Impl {
   SDL_Renderer* renderer;
@@ -302,7 +301,7 @@ struct Painter::Impl {
       }
       entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
       if (!entry.texture) {
-        WarnOnce("cannot make a texture of '" + path + "': " + SDL_GetError());
+        Log::WarningOnce("cannot make a texture of '" + path + "': " + SDL_GetError());
         return false;
       }
       band.resize(static_cast<size_t>(w) * kBandRows);
@@ -322,7 +321,7 @@ struct Painter::Impl {
     if (info.ok && !small && bandRows > 0) flush();
     if (!info.ok) {
       const bool refused = entry.width > 0 && !entry.texture && !small;  // and said why
-      if (!refused) WarnOnce("cannot decode picture '" + path + "': " + info.error);
+      if (!refused) Log::WarningOnce("cannot decode picture '" + path + "': " + info.error);
       if (entry.texture) SDL_DestroyTexture(entry.texture);
       if (small) SDL_FreeSurface(small);
       entry.texture = nullptr;
@@ -335,7 +334,7 @@ struct Painter::Impl {
     if (small) {
       if (!pictureAtlas.Place(small, entry)) entry.texture = SDL_CreateTextureFromSurface(renderer, small);
       SDL_FreeSurface(small);
-      if (!entry.texture) WarnOnce("cannot make a texture of '" + path + "': " + SDL_GetError());
+      if (!entry.texture) Log::WarningOnce("cannot make a texture of '" + path + "': " + SDL_GetError());
     }
     if (entry.texture && entry.page < 0) {
       SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -372,7 +371,7 @@ struct Painter::Impl {
     if (n == 0 || item.indices.empty()) return;
     for (int i : item.indices) {
       if (i < 0 || static_cast<size_t>(i) >= n) {
-        WarnOnce("a mesh with indices outside its vertices was not drawn");
+        Log::WarningOnce("a mesh with indices outside its vertices was not drawn");
         return;
       }
     }
@@ -392,7 +391,7 @@ struct Painter::Impl {
     }
     if (magenta) {
       std::string path = item.texture ? item.texture->path : std::string("(unnamed)");
-      WarnOnce("missing picture '" + path + "' is drawn as a magenta box");
+      Log::WarningOnce("missing picture '" + path + "' is drawn as a magenta box");
     }
     vertices.resize(n);
     for (size_t i = 0; i < n; ++i) {
@@ -442,7 +441,7 @@ struct Painter::Impl {
       entry.hasSource = true;
     }
     if (bmp.width > maxTextureWidth || bmp.height > maxTextureHeight) {
-      WarnOnce("a text of " + std::to_string(bmp.width) + " x " + std::to_string(bmp.height) +
+      Log::WarningOnce("a text of " + std::to_string(bmp.width) + " x " + std::to_string(bmp.height) +
                " pixels is too large to draw");
     } else if (bmp.width > 0 && bmp.height > 0) {
       // White everywhere, coverage in alpha: tinting by the vertex colour

@@ -10,7 +10,6 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/sdl/detail/bidi.h"
-#include "platform/sdl/detail/warn_once.h"
 
 namespace kudak {
 namespace {
@@ -43,7 +42,6 @@ bool IsNeutral(char32_t c) {
 
 }  // namespace
 
-using detail::WarnOnce;
 
 struct TextRaster::Impl {
   std::vector<std::string> dirs;
@@ -57,7 +55,7 @@ struct TextRaster::Impl {
     f->font = rw ? TTF_OpenFontRW(rw, 1, 32) : nullptr;
     if (!f->font) {
       failed.insert(key);
-      WarnOnce("cannot open font " + name + ": " + TTF_GetError());
+      Log::WarningOnce("cannot open font " + name + ": " + TTF_GetError());
       return nullptr;
     }
     f->size = 32;
@@ -82,7 +80,7 @@ struct TextRaster::Impl {
   FontFile* DefaultFace(bool bold) {
     FontFile* f = FileFace(bold ? "NotoNaskhArabic-Bold.ttf" : "NotoNaskhArabic-Regular.ttf");
     if (!f && bold) f = FileFace("NotoNaskhArabic-Regular.ttf");
-    if (!f) WarnOnce("no default font found (NotoNaskhArabic-Regular.ttf); texts are not drawn");
+    if (!f) Log::WarningOnce("no default font found (NotoNaskhArabic-Regular.ttf); texts are not drawn");
     return f;
   }
 
@@ -98,7 +96,7 @@ struct TextRaster::Impl {
     auto bytes = source->Read(asset.path);
     if (!bytes) {
       failed.insert(key);
-      WarnOnce("cannot read font '" + asset.path + "' from " + source->Describe());
+      Log::WarningOnce("cannot read font '" + asset.path + "' from " + source->Describe());
       return nullptr;
     }
     FontFile* f = Open(key, std::move(*bytes), "'" + asset.path + "'");
