@@ -274,21 +274,22 @@ void DesktopFrontEnd::Pace(int maxFps) {
   lastPace_ = now;
 }
 
-void DesktopFrontEnd::Draw(World& world) {
+void DesktopFrontEnd::Build(World& world) {
   SyncScreen(world);
   BuildDrawList(world, *list_);
+}
+
+void DesktopFrontEnd::Paint(World& world) {
   const auto& screen = world.System<Screen>();
   painter_->Paint(*list_, screen.width, screen.height);
 }
 
 void DesktopFrontEnd::Present(World& world) {
-  SyncScreen(world);
-  BuildDrawList(world, *list_);
+  Build(world);
   // A frame the same as the one on screen is not drawn again: a still
   // screen costs next to nothing (and a tablet's battery lasts).
   if (!stale_ && *list_ == *shown_) return;
-  const auto& screen = world.System<Screen>();
-  painter_->Paint(*list_, screen.width, screen.height);
+  Paint(world);
   SDL_RenderPresent(renderer_);
   std::swap(list_, shown_);
   stale_ = false;
@@ -296,7 +297,8 @@ void DesktopFrontEnd::Present(World& world) {
 }
 
 std::optional<RgbaImage> DesktopFrontEnd::Capture(World& world) {
-  Draw(world);
+  Build(world);
+  Paint(world);
   stale_ = true;  // the back buffer now holds this frame, shown or not
   const auto& screen = world.System<Screen>();
   RgbaImage img;

@@ -83,7 +83,8 @@ class DesktopFrontEnd {
 
  private:
   DesktopFrontEnd() = default;
-  void Draw(World& world);
+  void Build(World& world);  // the screen's size and the frame's draw list
+  void Paint(World& world);  // that list into the back buffer
   void SyncScreen(World& world);
   void ToggleFullscreen();
   int PointerForFinger(int64_t finger, bool create);

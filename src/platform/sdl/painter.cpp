@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -538,8 +539,8 @@ struct Painter::Impl {
       if (idx[i] < 0 || idx[i] > 3) return false;
       in[i / 3] |= 1 << idx[i];
     }
-    auto count = [](int m) { return (m & 1) + (m >> 1 & 1) + (m >> 2 & 1) + (m >> 3 & 1); };
-    if (count(in[0]) != 3 || count(in[1]) != 3 || (in[0] | in[1]) != 0xF) return false;
+    if (std::popcount(unsigned(in[0])) != 3 || std::popcount(unsigned(in[1])) != 3 || (in[0] | in[1]) != 0xF)
+      return false;
     const int shared = in[0] & in[1];
     int a = -1, b = -1;
     for (int v = 0; v < 4; ++v)
