@@ -31,12 +31,16 @@ Vec2 Camera::WorldToScreenPoint(Vec2 w) const { return WorldToScreenMatrix().App
 Vec2 Camera::ScreenToWorldPoint(Vec2 s) const { return WorldToScreenMatrix().Inverse().Apply(s); }
 
 Camera* Camera::Main(World& world) {
-  Camera* first = nullptr;
-  for (Camera* c : world.FindComponents<Camera>(false)) {
-    if (c->object().tag == "MainCamera") return c;
-    if (!first) first = c;
-  }
-  return first;
+  // Asked every frame (drawing, touches): no list is built.
+  Camera *first = nullptr, *tagged = nullptr;
+  world.ForEachComponent<Camera>(
+      [&](Camera* c) {
+        if (c->object().tag == "MainCamera") tagged = c;
+        if (!first) first = c;
+        return tagged == nullptr;
+      },
+      false);
+  return tagged ? tagged : first;
 }
 
 }  // namespace kudak

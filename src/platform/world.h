@@ -103,9 +103,15 @@ class World {
   }
   template <class T> std::vector<T*> FindComponents(bool includeInactive = true) const {
     std::vector<T*> out;
-    for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyQueued_ && (includeInactive || c->isActiveAndEnabled())) out.push_back(t);
+    ForEachComponent<T>([&](T* t) { out.push_back(t); return true; }, includeInactive);
     return out;
+  }
+  // Calls `f(T*)` for each T in creation order while it answers true:
+  // FindComponents without building a list, for lookups made every frame.
+  template <class T, class F> void ForEachComponent(F&& f, bool includeInactive = true) const {
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyQueued_ && (includeInactive || c->isActiveAndEnabled()))
+        if (!f(t)) return;
   }
   Component* FindComponentByType(std::string_view typeName) const;
   size_t ObjectCount() const { return objectCount_; }
