@@ -19,17 +19,18 @@
 
 #include <unistd.h>
 
-#include "platform/camera.h"
-#include "platform/canvas.h"
-#include "platform/files.h"
-#include "platform/log.h"
+#include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/io/files.h"
+#include "platform/core/log.h"
 #include "platform/sdl/desktop_front_end.h"
 #include "platform/sdl/image.h"
-#include "platform/shape_renderer.h"
-#include "platform/sprite_renderer.h"
-#include "platform/text_mesh.h"
-#include "platform/ui_widgets.h"
-#include "platform/world.h"
+#include "platform/render/shape_renderer.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/text_mesh.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/core/world.h"
 
 using namespace kudak;
 

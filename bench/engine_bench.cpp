@@ -2,11 +2,11 @@
 // running sequences, 200 hit areas and one point hit test per frame.
 #include <benchmark/benchmark.h>
 
-#include "platform/hit_area.h"
-#include "platform/physics2d.h"
-#include "platform/shape_renderer.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/physics/hit_area.h"
+#include "platform/physics/physics2d.h"
+#include "platform/render/shape_renderer.h"
+#include "platform/anim/tween.h"
+#include "platform/core/world.h"
 
 namespace kudak {
 namespace {

@@ -27,15 +27,15 @@
 
 #include "app/app.h"
 #include "app/scenario_runner.h"
-#include "platform/asset_library.h"
-#include "platform/camera.h"
-#include "platform/files.h"
-#include "platform/frame_clock.h"
-#include "platform/log.h"
-#include "platform/scene_manager.h"
+#include "platform/scene/asset_library.h"
+#include "platform/render/camera.h"
+#include "platform/io/files.h"
+#include "platform/core/frame_clock.h"
+#include "platform/core/log.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/sdl/desktop_front_end.h"
 #include "platform/sdl/image.h"
-#include "platform/sprite_renderer.h"
+#include "platform/render/sprite_renderer.h"
 
 using namespace kudak;
 

@@ -6,11 +6,11 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/http.h"
-#include "platform/log.h"
-#include "platform/pack.h"
-#include "platform/pack_stream.h"
-#include "platform/world.h"
+#include "platform/io/http.h"
+#include "platform/core/log.h"
+#include "platform/io/pack.h"
+#include "platform/io/pack_stream.h"
+#include "platform/core/world.h"
 
 int main(int argc, char** argv) {
   using namespace kudak;

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/application.h"
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/scene_manager.h"
+#include "platform/core/application.h"
+#include "platform/io/files.h"
+#include "platform/core/log.h"
+#include "platform/scene/scene_manager.h"
 
 namespace kudak {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace kudak {
 

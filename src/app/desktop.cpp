@@ -4,9 +4,9 @@
 
 #include "app/app.h"
 #include "app/scenario_runner.h"
-#include "platform/application.h"
-#include "platform/files.h"
-#include "platform/log.h"
+#include "platform/core/application.h"
+#include "platform/io/files.h"
+#include "platform/core/log.h"
 #include "platform/sdl/desktop_front_end.h"
 
 namespace kudak {

@@ -7,8 +7,8 @@
 #include "app/app.h"
 #include "app/desktop.h"
 #include "app/scenario_runner.h"
-#include "platform/application.h"
-#include "platform/log.h"
+#include "platform/core/application.h"
+#include "platform/core/log.h"
 
 using namespace kudak;
 

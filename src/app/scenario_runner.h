@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace kudak {
 

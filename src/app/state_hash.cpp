@@ -1,9 +1,9 @@
 #include "app/state_hash.h"
 
-#include "platform/asset.h"
-#include "platform/audio.h"
-#include "platform/field_path.h"
-#include "platform/world.h"
+#include "platform/scene/asset.h"
+#include "platform/audio/audio.h"
+#include "platform/core/field_path.h"
+#include "platform/core/world.h"
 
 namespace kudak {
 namespace {

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/application.h"
-#include "platform/field_path.h"
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/pack_stream.h"
-#include "platform/prefs.h"
-#include "platform/scene_manager.h"
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/core/application.h"
+#include "platform/core/field_path.h"
+#include "platform/io/files.h"
+#include "platform/core/log.h"
+#include "platform/io/pack_stream.h"
+#include "platform/io/prefs.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/io/settings.h"
+#include "platform/core/world.h"
 
 namespace kudak {
 namespace {

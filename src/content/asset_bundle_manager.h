@@ -20,10 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/http.h"
-#include "platform/pack.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/component.h"
+#include "platform/io/http.h"
+#include "platform/io/pack.h"
+#include "platform/ui/text.h"
+#include "platform/ui/slider.h"
 
 namespace kudak {
 

@@ -3,7 +3,7 @@
 #include "content/asset_bundle_manager.h"
 #include "content/force_update.h"
 #include "content/pack_variants.h"
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 
 namespace kudak {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/application.h"
-#include "platform/files.h"
-#include "platform/http.h"
-#include "platform/log.h"
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/core/application.h"
+#include "platform/io/files.h"
+#include "platform/io/http.h"
+#include "platform/core/log.h"
+#include "platform/io/settings.h"
+#include "platform/core/world.h"
 
 namespace kudak {
 

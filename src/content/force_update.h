@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/component.h"
+#include "platform/ui/text.h"
 
 namespace kudak {
 

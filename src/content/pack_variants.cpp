@@ -1,12 +1,12 @@
 #include "content/pack_variants.h"
 
-#include "platform/asset_library.h"
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/scene_file.h"
-#include "platform/scene_manager.h"
-#include "platform/world.h"
+#include "platform/scene/asset_library.h"
+#include "platform/io/files.h"
+#include "platform/core/log.h"
+#include "platform/io/prefs.h"
+#include "platform/scene/scene_file.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/core/world.h"
 
 namespace kudak {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/prefs.h"
-#include "platform/world.h"
+#include "platform/io/prefs.h"
+#include "platform/core/world.h"
 
 namespace kudak {
 

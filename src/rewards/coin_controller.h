@@ -3,8 +3,8 @@
 // number up to the stored total, one step per `scoreTimer` seconds.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/component.h"
+#include "platform/ui/text.h"
 
 namespace kudak {
 

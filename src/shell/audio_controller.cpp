@@ -1,7 +1,7 @@
 #include "shell/audio_controller.h"
 
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "shell/service_instance.h"
 #include "shell/game_controller.h"
 

@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "platform/asset.h"
-#include "platform/audio_source.h"
-#include "platform/component.h"
+#include "platform/scene/asset.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/component.h"
 
 namespace kudak {
 

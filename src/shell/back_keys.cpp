@@ -1,10 +1,10 @@
 #include "shell/back_keys.h"
 
-#include "platform/application.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/object.h"
-#include "platform/scene_manager.h"
+#include "platform/core/application.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/scene/scene_manager.h"
 
 namespace kudak {
 

@@ -1,9 +1,9 @@
 #include "shell/fading_screen.h"
 
-#include "platform/input.h"
-#include "platform/scene_manager.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/core/input.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/anim/tween.h"
+#include "platform/core/world.h"
 #include "shell/service_instance.h"
 
 namespace kudak {

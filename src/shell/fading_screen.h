@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/action.h"
-#include "platform/component.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/action.h"
+#include "platform/core/component.h"
+#include "platform/ui/image.h"
 
 namespace kudak {
 

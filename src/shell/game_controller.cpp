@@ -1,8 +1,8 @@
 #include "shell/game_controller.h"
 
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/io/files.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "shell/service_instance.h"
 #include "shell/audio_controller.h"
 

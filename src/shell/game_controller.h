@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 #include "shell/saved_data.h"
 
 namespace kudak {

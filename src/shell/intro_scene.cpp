@@ -1,7 +1,7 @@
 #include "shell/intro_scene.h"
 
-#include "platform/scene_manager.h"
-#include "platform/world.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/core/world.h"
 #include "shell/audio_controller.h"
 
 namespace kudak {

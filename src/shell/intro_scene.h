@@ -3,9 +3,9 @@
 // the background.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/skeletal_animation.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/component.h"
+#include "platform/anim/skeletal_animation.h"
+#include "platform/ui/button.h"
 
 namespace kudak {
 

@@ -1,6 +1,6 @@
 #include "shell/keep_alive.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "shell/service_instance.h"
 
 namespace kudak {

@@ -3,7 +3,7 @@
 // object alive with no duplicate check.
 #pragma once
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace kudak {
 

@@ -1,8 +1,8 @@
 #include "shell/loading_screen.h"
 
-#include "platform/input.h"
-#include "platform/scene_manager.h"
-#include "platform/world.h"
+#include "platform/core/input.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/core/world.h"
 #include "shell/service_instance.h"
 
 namespace kudak {

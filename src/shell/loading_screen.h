@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "platform/action.h"
-#include "platform/component.h"
-#include "platform/skeletal_animation.h"
+#include "platform/core/action.h"
+#include "platform/core/component.h"
+#include "platform/anim/skeletal_animation.h"
 
 namespace kudak {
 

@@ -2,12 +2,12 @@
 
 #include "content/asset_bundle_manager.h"
 
-#include "platform/application.h"
-#include "platform/input.h"
-#include "platform/prefs.h"
-#include "platform/scene_manager.h"
-#include "platform/skeletal_animation.h"
-#include "platform/world.h"
+#include "platform/core/application.h"
+#include "platform/core/input.h"
+#include "platform/io/prefs.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/anim/skeletal_animation.h"
+#include "platform/core/world.h"
 #include "shell/audio_controller.h"
 #include "shell/game_controller.h"
 #include "shell/loading_screen.h"

@@ -9,10 +9,10 @@
 #include <array>
 #include <string>
 
-#include "platform/action.h"
-#include "platform/asset.h"
-#include "platform/component.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/action.h"
+#include "platform/scene/asset.h"
+#include "platform/core/component.h"
+#include "platform/ui/button.h"
 #include "shell/toggle_controller.h"
 
 namespace kudak {

@@ -4,9 +4,9 @@
 // the same ones (by token) when they are disabled.
 #pragma once
 
-#include "platform/action.h"
-#include "platform/component.h"
-#include "platform/input.h"
+#include "platform/core/action.h"
+#include "platform/core/component.h"
+#include "platform/core/input.h"
 
 namespace kudak {
 

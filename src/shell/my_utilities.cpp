@@ -1,7 +1,7 @@
 #include "shell/my_utilities.h"
 
-#include "platform/camera.h"
-#include "platform/log.h"
+#include "platform/render/camera.h"
+#include "platform/core/log.h"
 
 namespace kudak {
 

@@ -7,9 +7,9 @@
 #include <numeric>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/random.h"
-#include "platform/world.h"
+#include "platform/core/math.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
 
 namespace kudak {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/fields.h"
+#include "platform/core/fields.h"
 
 namespace kudak {
 

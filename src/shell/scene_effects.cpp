@@ -1,7 +1,7 @@
 #include "shell/scene_effects.h"
 
-#include "platform/skeletal_animation.h"
-#include "platform/world.h"
+#include "platform/anim/skeletal_animation.h"
+#include "platform/core/world.h"
 
 namespace kudak {
 

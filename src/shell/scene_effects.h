@@ -2,8 +2,8 @@
 // back to idle, and a particle effect that removes its object when done.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/particle_system.h"
+#include "platform/core/component.h"
+#include "platform/anim/particle_system.h"
 
 namespace kudak {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/input.h"
-#include "platform/scene_manager.h"
-#include "platform/world.h"
+#include "platform/core/input.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/core/world.h"
 
 namespace kudak {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/component.h"
+#include "platform/ui/text.h"
 
 namespace kudak {
 

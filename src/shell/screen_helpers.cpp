@@ -1,11 +1,11 @@
 #include "shell/screen_helpers.h"
 
-#include "platform/application.h"
-#include "platform/camera.h"
-#include "platform/field_path.h"
-#include "platform/object.h"
-#include "platform/screen.h"
-#include "platform/text_mesh.h"
+#include "platform/core/application.h"
+#include "platform/render/camera.h"
+#include "platform/core/field_path.h"
+#include "platform/core/object.h"
+#include "platform/core/screen.h"
+#include "platform/render/text_mesh.h"
 
 namespace kudak {
 

@@ -4,8 +4,8 @@
 // start-up scene seen again) destroys its own object.
 #pragma once
 
-#include "platform/ref.h"
-#include "platform/world.h"
+#include "platform/core/ref.h"
+#include "platform/core/world.h"
 
 namespace kudak {
 

@@ -1,6 +1,6 @@
 #include "shell/shell_components.h"
 
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 #include "rewards/coin_controller.h"
 #include "shell/audio_controller.h"
 #include "shell/back_keys.h"

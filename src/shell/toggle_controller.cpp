@@ -1,7 +1,7 @@
 #include "shell/toggle_controller.h"
 
-#include "platform/log.h"
-#include "platform/tween.h"
+#include "platform/core/log.h"
+#include "platform/anim/tween.h"
 #include "shell/audio_controller.h"
 
 namespace kudak {

@@ -4,10 +4,10 @@
 // click sound, so turning effects off is silent and turning them on clicks.
 #pragma once
 
-#include "platform/action.h"
-#include "platform/canvas.h"
-#include "platform/component.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/action.h"
+#include "platform/ui/canvas.h"
+#include "platform/core/component.h"
+#include "platform/ui/image.h"
 
 namespace kudak {
 

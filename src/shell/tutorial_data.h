@@ -4,9 +4,9 @@
 // name a game's own piece types define their Fields with that game.
 #pragma once
 
-#include "platform/fields.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/fields.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace kudak {
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "content/pack_manager_fixture.h"
-#include "platform/settings.h"
+#include "platform/io/settings.h"
 
 namespace kudak {
 namespace {

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "local_server.h"
-#include "platform/application.h"
-#include "platform/files.h"
-#include "platform/http.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/application.h"
+#include "platform/io/files.h"
+#include "platform/io/http.h"
+#include "platform/ui/text.h"
 #include "support/game_test.h"
 
 namespace kudak {

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "content/asset_bundle_manager.h"
-#include "platform/application.h"
-#include "platform/files.h"
-#include "platform/http.h"
-#include "platform/pack.h"
-#include "platform/prefs.h"
-#include "platform/scene_manager.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/application.h"
+#include "platform/io/files.h"
+#include "platform/io/http.h"
+#include "platform/io/pack.h"
+#include "platform/io/prefs.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/ui/text.h"
+#include "platform/ui/slider.h"
 #include "support/game_test.h"
 #include "support/test_packs.h"
 

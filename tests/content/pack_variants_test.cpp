@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/pack_manager_fixture.h"
+#include "platform/ui/button.h"
 
 namespace kudak {
 namespace {

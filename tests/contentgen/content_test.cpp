@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "audio.h"
-#include "platform/log.h"
-#include "platform/rig.h"
+#include "platform/core/log.h"
+#include "platform/anim/rig.h"
 #include "draw.h"
 #include "image.h"
 #include "node.h"

@@ -2,10 +2,10 @@
 // read back, never a crash or a leak.
 #include <cstdint>
 
-#include "platform/asset.h"
-#include "platform/log.h"
-#include "platform/pack.h"
-#include "platform/world.h"
+#include "platform/scene/asset.h"
+#include "platform/core/log.h"
+#include "platform/io/pack.h"
+#include "platform/core/world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = (kudak::Log::SetConsoleLevel(kudak::LogLevel::Error), true);

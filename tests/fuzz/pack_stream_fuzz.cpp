@@ -2,7 +2,7 @@
 // hashes or none, never a crash or a hang.
 #include <cstdint>
 
-#include "platform/pack_stream.h"
+#include "platform/io/pack_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kudak::PackStreamHasher h;

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/asset_library.h"
-#include "platform/log.h"
-#include "platform/scene_file.h"
-#include "platform/world.h"
+#include "platform/scene/asset_library.h"
+#include "platform/core/log.h"
+#include "platform/scene/scene_file.h"
+#include "platform/core/world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = (kudak::Log::SetConsoleLevel(kudak::LogLevel::Error), true);

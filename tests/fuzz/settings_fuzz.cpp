@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/log.h"
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/io/settings.h"
+#include "platform/core/world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = (kudak::Log::SetConsoleLevel(kudak::LogLevel::Error), true);

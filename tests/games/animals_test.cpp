@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "games/animals/animals_puzzle_gameplay.h"
-#include "platform/asset_library.h"
-#include "platform/audio.h"
-#include "platform/prefs.h"
+#include "platform/scene/asset_library.h"
+#include "platform/audio/audio.h"
+#include "platform/io/prefs.h"
 #include "rewards/coin_controller.h"
 #include "shell/game_controller.h"
 #include "support/game_test.h"

@@ -6,8 +6,8 @@
 #include "clock.h"
 #include "config.h"
 #include "local_server.h"
-#include "platform/http.h"
-#include "platform/world.h"
+#include "platform/io/http.h"
+#include "platform/core/world.h"
 #include "scores.h"
 
 namespace kudak {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/skeletal_animation.h"
+#include "platform/anim/skeletal_animation.h"
 #include "shell/loading_screen.h"
 #include "support/game_test.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/application.h"
-#include "platform/camera.h"
-#include "platform/input.h"
-#include "platform/screen.h"
-#include "platform/text_mesh.h"
+#include "platform/core/application.h"
+#include "platform/render/camera.h"
+#include "platform/core/input.h"
+#include "platform/core/screen.h"
+#include "platform/render/text_mesh.h"
 #include "shell/back_keys.h"
 #include "shell/my_touch_manager.h"
 #include "shell/screen_helpers.h"

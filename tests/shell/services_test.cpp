@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/asset_library.h"
-#include "platform/audio.h"
-#include "platform/files.h"
-#include "platform/prefs.h"
+#include "platform/scene/asset_library.h"
+#include "platform/audio/audio.h"
+#include "platform/io/files.h"
+#include "platform/io/prefs.h"
 #include "rewards/coin_controller.h"
 #include "shell/audio_controller.h"
 #include "shell/fading_screen.h"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/http.h"
-#include "platform/log.h"
+#include "platform/io/http.h"
+#include "platform/core/log.h"
 
 namespace kudak::test {
 

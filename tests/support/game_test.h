@@ -14,10 +14,10 @@
 
 #include "app/app.h"
 #include "app/scenario_runner.h"
-#include "platform/asset_library.h"
-#include "platform/log.h"
-#include "platform/scene_manager.h"
-#include "platform/world.h"
+#include "platform/scene/asset_library.h"
+#include "platform/core/log.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/core/world.h"
 
 namespace kudak::test {
 

@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 extern char** environ;
 

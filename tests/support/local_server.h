@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/http.h"
+#include "platform/io/files.h"
+#include "platform/io/http.h"
 
 namespace kudak::testing {
 

@@ -12,9 +12,9 @@
 
 #include "local_server.h"
 #include "pack_writer.h"
-#include "platform/detail/sha256.h"
-#include "platform/files.h"
-#include "platform/pack.h"
+#include "platform/io/detail/sha256.h"
+#include "platform/io/files.h"
+#include "platform/io/pack.h"
 
 namespace kudak::test {
 

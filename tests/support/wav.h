@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/io/files.h"
 
 namespace kudak::test {
 

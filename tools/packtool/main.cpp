@@ -5,9 +5,9 @@
 #include <string>
 
 #include "pack_writer.h"
-#include "platform/log.h"
-#include "platform/pack.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/io/pack.h"
+#include "platform/core/world.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/detail/sha256.h"
+#include "platform/io/detail/sha256.h"
 
 namespace kudak::packtool {
 namespace {

@@ -1,4 +1,4 @@
-// Builds game packs (platform/pack.h): collects files, computes the
+// Builds game packs (platform/io/pack.h): collects files, computes the
 // manifest (sizes, SHA-256, the scene list) and writes the zip archive.
 // Used by the kudak-pack command and by the content build. The output is
 // reproducible: entries in path order with a fixed time stamp. Text
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/pack.h"
+#include "platform/io/files.h"
+#include "platform/io/pack.h"
 
 namespace kudak::packtool {
 

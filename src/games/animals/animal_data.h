@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "games/animals/animal_puzzle_structure.h"
-#include "platform/rig.h"
+#include "platform/anim/rig.h"
 
 namespace kudak {
 

@@ -1,6 +1,6 @@
 #include "games/animals/animal_puzzle_structure.h"
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace kudak {
 

@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "platform/action.h"
-#include "platform/asset.h"
-#include "platform/component.h"
-#include "platform/sprite_renderer.h"
+#include "platform/core/action.h"
+#include "platform/scene/asset.h"
+#include "platform/core/component.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace kudak {
 

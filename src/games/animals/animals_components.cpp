@@ -2,7 +2,7 @@
 
 #include "games/animals/animals_items_menu.h"
 #include "games/animals/animals_puzzle_gameplay.h"
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 
 namespace kudak {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "games/animals/animals_puzzle_gameplay.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "shell/audio_controller.h"
 
 namespace kudak {

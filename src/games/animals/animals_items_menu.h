@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "games/animals/animal_data.h"
-#include "platform/component.h"
-#include "platform/list_view.h"
-#include "platform/skeletal_animation.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/component.h"
+#include "platform/ui/list_view.h"
+#include "platform/anim/skeletal_animation.h"
+#include "platform/ui/text.h"
+#include "platform/ui/button.h"
 
 namespace kudak {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/hit_area.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/physics2d.h"
-#include "platform/scene_manager.h"
-#include "platform/world.h"
+#include "platform/physics/hit_area.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics2d.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/core/world.h"
 #include "rewards/coin_controller.h"
 #include "shell/audio_controller.h"
 #include "shell/fading_screen.h"

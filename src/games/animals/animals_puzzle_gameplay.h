@@ -13,10 +13,10 @@
 
 #include "games/animals/animal_data.h"
 #include "games/animals/animals_items_menu.h"
-#include "platform/action.h"
-#include "platform/component.h"
-#include "platform/skeletal_animation.h"
-#include "platform/tween.h"
+#include "platform/core/action.h"
+#include "platform/core/component.h"
+#include "platform/anim/skeletal_animation.h"
+#include "platform/anim/tween.h"
 #include "shell/tutorial_data.h"
 
 namespace kudak {

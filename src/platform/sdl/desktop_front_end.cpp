@@ -6,15 +6,15 @@
 
 #include <algorithm>
 
-#include "platform/audio.h"
-#include "platform/draw_list.h"
-#include "platform/frame_clock.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/screen.h"
+#include "platform/audio/audio.h"
+#include "platform/render/draw_list.h"
+#include "platform/core/frame_clock.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/painter.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace kudak {
 namespace {

@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "platform/files.h"
-#include "platform/log.h"
+#include "platform/io/files.h"
+#include "platform/core/log.h"
 
 namespace kudak {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 
 namespace kudak {

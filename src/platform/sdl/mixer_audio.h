@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/audio_backend.h"
+#include "platform/audio/audio_backend.h"
 
 namespace kudak {
 

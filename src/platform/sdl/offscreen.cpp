@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include "platform/draw_list.h"
-#include "platform/log.h"
-#include "platform/screen.h"
+#include "platform/render/draw_list.h"
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/sdl/painter.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace kudak {
 

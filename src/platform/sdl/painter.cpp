@@ -11,8 +11,8 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/draw_list.h"
-#include "platform/log.h"
+#include "platform/render/draw_list.h"
+#include "platform/core/log.h"
 #include "platform/sdl/detail/shelf_packer.h"
 #include "platform/sdl/picture_decoder.h"
 #include "platform/sdl/text_raster.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/io/files.h"
 
 struct SDL_Surface;
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <set>
 
-#include "platform/files.h"
-#include "platform/log.h"
+#include "platform/io/files.h"
+#include "platform/core/log.h"
 #include "platform/sdl/detail/bidi.h"
 
 namespace kudak {

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/asset.h"
-#include "platform/render.h"
+#include "platform/scene/asset.h"
+#include "platform/render/render.h"
 
 namespace kudak {
 

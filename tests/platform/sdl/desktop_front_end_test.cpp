@@ -7,12 +7,12 @@
 
 #include <cstdlib>
 
-#include "platform/application.h"
-#include "platform/camera.h"
-#include "platform/input.h"
-#include "platform/screen.h"
-#include "platform/shape_renderer.h"
-#include "platform/world.h"
+#include "platform/core/application.h"
+#include "platform/render/camera.h"
+#include "platform/core/input.h"
+#include "platform/core/screen.h"
+#include "platform/render/shape_renderer.h"
+#include "platform/core/world.h"
 
 namespace kudak {
 namespace {

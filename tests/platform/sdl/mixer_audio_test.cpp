@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/files.h"
-#include "platform/log.h"
+#include "platform/io/files.h"
+#include "platform/core/log.h"
 #include "support/wav.h"
 
 namespace kudak {

@@ -7,14 +7,14 @@
 
 #include <filesystem>
 
-#include "platform/camera.h"
-#include "platform/draw_list.h"
-#include "platform/files.h"
-#include "platform/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
+#include "platform/io/files.h"
+#include "platform/core/log.h"
 #include "platform/sdl/image.h"
 #include "platform/sdl/offscreen.h"
-#include "platform/shape_renderer.h"
-#include "platform/world.h"
+#include "platform/render/shape_renderer.h"
+#include "platform/core/world.h"
 #include "support/pictures.h"
 
 namespace kudak {

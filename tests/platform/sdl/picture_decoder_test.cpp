@@ -12,7 +12,7 @@
 
 #include <filesystem>
 
-#include "platform/files.h"
+#include "platform/io/files.h"
 #include "platform/sdl/detail/shrink.h"
 #include "platform/sdl/image.h"
 #include "support/pictures.h"

@@ -1,0 +1,74 @@
+#include "platform/core/application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <ctime>
+
+#include "platform/core/log.h"
+
+extern char** environ;
+
+namespace kudak {
+
+void Application::Quit() {
+  if (!quitRequested_) Log::Info("application quit requested");
+  quitRequested_ = true;
+}
+
+bool IsWebAddress(std::string_view url) {
+  auto starts = [&](std::string_view p) {
+    if (url.size() <= p.size()) return false;
+    for (size_t i = 0; i < p.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
+    return true;
+  };
+  if (!starts("http://") && !starts("https://")) return false;
+  for (char c : url)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+namespace {
+void DesktopOpen(const std::string& url) {
+  // posix_spawnp with an argument vector: the address is never parsed by a shell.
+  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
+  if (rc != 0) {
+    Log::Error("could not start xdg-open to open a web address");
+    return;
+  }
+  // xdg-open returns quickly after handing over; reap it so no zombie stays.
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+}  // namespace
+
+bool Application::OpenUrl(std::string_view url) {
+  if (!IsWebAddress(url)) {
+    Log::Warning("refused to open an address that is not http(s): '" + std::string(url.substr(0, 80)) + "'");
+    return false;
+  }
+  lastOpened_ = std::string(url);
+  if (urlOpener) {
+    urlOpener(lastOpened_);
+  } else if (world().config().headless) {
+    Log::Info("open url: " + lastOpened_);
+  } else {
+    Log::Info("open url: " + lastOpened_);
+    DesktopOpen(lastOpened_);
+  }
+  return true;
+}
+
+DeviceTime Application::Now() const {
+  if (clock) return clock();
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+}  // namespace kudak

@@ -1,0 +1,103 @@
+// Input. Front ends (desktop, scenario runner, tests) push raw events; at
+// the start of each frame the input system applies them in order:
+//   keys     -> GetKeyDown/GetKey/GetKeyUp for this frame (Escape is the
+//               device's back key);
+//   pointers -> user-interface taps (a press and a release on the same
+//               button, topmost first) and then the gesture events:
+//               pointersPressed, pointersUpdated, pointersReleased, each
+//               fired at most once a frame with every pointer that took
+//               part (two fingers down in one frame make one event);
+//   focus    -> OnApplicationFocus on every active component;
+//   quit     -> the application's quit request.
+// Pointer positions are screen pixels, origin bottom-left, Y up.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/core/action.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/world.h"
+
+namespace kudak {
+
+class Button;
+
+enum class Key : int32_t {
+  None = 0, Escape, Space, Return, Backspace, Tab, Left, Right, Up, Down, F11,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+  Count
+};
+Key KeyFromName(std::string_view name);  // "escape", "space", "a", "1"...; None when unknown
+
+struct Pointer {
+  int id = 0;
+  Vec2 position;
+  Vec2 previous;
+};
+
+struct InputEvent {
+  enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Focus, Quit } type;
+  int pointer = 0;
+  Vec2 position;
+  Key key = Key::None;
+  bool focused = true;
+};
+
+class Input : public WorldSystem {
+ public:
+  explicit Input(World& world) : WorldSystem(world) {}
+  int Priority() const override { return -100; }  // before physics and Update
+
+  void Push(const InputEvent& e) { queue_.push_back(e); }
+  void PointerDown(int id, Vec2 p) { Push({InputEvent::Type::PointerDown, id, p}); }
+  void PointerMove(int id, Vec2 p) { Push({InputEvent::Type::PointerMove, id, p}); }
+  void PointerUp(int id, Vec2 p) { Push({InputEvent::Type::PointerUp, id, p}); }
+  void KeyDown(Key k) { Push({InputEvent::Type::KeyDown, 0, {}, k}); }
+  void KeyUp(Key k) { Push({InputEvent::Type::KeyUp, 0, {}, k}); }
+  void Focus(bool focused) { Push({InputEvent::Type::Focus, 0, {}, Key::None, focused}); }
+  void Quit() { Push({InputEvent::Type::Quit}); }
+
+  bool GetKeyDown(Key k) const { return Bit(down_, k); }
+  bool GetKey(Key k) const { return Bit(held_, k); }
+  bool GetKeyUp(Key k) const { return Bit(up_, k); }
+  bool focused() const { return focused_; }
+  const std::vector<Pointer>& pointers() const { return pointers_; }
+
+  // The touch gesture events.
+  EventList<const std::vector<Pointer>&> pointersPressed;
+  EventList<const std::vector<Pointer>&> pointersUpdated;
+  EventList<const std::vector<Pointer>&> pointersReleased;
+
+  // The topmost user-interface element under a screen point that takes taps
+  // (a button, or a graphic that blocks); nullptr when none.
+  Object* RaycastUi(Vec2 screen) const;
+  // Forgets a pointer's pending tap (a list view took the press as a drag).
+  void CancelUiPress(int pointer);
+
+  void BeginFrame() override;
+
+ private:
+  static bool Bit(const std::vector<bool>& v, Key k) {
+    auto i = static_cast<size_t>(k);
+    return i < v.size() && v[i];
+  }
+  void PressUi(int pointer, Vec2 p);
+  void ReleaseUi(int pointer, Vec2 p);
+
+  std::vector<InputEvent> queue_;
+  std::vector<bool> down_ = std::vector<bool>(static_cast<size_t>(Key::Count));
+  std::vector<bool> up_ = std::vector<bool>(static_cast<size_t>(Key::Count));
+  std::vector<bool> held_ = std::vector<bool>(static_cast<size_t>(Key::Count));
+  std::vector<Pointer> pointers_;
+  struct Press {
+    int pointer;
+    Ref<Button> button;
+  };
+  std::vector<Press> uiPresses_;
+  bool focused_ = true;
+};
+
+}  // namespace kudak

@@ -1,0 +1,179 @@
+#include "platform/core/sequence.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+
+namespace kudak {
+
+std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
+  auto& p = h.promise();
+  if (p.continuation) {
+    if (p.root) p.root->leaf = p.continuation;
+    return p.continuation;  // the parent goes on in the same frame
+  }
+  if (p.root) p.root->done = true;
+  return std::noop_coroutine();
+}
+
+void Sequence::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("sequence stopped by an exception: ") + e.what());
+  } catch (...) {
+    Log::Error("sequence stopped by an unknown exception");
+  }
+  // The frame is at its final suspend now; the root is treated as done and
+  // any parent is not resumed (it would continue after a failed step).
+  if (root) root->done = true;
+  continuation = {};
+}
+
+std::coroutine_handle<> Sequence::ChildAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> parent) noexcept {
+  auto& cp = child.promise();
+  cp.root = parent.promise().root;
+  cp.continuation = parent;
+  if (cp.root) cp.root->leaf = child;
+  return child;
+}
+
+namespace detail {
+SequenceRoot* RootOf(std::coroutine_handle<Sequence::promise_type> h) { return h.promise().root; }
+void SuspendOn(std::coroutine_handle<Sequence::promise_type> h, WaitState state) {
+  SequenceRoot* r = h.promise().root;
+  if (!r) return;
+  r->leaf = h;
+  r->wait = std::move(state);
+}
+int64_t CurrentFrameOf(std::coroutine_handle<Sequence::promise_type> h) {
+  auto* r = h.promise().root;
+  return r ? r->scheduler->frame() : 0;
+}
+double CurrentTimeOf(std::coroutine_handle<Sequence::promise_type> h) {
+  auto* r = h.promise().root;
+  return r ? r->scheduler->time() : 0;
+}
+}  // namespace detail
+
+bool SequenceHandle::IsRunning() const {
+  World* w = World::Current();
+  return id_ != 0 && w && w->Sequences().IsRunning(id_);
+}
+void SequenceHandle::Stop() {
+  if (World* w = World::Current(); w && id_) w->Sequences().Stop(id_);
+}
+
+SequenceScheduler::~SequenceScheduler() { StopAll(); }
+
+SequenceHandle SequenceScheduler::Start(Sequence seq, Ref<Object> owner, bool hasOwner) {
+  if (!seq.Valid()) return {};
+  auto root = std::make_unique<detail::SequenceRoot>();
+  root->id = ++nextId_;
+  root->owner = owner;
+  root->hasOwner = hasOwner;
+  root->top = seq.Release();
+  root->leaf = root->top;
+  root->scheduler = this;
+  root->top.promise().root = root.get();
+  detail::SequenceRoot& r = *root;
+  roots_.push_back(std::move(root));
+  const uint64_t id = r.id;  // a sequence that ends at once is freed inside RunRoot
+  RunRoot(r);  // runs to its first wait now
+  return SequenceHandle(id);
+}
+
+void SequenceScheduler::RunRoot(detail::SequenceRoot& r) {
+  r.wait = {};
+  r.running = true;
+  ++resumeDepth_;
+  r.leaf.resume();
+  --resumeDepth_;
+  r.running = false;
+  if (r.done || r.cancelled) Destroy(r);
+  Compact();
+}
+
+void SequenceScheduler::Destroy(detail::SequenceRoot& r) {
+  if (r.top) {
+    auto top = std::exchange(r.top, {});
+    r.done = true;
+    top.destroy();
+  }
+  r.done = true;
+}
+
+void SequenceScheduler::Stop(uint64_t id) {
+  for (auto& r : roots_) {
+    if (r->id != id || r->done) continue;
+    if (r->running) {
+      r->cancelled = true;  // destroyed when it next suspends
+    } else {
+      Destroy(*r);
+    }
+  }
+  Compact();
+}
+
+bool SequenceScheduler::IsRunning(uint64_t id) const {
+  for (auto& r : roots_)
+    if (r->id == id) return !r->done && !r->cancelled;
+  return false;
+}
+
+void SequenceScheduler::StopOwnedBy(const Object& owner) {
+  for (auto& r : roots_) {
+    if (!r->hasOwner || r->done || r->owner.RawSerial() != owner.Serial()) continue;
+    if (r->running) r->cancelled = true;
+    else Destroy(*r);
+  }
+  Compact();
+}
+
+void SequenceScheduler::StopAll() {
+  for (auto& r : roots_) {
+    if (r->running) r->cancelled = true;
+    else Destroy(*r);
+  }
+  Compact();
+}
+
+void SequenceScheduler::ResumeReady() {
+  const int64_t frame = frame_;
+  const double now = time_;
+  // Roots started during this pass are appended and already ran this frame;
+  // the depth guard keeps the vector from being compacted under the loop.
+  ++resumeDepth_;
+  for (size_t i = 0; i < roots_.size(); ++i) {
+    detail::SequenceRoot* r = roots_[i].get();
+    if (r->done || r->cancelled || r->running) continue;
+    if (r->hasOwner && !r->owner) {  // owner gone without telling us
+      Destroy(*r);
+      continue;
+    }
+    const auto& w = r->wait;
+    if (frame < w.minFrame) continue;
+    if (w.untilTime >= 0 && now + 1e-7 < w.untilTime) continue;
+    if (w.predicate && !w.predicate()) continue;
+    RunRoot(*r);
+  }
+  --resumeDepth_;
+  Compact();
+}
+
+size_t SequenceScheduler::RunningCount() const {
+  return static_cast<size_t>(std::count_if(roots_.begin(), roots_.end(),
+                                           [](auto& r) { return !r->done && !r->cancelled; }));
+}
+
+void SequenceScheduler::Compact() {
+  if (resumeDepth_ > 0) return;
+  std::erase_if(roots_, [](auto& r) { return r->done && !r->running && !r->top; });
+}
+
+}  // namespace kudak

@@ -1,0 +1,196 @@
+// Timed sequences: C++20 coroutines that read like the documented steps.
+//
+//   Sequence ShowLoadingScreen_Co(Action onComplete, float delay) {
+//     overlay->SetActive(true);
+//     co_await Wait(1);
+//     Invoke(onComplete);
+//     co_await Wait(2 + delay);
+//     overlay->SetActive(false);
+//   }
+//   handle = StartSequence(ShowLoadingScreen_Co(action, 0));   // component.h
+//
+// Awaitables: Wait(seconds), NextFrame(), Until(predicate), another
+// Sequence (runs inline; stopping the parent stops it), and anything with an
+// `operator co_await` built on Until (tweens, animation entries, HTTP
+// requests, scene loads). A sequence starts at once and runs to its first
+// wait; after that it resumes only in the sequence phase of later frames,
+// after every component's Update. A wait shorter than a frame lasts one
+// frame. A sequence is stopped by its handle or when its owner object is
+// destroyed; stopping destroys its frame and everything awaited in it.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/core/ref.h"
+
+namespace kudak {
+
+class Object;
+class SequenceScheduler;
+namespace detail { struct SequenceRoot; }
+
+class [[nodiscard]] Sequence {
+ public:
+  struct promise_type {
+    detail::SequenceRoot* root = nullptr;
+    std::coroutine_handle<> continuation;  // the parent awaiting this one
+
+    Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    struct FinalAwaiter {
+      bool await_ready() noexcept { return false; }
+      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+      void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception();
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Sequence() = default;
+  explicit Sequence(Handle h) : handle_(h) {}
+  Sequence(Sequence&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  Sequence& operator=(Sequence&& o) noexcept {
+    if (this != &o) { Reset(); handle_ = std::exchange(o.handle_, {}); }
+    return *this;
+  }
+  Sequence(const Sequence&) = delete;
+  Sequence& operator=(const Sequence&) = delete;
+  ~Sequence() { Reset(); }
+
+  bool Valid() const { return static_cast<bool>(handle_); }
+  Handle Release() { return std::exchange(handle_, {}); }
+
+  // Awaiting a sequence runs it inline as a child of the awaiting one.
+  struct ChildAwaiter {
+    Handle child;
+    bool await_ready() const noexcept { return !child || child.done(); }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) noexcept;
+    void await_resume() noexcept {}
+  };
+  ChildAwaiter operator co_await() && { return {handle_}; }
+  ChildAwaiter operator co_await() & { return {handle_}; }
+
+ private:
+  void Reset() {
+    if (handle_) handle_.destroy();
+    handle_ = {};
+  }
+  Handle handle_;
+};
+
+// Names a running sequence. Reads as not running once it has ended or been
+// stopped; stopping a handle that is not running does nothing.
+class SequenceHandle {
+ public:
+  SequenceHandle() = default;
+  explicit SequenceHandle(uint64_t id) : id_(id) {}
+  bool IsRunning() const;
+  void Stop();
+  uint64_t id() const { return id_; }
+  explicit operator bool() const { return IsRunning(); }
+  bool operator==(const SequenceHandle&) const = default;
+
+ private:
+  uint64_t id_ = 0;
+};
+
+namespace detail {
+// What the innermost awaiting coroutine of a root is waiting for.
+struct WaitState {
+  int64_t minFrame = 0;      // never resume before this frame
+  double untilTime = -1;     // resume once the clock reaches it (-1: no time)
+  std::function<bool()> predicate;  // resume once it holds (empty: none)
+};
+
+struct SequenceRoot {
+  uint64_t id = 0;
+  Ref<Object> owner;
+  bool hasOwner = false;
+  Sequence::Handle top;
+  std::coroutine_handle<> leaf;
+  WaitState wait;
+  bool done = false;
+  bool running = false;
+  bool cancelled = false;
+  SequenceScheduler* scheduler = nullptr;
+};
+
+SequenceRoot* RootOf(std::coroutine_handle<Sequence::promise_type> h);
+void SuspendOn(std::coroutine_handle<Sequence::promise_type> h, WaitState state);
+int64_t CurrentFrameOf(std::coroutine_handle<Sequence::promise_type> h);
+double CurrentTimeOf(std::coroutine_handle<Sequence::promise_type> h);
+}  // namespace detail
+
+struct WaitSeconds {
+  double seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const {
+    detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, detail::CurrentTimeOf(h) + seconds, {}});
+  }
+  void await_resume() const noexcept {}
+};
+
+struct WaitNextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const {
+    detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, -1, {}});
+  }
+  void await_resume() const noexcept {}
+};
+
+struct WaitUntil {
+  std::function<bool()> predicate;
+  // A condition that already holds does not wait.
+  bool await_ready() const { return predicate(); }
+  void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const {
+    detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, -1, predicate});
+  }
+  void await_resume() const noexcept {}
+};
+
+inline WaitSeconds Wait(double seconds) { return {seconds}; }
+inline WaitNextFrame NextFrame() { return {}; }
+inline WaitUntil Until(std::function<bool()> predicate) { return {std::move(predicate)}; }
+
+// Owns the running sequences of one world; resumed once a frame.
+class SequenceScheduler {
+ public:
+  SequenceScheduler(const int64_t& frame, const double& time) : frame_(frame), time_(time) {}
+  ~SequenceScheduler();
+  SequenceScheduler(const SequenceScheduler&) = delete;
+  SequenceScheduler& operator=(const SequenceScheduler&) = delete;
+
+  SequenceHandle Start(Sequence seq, Ref<Object> owner, bool hasOwner = true);
+  void Stop(uint64_t id);
+  bool IsRunning(uint64_t id) const;
+  void StopOwnedBy(const Object& owner);
+  void StopAll();
+
+  // The sequence phase of a frame: resumes every root whose wait is over.
+  void ResumeReady();
+  size_t RunningCount() const;
+
+  int64_t frame() const { return frame_; }
+  double time() const { return time_; }
+
+ private:
+  void RunRoot(detail::SequenceRoot& root);
+  void Destroy(detail::SequenceRoot& root);
+  void Compact();
+
+  const int64_t& frame_;
+  const double& time_;
+  std::vector<std::unique_ptr<detail::SequenceRoot>> roots_;
+  uint64_t nextId_ = 0;
+  int resumeDepth_ = 0;
+};
+
+}  // namespace kudak

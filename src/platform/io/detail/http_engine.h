@@ -1,0 +1,90 @@
+// The curl side of the HTTP client (http.h): one multi handle, the running
+// easy handles and every transfer's result. Only http.cpp includes this.
+// A transfer lives at a stable address (CURLOPT_PRIVATE and the callbacks
+// point at it) from Start until Release.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/io/files.h"
+#include "platform/io/settings.h"
+
+namespace kudak::detail {
+
+// ASCII case-insensitive, for URL schemes and header names.
+bool StartsWithNoCase(std::string_view s, std::string_view prefix);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+struct HttpTransfer {
+  uint64_t id = 0;
+  std::string url;  // as given; never logged with its query
+  bool head = false;
+  bool fileScheme = false;
+
+  bool done = false;
+  int status = 0;
+  std::string error;
+  std::vector<std::pair<std::string, std::string>> headers;  // of the last response
+  Files::Bytes body;
+  int64_t received = 0;
+  int64_t expected = -1;  // Content-Length of the last response, -1 unknown
+  int64_t maxBody = 0;
+
+  // Download to a file.
+  std::string target;
+  std::string temp;
+  int fd = -1;
+  Files::Bytes pending;  // received, not yet written to the file
+  bool flush = true;  // the file is flushed to disk before it is renamed
+  // Sees every body byte as it arrives, on the main loop (a pack's stream
+  // hasher).
+  std::function<void(const uint8_t*, size_t)> onBytes;
+  // The flush and rename of a complete download, off the main loop: syncing
+  // tens of megabytes takes longer than a frame. Yields the error, if any.
+  std::future<std::string> committing;
+
+  CURL* easy = nullptr;
+  std::string caFile;
+  std::string abortReason;  // why a callback stopped the transfer
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+class HttpEngine {
+ public:
+  HttpEngine();
+  ~HttpEngine();
+  HttpEngine(const HttpEngine&) = delete;
+  HttpEngine& operator=(const HttpEngine&) = delete;
+
+  // Starts a transfer; one that cannot start is done at once with its error.
+  HttpTransfer& Start(uint64_t id, std::string url, bool head, std::string path, const HttpSettings& settings);
+  // A transfer that is done at once with `error`.
+  HttpTransfer& StartFailed(uint64_t id, std::string url, std::string error);
+  void Poll();
+  void Wait(int maxMilliseconds);
+  HttpTransfer* Find(uint64_t id) const;
+  void Release(uint64_t id);
+  size_t running() const { return running_; }
+
+ private:
+  void Finish(HttpTransfer& t, CURLcode code);
+  void Complete(HttpTransfer& t, std::string error);
+  void Detach(HttpTransfer& t);
+  void CheckCommits();
+
+  CURLM* multi_ = nullptr;
+  std::map<uint64_t, std::unique_ptr<HttpTransfer>> transfers_;
+  size_t running_ = 0;
+};
+
+}  // namespace kudak::detail

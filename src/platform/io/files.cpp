@@ -1,0 +1,155 @@
+#include "platform/io/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/core/log.h"
+
+namespace fs = std::filesystem;
+
+namespace kudak::Files {
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+bool IsDirectory(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+std::optional<Bytes> Read(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  // A directory opens on Linux and then fails on the first read.
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  // One read into a buffer of the file's size: pictures are read whole at
+  // every scene load, and a byte-wise stream copy costs several times the
+  // disk's time. The size is a hint only (a file may grow meanwhile, and
+  // some report none), so reading goes on until end of file.
+  Bytes data(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
+  size_t got = 0;
+  bool ok = true;
+  for (;;) {
+    uint8_t more[4096];
+    const bool full = got == data.size();
+    ssize_t n = full ? ::read(fd, more, sizeof more) : ::read(fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;  // end of file, or a read error (EIO)
+      break;
+    }
+    if (full) data.insert(data.end(), more, more + n);
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  data.resize(got);
+  return data;
+}
+
+std::optional<std::string> ReadText(const std::string& path) {
+  auto b = Read(path);
+  if (!b) return std::nullopt;
+  return std::string(b->begin(), b->end());
+}
+
+bool WriteAtomic(const std::string& path, const void* data, size_t size) {
+  std::string tmp = path + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Log::Error("cannot write " + path + ": " + std::strerror(errno));
+    return false;
+  }
+  const auto* p = static_cast<const uint8_t*>(data);
+  size_t left = size;
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) {
+    Log::Error("cannot write " + path + ": " + std::strerror(errno));
+    ::unlink(tmp.c_str());
+  }
+  return ok;
+}
+
+bool Rename(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  return !ec;
+}
+
+bool Remove(const std::string& path) {
+  std::error_code ec;
+  return fs::remove(path, ec);
+}
+
+bool MakeDirectories(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return fs::is_directory(path, ec);
+}
+
+std::vector<std::string> List(const std::string& directory) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(directory, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int64_t Size(const std::string& path) {
+  std::error_code ec;
+  auto s = fs::file_size(path, ec);
+  return ec ? -1 : static_cast<int64_t>(s);
+}
+
+std::string Join(std::string_view base, std::string_view relative) {
+  if (base.empty()) return std::string(relative);
+  std::string out(base);
+  if (out.back() != '/') out += '/';
+  while (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
+  out += relative;
+  return out;
+}
+
+std::optional<std::string> SafeJoin(std::string_view base, std::string_view relative) {
+  if (relative.empty() || relative.front() == '/' || relative.find('\\') != std::string_view::npos ||
+      relative.find('\0') != std::string_view::npos)
+    return std::nullopt;
+  size_t start = 0;
+  while (start <= relative.size()) {
+    size_t end = relative.find('/', start);
+    std::string_view part = relative.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (part == "..") return std::nullopt;
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return Join(base, relative);
+}
+
+}  // namespace kudak::Files

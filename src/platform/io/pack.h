@@ -1,0 +1,125 @@
+// Game packs: zip archives holding a game's scenes and everything they
+// name, described by a manifest at the archive's root:
+//
+//   pack.json  {"name": "colors", "formatVersion": 1,
+//               "scenes": ["scenes/4_Colors.scene"],
+//               "assets": [{"path": "scenes/4_Colors.scene", "size": 812,
+//                           "sha256": "<64 lowercase hex digits>"}, ...]}
+//
+// Opening checks the whole archive before anything is loaded: relative
+// "/"-separated paths without "." or ".." segments, every entry listed in
+// the manifest (the manifest itself excepted) and every listed asset
+// present, sizes equal to the manifest's and within PackLimits, SHA-256
+// matching, data files only (scene, json, rig, png, wav, txt, ttf, otf).
+// A bad pack is one log line naming the file and the problem, and an empty
+// handle. Hashing a large pack is spread over a few threads that end
+// before Open returns; nothing else leaves the main loop.
+//
+// The Packs system owns every loaded pack. A PackHandle is an id that reads
+// as not loaded once its pack is unloaded (like SequenceHandle). A loaded
+// pack is an AssetSource for its files and a scene source of the world's
+// SceneManager, which finds its scenes by name (file name without
+// extension) or by path. Unloading removes it from both; assets and
+// objects already made from it stay, and their asset source stays readable
+// until the last of them goes. Only one pack of a name is loaded at a time.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/io/files.h"
+#include "platform/core/world.h"
+
+namespace kudak {
+
+class AssetSource;
+namespace detail { class PackArchive; }
+class PackStreamHasher;
+
+struct PackAsset {
+  std::string path;
+  int64_t size = 0;
+  std::string sha256;
+};
+
+struct PackManifest {
+  static constexpr int kFormatVersion = 1;
+  static constexpr const char* kFileName = "pack.json";
+  std::string name;
+  int formatVersion = kFormatVersion;
+  std::vector<std::string> scenes;
+  std::vector<PackAsset> assets;
+};
+
+struct PackLimits {
+  int64_t maxEntryBytes = int64_t{256} << 20;
+  int64_t maxPackBytes = int64_t{1} << 30;  // all entries together, uncompressed
+  int64_t maxManifestBytes = int64_t{1} << 20;
+  int maxEntries = 20000;
+};
+
+// Parses and checks a manifest on its own (shape, paths, duplicates,
+// hashes' form, scenes among the assets). nullopt with `error` set.
+std::optional<PackManifest> ParsePackManifest(std::string_view text, std::string* error);
+std::string WritePackManifest(const PackManifest& manifest);
+// A path a pack may hold: relative, "/"-separated, no empty, "." or ".."
+// segment, no backslash or control character, a data file's extension.
+bool IsAllowedPackPath(std::string_view path, std::string* why = nullptr);
+
+class PackHandle {
+ public:
+  PackHandle() = default;
+  explicit PackHandle(uint64_t id) : id_(id) {}
+
+  bool isLoaded() const;
+  explicit operator bool() const { return isLoaded(); }
+  std::string name() const;
+  // The pack's scene paths, in manifest order ("scenes/4_Colors.scene").
+  std::vector<std::string> ScenePaths() const;
+  // The pack's files as an asset source; null once unloaded.
+  std::shared_ptr<const AssetSource> assets() const;
+  void Unload();
+
+  uint64_t id() const { return id_; }
+  bool operator==(const PackHandle&) const = default;
+
+ private:
+  const detail::PackArchive* Find() const;
+  uint64_t id_ = 0;
+};
+
+class Packs : public WorldSystem {
+ public:
+  explicit Packs(World& world);
+  ~Packs() override;
+
+  // The archive stays open while loaded; its entries are read on demand.
+  PackHandle OpenFile(const std::string& path);
+  // A pack whose stored entries were hashed while it downloaded.
+  PackHandle OpenFile(const std::string& path, const PackStreamHasher& streamed);
+  PackHandle OpenBytes(Files::Bytes bytes, std::string_view origin = "downloaded pack");
+
+  PackHandle Find(std::string_view name) const;
+  std::vector<PackHandle> Loaded() const;
+  void Unload(PackHandle pack);
+
+  // Why the last open failed ("" after a success), as logged.
+  const std::string& lastError() const { return lastError_; }
+
+  PackLimits limits;
+
+  const detail::PackArchive* Archive(uint64_t id) const;
+
+ private:
+  PackHandle Register(std::shared_ptr<detail::PackArchive> archive, std::string error, std::string_view origin);
+
+  std::map<uint64_t, std::shared_ptr<detail::PackArchive>> loaded_;
+  std::string lastError_;
+};
+
+}  // namespace kudak

@@ -1,0 +1,94 @@
+// The preference store: a persistent map from string keys to ints, floats
+// and strings. A key never written reads as the default (0, 0.0 or "").
+// Each key holds one type at a time: writing it with another type replaces
+// the value, and reading it as another type returns the default (with one
+// warning per key and type).
+//
+// PrefStore is the store itself, on one SQLite file, usable without a world
+// (tools, tests). Prefs is the world's store: a WorldSystem on
+// world.config().dataDir + "/prefs.db", opened on first use, in memory when
+// the data directory is empty.
+//
+// Durability: every Set and Delete is its own autocommitted transaction
+// with the rollback journal and synchronous=FULL, so once a call returns
+// the value is on disk; a crash or power cut loses nothing written. A write
+// costs a couple of fsyncs, which is fine at the rate games write (a coin
+// total, a pack key); nothing here is meant to be called every frame.
+// The rollback journal is chosen over WAL so the data directory holds one
+// file between runs.
+//
+// Failures: a file that cannot be opened, is not a database, or sits where
+// nothing can be written (a read-only directory, a full disk) turns the
+// store into an in-memory one for the rest of the run, holding whatever
+// could still be read, with one error line in the log. The game goes on;
+// nothing throws. The damaged file is left as it is.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/world.h"
+
+namespace kudak {
+
+enum class PrefType { None, Int, Float, String };
+
+class PrefStore {
+ public:
+  // Opens or creates the database at `path`; an empty path is in memory.
+  explicit PrefStore(const std::string& path);
+  ~PrefStore();
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);  // NaN is refused with a warning
+  void SetString(std::string_view key, std::string_view value);
+
+  bool HasKey(std::string_view key) const;
+  // The type a key holds, for readers that do not know it in advance (the
+  // scenario runner's `expect pref`).
+  PrefType TypeOf(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // True when nothing reaches a file: an empty path, or after a failure.
+  bool inMemory() const;
+  // The file in use; empty when in memory.
+  const std::string& path() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+class Prefs : public WorldSystem {
+ public:
+  static constexpr std::string_view kFileName = "prefs.db";
+
+  explicit Prefs(World& world);
+
+  int GetInt(std::string_view key, int defaultValue = 0) const { return store_.GetInt(key, defaultValue); }
+  float GetFloat(std::string_view key, float defaultValue = 0) const { return store_.GetFloat(key, defaultValue); }
+  std::string GetString(std::string_view key, std::string_view defaultValue = "") const {
+    return store_.GetString(key, defaultValue);
+  }
+  void SetInt(std::string_view key, int value) { store_.SetInt(key, value); }
+  void SetFloat(std::string_view key, float value) { store_.SetFloat(key, value); }
+  void SetString(std::string_view key, std::string_view value) { store_.SetString(key, value); }
+  bool HasKey(std::string_view key) const { return store_.HasKey(key); }
+  PrefType TypeOf(std::string_view key) const { return store_.TypeOf(key); }
+  void DeleteKey(std::string_view key) { store_.DeleteKey(key); }
+  void DeleteAll() { store_.DeleteAll(); }
+
+  PrefStore& store() { return store_; }
+
+ private:
+  PrefStore store_;
+};
+
+}  // namespace kudak

@@ -1,0 +1,39 @@
+// The orthographic camera of a scene. World units map to screen pixels
+// through the camera's position, its orthographic size (half the visible
+// height in world units) and its viewport (a rectangle in 0..1 screen
+// fractions that letterboxing may narrow).
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace kudak {
+
+class Camera : public Component {
+  KUDAK_COMPONENT(Camera)
+
+  float orthographicSize = 5.4f;  // 100 pixels per unit at 1080 pixels high
+  Color backgroundColor{0.53f, 0.81f, 0.92f, 1};
+  Rect viewport{0, 0, 1, 1};  // "rect" in fractions of the screen
+  int depth = 0;
+
+  void Fields(FieldVisitor& v) override {
+    v("orthographicSize", orthographicSize);
+    v("backgroundColor", backgroundColor);
+    v("rect", viewport);
+    v("depth", depth);
+  }
+
+  // The viewport in screen pixels.
+  Rect PixelRect() const;
+  float PixelsPerUnit() const;
+  Vec2 ScreenToWorldPoint(Vec2 screen) const;
+  Vec2 WorldToScreenPoint(Vec2 world) const;
+  Affine2 WorldToScreenMatrix() const;
+
+  // The scene's main camera: the first active one tagged "MainCamera", else
+  // the first active camera; nullptr when there is none.
+  static Camera* Main(World& world);
+};
+
+}  // namespace kudak

@@ -1,0 +1,94 @@
+#include "platform/scene/asset.h"
+
+#include <cstring>
+
+#include "platform/core/log.h"
+
+namespace kudak {
+
+std::optional<Files::Bytes> DirectorySource::Read(std::string_view path) const {
+  auto full = Files::SafeJoin(root_, path);
+  if (!full) return std::nullopt;
+  return Files::Read(*full);
+}
+
+bool DirectorySource::Exists(std::string_view path) const {
+  auto full = Files::SafeJoin(root_, path);
+  return full && Files::Exists(*full);
+}
+
+namespace {
+uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+}  // namespace
+
+std::shared_ptr<SpriteAsset> SpriteAsset::Parse(const Files::Bytes& b, std::string_view) {
+  static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (b.size() < 33 || std::memcmp(b.data(), kSig, 8) != 0 || std::memcmp(b.data() + 12, "IHDR", 4) != 0)
+    return nullptr;
+  uint32_t w = Be32(b.data() + 16), h = Be32(b.data() + 20);
+  if (w == 0 || h == 0 || w > 16384 || h > 16384) return nullptr;
+  auto s = std::make_shared<SpriteAsset>();
+  s->width = static_cast<int>(w);
+  s->height = static_cast<int>(h);
+  return s;
+}
+
+std::shared_ptr<SpriteAsset> SpriteAsset::StandIn(std::string_view) {
+  auto s = std::make_shared<SpriteAsset>();
+  s->missing = true;
+  return s;
+}
+
+std::shared_ptr<AudioClipAsset> AudioClipAsset::Parse(const Files::Bytes& b, std::string_view) {
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+    return nullptr;
+  auto clip = std::make_shared<AudioClipAsset>();
+  uint32_t byteRate = 0;
+  bool haveFmt = false;
+  size_t pos = 12;
+  while (pos + 8 <= b.size()) {
+    uint32_t size = Le32(b.data() + pos + 4);
+    const uint8_t* body = b.data() + pos + 8;
+    size_t avail = b.size() - pos - 8;
+    if (std::memcmp(b.data() + pos, "fmt ", 4) == 0) {
+      if (size < 16 || avail < 16) return nullptr;
+      clip->channels = Le16(body + 2);
+      clip->frequency = static_cast<int>(Le32(body + 4));
+      byteRate = Le32(body + 8);
+      clip->bitsPerSample = Le16(body + 14);
+      haveFmt = true;
+    } else if (std::memcmp(b.data() + pos, "data", 4) == 0) {
+      if (!haveFmt || byteRate == 0) return nullptr;
+      // A truncated file plays what it holds.
+      size_t dataBytes = std::min<size_t>(size, avail);
+      clip->length = static_cast<float>(static_cast<double>(dataBytes) / byteRate);
+      return clip;
+    }
+    pos += 8 + size + (size & 1u);
+  }
+  return nullptr;
+}
+
+std::shared_ptr<FontAsset> FontAsset::Parse(const Files::Bytes& b, std::string_view) {
+  if (b.size() < 12) return nullptr;
+  return std::make_shared<FontAsset>();
+}
+
+std::shared_ptr<const AssetBase> AssetCache::Find(const AssetSource* source, std::string_view kind,
+                                                  std::string_view path) const {
+  auto it = items_.find({source, std::string(kind), std::string(path)});
+  return it == items_.end() ? nullptr : it->second;
+}
+
+void AssetCache::Put(const AssetSource* source, std::string_view kind, std::string_view path,
+                     std::shared_ptr<const AssetBase> a) {
+  items_[{source, std::string(kind), std::string(path)}] = std::move(a);
+}
+
+void AssetCache::Forget(const AssetSource* source) {
+  std::erase_if(items_, [&](auto& kv) { return std::get<0>(kv.first) == source; });
+}
+
+}  // namespace kudak

@@ -1,0 +1,154 @@
+// Assets: immutable content loaded by path from a source (the built-in
+// asset directory or a loaded pack), shared by every field that names it.
+// A field holds an AssetRef<T>; an empty one means "none" (a missing clip
+// plays nothing). Each asset type T provides
+//   static std::shared_ptr<T> Parse(const Files::Bytes&, std::string_view path);
+// returning nullptr for a damaged file.
+//
+// Pixels and samples are not decoded here: a sprite knows its size and a
+// clip its length, which is all the game and the headless front end need;
+// the desktop front end reads the bytes again through the asset's source.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/core/fields.h"
+#include "platform/io/files.h"
+#include "platform/core/log.h"
+#include "platform/core/math.h"
+
+namespace kudak {
+
+class World;
+
+// Where asset files come from. Paths are relative, "/"-separated.
+class AssetSource {
+ public:
+  virtual ~AssetSource() = default;
+  virtual std::optional<Files::Bytes> Read(std::string_view path) const = 0;
+  virtual bool Exists(std::string_view path) const = 0;
+  virtual std::string Describe() const = 0;
+};
+
+class DirectorySource : public AssetSource {
+ public:
+  explicit DirectorySource(std::string root) : root_(std::move(root)) {}
+  std::optional<Files::Bytes> Read(std::string_view path) const override;
+  bool Exists(std::string_view path) const override;
+  std::string Describe() const override { return root_; }
+  const std::string& root() const { return root_; }
+
+ private:
+  std::string root_;
+};
+
+struct AssetBase {
+  std::string path;
+  std::shared_ptr<const AssetSource> source;
+  bool missing = false;  // a stand-in for a file that could not be read
+  virtual ~AssetBase() = default;
+};
+
+struct SpriteAsset : AssetBase {
+  static constexpr const char* kKind = "sprite";
+  int width = 64, height = 64;  // pixels
+  float pixelsPerUnit = 100;
+  static std::shared_ptr<SpriteAsset> Parse(const Files::Bytes& bytes, std::string_view path);
+  // A coloured box of the given size that stands in for a missing picture.
+  static std::shared_ptr<SpriteAsset> StandIn(std::string_view path);
+};
+
+struct AudioClipAsset : AssetBase {
+  static constexpr const char* kKind = "clip";
+  float length = 0;  // seconds
+  int frequency = 0, channels = 0, bitsPerSample = 0;
+  static std::shared_ptr<AudioClipAsset> Parse(const Files::Bytes& bytes, std::string_view path);
+};
+
+struct FontAsset : AssetBase {
+  static constexpr const char* kKind = "font";
+  static std::shared_ptr<FontAsset> Parse(const Files::Bytes& bytes, std::string_view path);
+};
+
+template <class T>
+class AssetRef {
+ public:
+  AssetRef() = default;
+  AssetRef(std::shared_ptr<const T> data) : data_(std::move(data)) {}  // NOLINT
+  const T* get() const { return data_.get(); }
+  const T* operator->() const { return data_.get(); }
+  explicit operator bool() const { return data_ != nullptr; }
+  bool operator==(const AssetRef& o) const { return data_ == o.data_; }
+  std::string_view path() const { return data_ ? std::string_view(data_->path) : std::string_view(); }
+  const std::shared_ptr<const T>& shared() const { return data_; }
+  void Reset() { data_.reset(); }
+
+ private:
+  std::shared_ptr<const T> data_;
+};
+
+using Sprite = AssetRef<SpriteAsset>;
+using AudioClip = AssetRef<AudioClipAsset>;
+using Font = AssetRef<FontAsset>;
+
+// Loads and caches assets per source. Missing sprites become stand-ins;
+// missing clips and other assets read as none. Each failure is logged once.
+class AssetCache {
+ public:
+  std::shared_ptr<const AssetBase> Find(const AssetSource* source, std::string_view kind, std::string_view path) const;
+  void Put(const AssetSource* source, std::string_view kind, std::string_view path, std::shared_ptr<const AssetBase> a);
+  void Forget(const AssetSource* source);
+
+ private:
+  std::map<std::tuple<const AssetSource*, std::string, std::string>, std::shared_ptr<const AssetBase>> items_;
+};
+
+template <class T>
+AssetRef<T> LoadAsset(AssetCache& cache, const std::shared_ptr<const AssetSource>& source, std::string_view path);
+
+struct AssetOps {
+  const char* kind;
+  // Loads `path` from `source` into the field; false when the asset is missing.
+  bool (*load)(void* field, AssetCache&, const std::shared_ptr<const AssetSource>&, std::string_view path);
+  std::string (*path)(const void* field);
+};
+
+template <class T>
+struct AssetFieldTraits<AssetRef<T>> : std::true_type {
+  static const void* Ops() {
+    static const AssetOps ops{
+        T::kKind,
+        [](void* f, AssetCache& cache, const std::shared_ptr<const AssetSource>& src, std::string_view p) {
+          auto& ref = *static_cast<AssetRef<T>*>(f);
+          ref = LoadAsset<T>(cache, src, p);
+          return ref && !ref->missing;
+        },
+        [](const void* f) { return std::string(static_cast<const AssetRef<T>*>(f)->path()); }};
+    return &ops;
+  }
+};
+
+template <class T>
+AssetRef<T> LoadAsset(AssetCache& cache, const std::shared_ptr<const AssetSource>& source, std::string_view path) {
+  if (path.empty() || !source) return {};
+  if (auto hit = cache.Find(source.get(), T::kKind, path)) return std::static_pointer_cast<const T>(hit);
+  std::shared_ptr<T> asset;
+  if (auto bytes = source->Read(path)) asset = T::Parse(*bytes, path);
+  if (!asset) {
+    Log::ErrorOnce(std::string("missing or damaged ") + T::kKind + " '" + std::string(path) + "' in " +
+                        source->Describe());
+    if constexpr (requires { T::StandIn(path); }) asset = T::StandIn(path);
+    else return {};
+  }
+  asset->path = std::string(path);
+  asset->source = source;
+  cache.Put(source.get(), T::kKind, path, asset);
+  return AssetRef<T>(std::shared_ptr<const T>(asset));
+}
+
+}  // namespace kudak

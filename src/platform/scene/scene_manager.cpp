@@ -1,0 +1,141 @@
+#include "platform/scene/scene_manager.h"
+
+#include "platform/scene/asset_library.h"
+#include "platform/core/log.h"
+#include "platform/scene/scene_file.h"
+#include "platform/core/world.h"
+
+namespace kudak {
+
+std::optional<FoundScene> DirectorySceneSource::Find(std::string_view nameOrPath) const {
+  std::string path(nameOrPath);
+  if (path.find('/') == std::string::npos && path.find(".scene") == std::string::npos)
+    path = "scenes/" + path + ".scene";
+  auto bytes = assets_->Read(path);
+  if (!bytes) return std::nullopt;
+  std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  if (auto dot = base.rfind(".scene"); dot != std::string::npos) base.resize(dot);
+  return FoundScene{base, path, std::string(bytes->begin(), bytes->end()), assets_};
+}
+
+SceneManager::SceneManager(World& world) : world_(world) {
+  if (!world.config().assetRoot.empty())
+    sources_.push_back(std::make_shared<DirectorySceneSource>(world.System<AssetLibrary>().builtin()));
+}
+SceneManager::~SceneManager() = default;
+
+void SceneManager::AddSource(std::shared_ptr<SceneSource> source) { sources_.push_back(std::move(source)); }
+
+void SceneManager::RemoveSource(const SceneSource* source) {
+  std::erase_if(sources_, [&](auto& s) { return s.get() == source; });
+}
+
+std::optional<FoundScene> SceneManager::Find(std::string_view nameOrPath) const {
+  if (nameOrPath.empty()) return std::nullopt;
+  for (auto& s : sources_)
+    if (auto f = s->Find(nameOrPath)) return f;
+  return std::nullopt;
+}
+
+void SceneManager::LoadScene(std::string_view nameOrPath) {
+  auto found = Find(nameOrPath);
+  if (!found) {
+    Log::Error("Scene '" + std::string(nameOrPath) + "' couldn't be loaded: no scene of that name or path");
+    return;
+  }
+  pendingSync_ = std::move(found);
+}
+
+LoadOperation SceneManager::LoadSceneAsync(std::string_view nameOrPath) {
+  auto state = std::make_shared<detail::LoadState>();
+  state->request = std::string(nameOrPath);
+  state->found = Find(nameOrPath);
+  if (!state->found) {
+    Log::Error("Scene '" + std::string(nameOrPath) + "' couldn't be loaded: no scene of that name or path");
+    state->failed = true;
+    state->isDone = true;
+    return LoadOperation(state);
+  }
+  pendingAsync_.push_back(state);
+  return LoadOperation(state);
+}
+
+bool SceneManager::LoadSceneNow(std::string_view nameOrPath) {
+  auto found = Find(nameOrPath);
+  if (!found) {
+    Log::Error("Scene '" + std::string(nameOrPath) + "' couldn't be loaded: no scene of that name or path");
+    return false;
+  }
+  std::string error;
+  auto doc = ParseScene(found->text, found->fileName, &error);
+  if (!doc) {
+    Log::Error("scene load failed: " + error);
+    return false;
+  }
+  return Switch(*found, doc);
+}
+
+void SceneManager::EndOfFrame() {
+  // Background loads read their file in the frame after the request, then
+  // wait for activation.
+  std::shared_ptr<detail::LoadState> activate;
+  for (auto& s : pendingAsync_) {
+    if (s->isDone) continue;
+    if (!s->doc && !s->failed) {
+      std::string error;
+      s->doc = ParseScene(s->found->text, s->found->fileName, &error);
+      if (!s->doc) {
+        Log::Error("scene load failed: " + error);
+        s->failed = true;
+        s->isDone = true;
+        continue;
+      }
+      s->progress = 0.9f;
+      continue;  // activation at the earliest one frame later
+    }
+    if (s->doc && s->allowSceneActivation && !activate) activate = s;
+  }
+  if (pendingSync_) {
+    FoundScene found = std::move(*pendingSync_);
+    pendingSync_.reset();
+    std::string error;
+    auto doc = ParseScene(found.text, found.fileName, &error);
+    if (!doc) Log::Error("scene load failed: " + error);
+    else Switch(found, doc);
+  }
+  if (activate) {
+    bool ok = Switch(*activate->found, activate->doc);
+    activate->progress = ok ? 1.0f : activate->progress;
+    activate->failed = !ok;
+    activate->isDone = true;
+  }
+  std::erase_if(pendingAsync_, [](auto& s) { return s->isDone; });
+}
+
+bool SceneManager::Switch(const FoundScene& found, const std::shared_ptr<const SceneDocument>& doc) {
+  uint32_t oldId = world_.CurrentSceneId();
+  uint32_t newId = ++nextSceneId_;
+  world_.SetCurrentSceneId(newId);
+  world_.BeginBatch();
+  std::string error;
+  std::vector<Object*> roots;
+  if (!InstantiateScene(world_, *doc, found.assets, &error, &roots)) {
+    world_.EndBatch();
+    world_.SetCurrentSceneId(oldId);
+    Log::Error("scene load failed: " + error);
+    return false;
+  }
+  // Old scene out (its OnDisable/OnDestroy), then the new one's Awake.
+  std::vector<Object*> old;
+  for (Object* r : world_.Roots())
+    if (!r->persistent() && r->sceneId() != newId) old.push_back(r);
+  for (Object* r : old) world_.DestroyImmediate(*r);
+  world_.NotifySceneUnloaded();
+  activeName_ = found.name;
+  world_.EndBatch();
+  Log::Info("scene " + activeName_ + " loaded");
+  sceneLoaded.Invoke(activeName_);
+  return true;
+}
+
+}  // namespace kudak

@@ -1,0 +1,117 @@
+// Scenes by name or by a pack's scene path. Loading replaces every
+// non-persistent object; the switch happens at the end of a frame (after
+// LateUpdate), old objects first, then the new scene's Awake. A background
+// load reports progress 0 until its file is read, then 0.9 while activation
+// is held back, and 1 once the new scene is active. A name that no source
+// has is a logged error and the old scene stays; so is a damaged file.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/action.h"
+#include "platform/core/sequence.h"
+
+namespace kudak {
+
+class World;
+class AssetSource;
+struct SceneDocument;
+
+struct FoundScene {
+  std::string name;      // the scene's name: its file name without extension
+  std::string fileName;  // for error messages
+  std::string text;
+  std::shared_ptr<const AssetSource> assets;
+};
+
+// A place scenes come from: the built-in scenes folder, or a loaded pack.
+class SceneSource {
+ public:
+  virtual ~SceneSource() = default;
+  virtual std::optional<FoundScene> Find(std::string_view nameOrPath) const = 0;
+};
+
+namespace detail {
+struct LoadState {
+  std::string request;
+  std::optional<FoundScene> found;
+  std::shared_ptr<const SceneDocument> doc;
+  float progress = 0;
+  bool allowSceneActivation = true;
+  bool isDone = false;
+  bool failed = false;
+};
+}  // namespace detail
+
+class LoadOperation {
+ public:
+  LoadOperation() = default;
+  explicit LoadOperation(std::shared_ptr<detail::LoadState> s) : s_(std::move(s)) {}
+  float progress() const { return s_ ? s_->progress : 0; }
+  bool isDone() const { return !s_ || s_->isDone; }
+  bool failed() const { return !s_ || s_->failed; }
+  bool allowSceneActivation() const { return s_ && s_->allowSceneActivation; }
+  void SetAllowSceneActivation(bool allow) {
+    if (s_) s_->allowSceneActivation = allow;
+  }
+  explicit operator bool() const { return s_ != nullptr; }
+  WaitUntil operator co_await() const {
+    auto s = s_;
+    return Until([s] { return !s || s->isDone; });
+  }
+
+ private:
+  std::shared_ptr<detail::LoadState> s_;
+};
+
+class SceneManager {
+ public:
+  explicit SceneManager(World& world);
+  ~SceneManager();
+
+  void LoadScene(std::string_view nameOrPath);
+  LoadOperation LoadSceneAsync(std::string_view nameOrPath);
+  // At once, outside a frame: the app's first scene, tests.
+  bool LoadSceneNow(std::string_view nameOrPath);
+  void ReloadActiveScene() { LoadScene(activeName_); }
+  bool Exists(std::string_view nameOrPath) const { return Find(nameOrPath).has_value(); }
+
+  const std::string& activeSceneName() const { return activeName_; }
+
+  // Later sources are searched after earlier ones; the built-in one is first.
+  void AddSource(std::shared_ptr<SceneSource> source);
+  void RemoveSource(const SceneSource* source);
+
+  // Called by the world at the end of every frame.
+  void EndOfFrame();
+
+  // After each switch, with the new scene's name.
+  EventList<const std::string&> sceneLoaded;
+
+ private:
+  std::optional<FoundScene> Find(std::string_view nameOrPath) const;
+  bool Switch(const FoundScene& found, const std::shared_ptr<const SceneDocument>& doc);
+
+  World& world_;
+  std::vector<std::shared_ptr<SceneSource>> sources_;
+  std::optional<FoundScene> pendingSync_;
+  std::vector<std::shared_ptr<detail::LoadState>> pendingAsync_;
+  std::string activeName_;
+  uint32_t nextSceneId_ = 0;
+};
+
+// Scenes in the asset root's "scenes" folder, as NAME.scene.
+class DirectorySceneSource : public SceneSource {
+ public:
+  explicit DirectorySceneSource(std::shared_ptr<const AssetSource> assets) : assets_(std::move(assets)) {}
+  std::optional<FoundScene> Find(std::string_view nameOrPath) const override;
+
+ private:
+  std::shared_ptr<const AssetSource> assets_;
+};
+
+}  // namespace kudak

@@ -1,0 +1,59 @@
+#include "platform/ui/canvas.h"
+
+#include <algorithm>
+
+#include "platform/render/camera.h"
+#include "platform/core/screen.h"
+#include "platform/anim/skeletal_animation.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/core/world.h"
+
+namespace kudak {
+
+float Canvas::ScaleFactor() const {
+  Vec2 s = world().System<Screen>().size();
+  float rx = referenceResolution.x > 0 ? s.x / referenceResolution.x : 1;
+  float ry = referenceResolution.y > 0 ? s.y / referenceResolution.y : 1;
+  return std::min(rx, ry);
+}
+
+Affine2 Canvas::CanvasToScreen() const {
+  Vec2 s = world().System<Screen>().size();
+  float k = ScaleFactor();
+  return {k, 0, 0, k, s.x / 2, s.y / 2};
+}
+
+Vec2 Canvas::ScreenToCanvasPoint(Vec2 screen) const { return CanvasToScreen().Inverse().Apply(screen); }
+
+Canvas* CanvasOf(const Object& object) {
+  for (const Object* o = &object; o; o = o->parent())
+    if (auto* c = o->GetComponent<Canvas>()) return c;
+  return nullptr;
+}
+
+Rect LocalRectOf(const Object& object) {
+  if (auto* rt = object.GetComponent<RectTransform>()) return rt->LocalRect();
+  if (auto* sr = object.GetComponent<SpriteRenderer>()) return sr->LocalRect();
+  if (auto* sk = object.GetComponent<SkeletalAnimation>()) {
+    Vec2 s = sk->PictureSize();
+    return {-s.x / 2, -s.y / 2, s.x, s.y};
+  }
+  return {-50, -50, 100, 100};
+}
+
+Affine2 LocalToScreenMatrix(const Object& object) {
+  // A canvas' own transform is the screen mapping; below it, the usual
+  // parent chain in canvas units.
+  if (Canvas* canvas = CanvasOf(object)) {
+    Affine2 m;
+    for (const Object* o = &object; o && o != &canvas->object(); o = o->parent()) m = o->LocalMatrix() * m;
+    return canvas->CanvasToScreen() * m;
+  }
+  Camera* cam = Camera::Main(object.world());
+  Affine2 toScreen = cam ? cam->WorldToScreenMatrix() : Affine2{100, 0, 0, 100, 960, 540};
+  return toScreen * object.WorldMatrix();
+}
+
+Vec2 LocalToScreen(const Object& object, Vec2 local) { return LocalToScreenMatrix(object).Apply(local); }
+
+}  // namespace kudak

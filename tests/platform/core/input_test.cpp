@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/application.h"
+#include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/core/input.h"
+#include "platform/core/screen.h"
+#include "platform/ui/image.h"
+#include "platform/ui/button.h"
+#include "platform/core/world.h"
+
+namespace kudak {
+namespace {
+
+class InputTest : public ::testing::Test {
+ protected:
+  InputTest() {
+    world.System<Screen>().SetSize(1920, 1080);
+    canvas = &world.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+  }
+  Object& MakeButton(const char* name, Vec2 at, Vec2 size, int& clicks, Object* parent = nullptr) {
+    Object& b = world.CreateObject(name, parent ? parent : canvas);
+    b.SetLocalPosition(at);
+    b.AddComponent<RectTransform>().size = size;
+    b.AddComponent<Image>();
+    b.AddComponent<Button>().onClick.Add([&clicks] { ++clicks; });
+    return b;
+  }
+  void Tap(Vec2 screen) {
+    auto& in = world.System<Input>();
+    in.PointerDown(0, screen);
+    world.Step();
+    in.PointerUp(0, screen);
+    world.Step();
+  }
+  World world;
+  Object* canvas;
+};
+
+TEST_F(InputTest, TapOnAButtonClicksItOnce) {
+  int clicks = 0;
+  MakeButton("B", {0, 0}, {200, 100}, clicks);
+  Tap({960, 540});
+  EXPECT_EQ(clicks, 1);
+  Tap({960 + 150, 540});  // outside
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(InputTest, TopmostElementTakesTheTapAndBlocksWhatLiesBelow) {
+  int under = 0, over = 0;
+  MakeButton("Under", {0, 0}, {400, 400}, under);
+  MakeButton("Over", {0, 0}, {100, 100}, over);
+  Tap({960, 540});
+  EXPECT_EQ(over, 1);
+  EXPECT_EQ(under, 0);
+  Tap({960 + 150, 540});
+  EXPECT_EQ(under, 1);
+
+  // A full-screen blocker picture on a higher canvas stops both.
+  Object& cover = world.CreateObject("Cover");
+  cover.AddComponent<Canvas>().sortingOrder = 10;
+  Object& img = world.CreateObject("Img", &cover);
+  img.AddComponent<RectTransform>().size = {1920, 1080};
+  img.AddComponent<Image>();
+  Tap({960, 540});
+  EXPECT_EQ(over, 1);
+  cover.SetActive(false);
+  Tap({960, 540});
+  EXPECT_EQ(over, 2);
+}
+
+TEST_F(InputTest, ReleaseOutsideThePressedButtonDoesNotClick) {
+  int clicks = 0;
+  MakeButton("B", {0, 0}, {200, 100}, clicks);
+  auto& in = world.System<Input>();
+  in.PointerDown(0, {960, 540});
+  world.Step();
+  in.PointerUp(0, {100, 100});
+  world.Step();
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(InputTest, LetterboxedCanvasMapsTapsOnA43Screen) {
+  world.System<Screen>().SetSize(1024, 768);  // scale 1024/1920, bars above and below
+  int clicks = 0;
+  MakeButton("B", {800, 0}, {200, 200}, clicks);  // near the right edge
+  float k = 1024.0f / 1920.0f;
+  Tap({512 + 800 * k, 384});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(InputTest, GesturesGroupTheFramesPointersIntoOneEvent) {
+  auto& in = world.System<Input>();
+  std::vector<size_t> pressedSizes;
+  in.pointersPressed.Add([&](const std::vector<Pointer>& ps) { pressedSizes.push_back(ps.size()); });
+  in.PointerDown(0, {10, 10});
+  in.PointerDown(1, {20, 20});
+  world.Step();
+  ASSERT_EQ(pressedSizes.size(), 1u);
+  EXPECT_EQ(pressedSizes[0], 2u);
+  EXPECT_EQ(in.pointers().size(), 2u);
+}
+
+TEST_F(InputTest, KeyDownLastsOneFrame) {
+  auto& in = world.System<Input>();
+  in.KeyDown(KeyFromName("escape"));
+  world.Step();
+  EXPECT_TRUE(in.GetKeyDown(Key::Escape));
+  EXPECT_TRUE(in.GetKey(Key::Escape));
+  world.Step();
+  EXPECT_FALSE(in.GetKeyDown(Key::Escape));
+  in.KeyUp(Key::Escape);
+  world.Step();
+  EXPECT_TRUE(in.GetKeyUp(Key::Escape));
+  EXPECT_EQ(KeyFromName("T"), Key::T);
+  EXPECT_EQ(KeyFromName("nonsense"), Key::None);
+}
+
+struct FocusProbe : Component {
+  KUDAK_COMPONENT(FocusProbe)
+  std::vector<bool> seen;
+  void OnApplicationFocus(bool f) override { seen.push_back(f); }
+};
+
+TEST_F(InputTest, FocusChangesReachActiveComponents) {
+  auto& p = world.CreateObject("P").AddComponent<FocusProbe>();
+  auto& in = world.System<Input>();
+  in.Focus(false);
+  in.Focus(false);  // no change: not repeated
+  in.Focus(true);
+  world.Step();
+  EXPECT_EQ(p.seen, (std::vector<bool>{false, true}));
+}
+
+TEST(Camera, ScreenAndWorldPointsRoundTrip) {
+  World world;
+  world.System<Screen>().SetSize(1920, 1080);
+  Object& c = world.CreateObject("Main Camera");
+  c.tag = "MainCamera";
+  c.SetLocalPosition({2, 1, -10});
+  auto& cam = c.AddComponent<Camera>();
+  cam.orthographicSize = 5.4f;
+  Vec2 w = cam.ScreenToWorldPoint({960, 540});
+  EXPECT_NEAR(w.x, 2, 1e-4);
+  EXPECT_NEAR(w.y, 1, 1e-4);
+  Vec2 s = cam.WorldToScreenPoint({3, 1});
+  EXPECT_NEAR(s.x, 1060, 1e-3);  // 100 pixels per unit
+  EXPECT_EQ(Camera::Main(world), &cam);
+}
+
+TEST(Application, OpensOnlyWebAddressesAsOneArgument) {
+  World world;
+  std::vector<std::string> opened;
+  auto& app = world.System<Application>();
+  app.urlOpener = [&](const std::string& u) { opened.push_back(u); };
+  struct Case {
+    const char* url;
+    bool ok;
+  } cases[] = {{"https://example.org/a?b=1&c=2", true},
+               {"http://x.test", true},
+               {"HTTPS://X.TEST/", true},
+               {"file:///etc/passwd", false},
+               {"javascript:alert(1)", false},
+               {"https://x.test/\n--help", false},
+               {"-h", false},
+               {"", false}};
+  for (auto& c : cases) EXPECT_EQ(app.OpenUrl(c.url), c.ok) << c.url;
+  EXPECT_EQ(opened.size(), 3u);
+}
+
+}  // namespace
+}  // namespace kudak

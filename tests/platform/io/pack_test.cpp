@@ -1,0 +1,348 @@
+#include "platform/io/pack.h"
+#include "platform/io/pack_stream.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "local_server.h"
+#include "pack_writer.h"
+#include "platform/scene/asset_library.h"
+#include "platform/io/detail/sha256.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/core/world.h"
+
+namespace kudak {
+namespace {
+
+using testing::TempDir;
+
+Files::Bytes Png(uint32_t w, uint32_t h) {
+  Files::Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (uint32_t v : {w, h})
+    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
+  b.resize(45, 0);
+  return b;
+}
+
+Files::Bytes Text(std::string_view s) { return Files::Bytes(s.begin(), s.end()); }
+
+const char* kScene = R"({"objects": [{"name": "Board", "components": [
+    {"type": "SpriteRenderer", "sprite": "pictures/red.png"}]}]})";
+
+// The files of a small valid pack.
+std::vector<std::pair<std::string, Files::Bytes>> ColorsFiles() {
+  return {{"scenes/4_Colors.scene", Text(kScene)}, {"pictures/red.png", Png(3, 5)}, {"voices/red.txt", Text("قرمز")}};
+}
+
+Files::Bytes BuildPack(const std::string& name, const std::vector<std::pair<std::string, Files::Bytes>>& files) {
+  TempDir dir;
+  packtool::PackWriter w(name);
+  std::string error;
+  for (auto& [path, data] : files) EXPECT_TRUE(w.Add(path, data, &error)) << error;
+  EXPECT_TRUE(w.Write(dir / "out.pack", &error)) << error;
+  return Files::Read(dir / "out.pack").value_or(Files::Bytes());
+}
+
+// A zip written entry by entry, for archives the pack writer would refuse.
+Files::Bytes RawZip(const std::vector<std::pair<std::string, Files::Bytes>>& entries) {
+  TempDir dir;
+  std::string path = dir / "raw.zip";
+  int code = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  for (auto& [name, data] : entries) {
+    zip_source_t* src = zip_source_buffer(z, data.data(), data.size(), 0);
+    EXPECT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8), 0) << name << ": " << zip_strerror(z);
+  }
+  EXPECT_EQ(zip_close(z), 0);
+  return Files::Read(path).value_or(Files::Bytes());
+}
+
+PackManifest ManifestOf(const std::string& name, const std::vector<std::pair<std::string, Files::Bytes>>& files) {
+  PackManifest m;
+  m.name = name;
+  for (auto& [path, data] : files) {
+    m.assets.push_back({path, static_cast<int64_t>(data.size()), detail::Sha256Hex(data.data(), data.size())});
+    if (path.ends_with(".scene")) m.scenes.push_back(path);
+  }
+  return m;
+}
+
+class PackTest : public ::testing::Test {
+ protected:
+  World world;
+  Packs& packs = world.System<Packs>();
+  TempDir dir;
+};
+
+class PackOpen : public PackTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  PackHandle Open(const Files::Bytes& bytes) {
+    if (!GetParam()) return packs.OpenBytes(bytes);
+    Files::WriteAtomic(dir / "colors.pack", bytes);
+    return packs.OpenFile(dir / "colors.pack");
+  }
+};
+
+TEST_P(PackOpen, ListsScenesFindsThemByNameAndPathServesAssetsAndUnloads) {
+  PackHandle pack = Open(BuildPack("colors", ColorsFiles()));
+  ASSERT_TRUE(pack) << packs.lastError();
+  EXPECT_EQ(pack.name(), "colors");
+  EXPECT_EQ(pack.ScenePaths(), std::vector<std::string>{"scenes/4_Colors.scene"});
+  EXPECT_EQ(packs.Find("colors"), pack);
+  EXPECT_TRUE(world.Scenes().Exists("4_Colors"));
+  EXPECT_TRUE(world.Scenes().Exists("scenes/4_Colors.scene"));
+  EXPECT_FALSE(world.Scenes().Exists("4_colors"));
+  EXPECT_EQ(pack.assets()->Read("voices/red.txt"), Text("قرمز"));
+  EXPECT_FALSE(pack.assets()->Read("voices/blue.txt"));
+
+  ASSERT_TRUE(world.Scenes().LoadSceneNow("4_Colors"));
+  Object* board = world.FindPath("/Board");
+  ASSERT_TRUE(board);
+  const SpriteAsset* sprite = board->GetComponent<SpriteRenderer>()->sprite.get();
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->width, 3);
+  EXPECT_EQ(sprite->height, 5);
+  EXPECT_FALSE(sprite->missing);
+
+  pack.Unload();
+  EXPECT_FALSE(pack.isLoaded());
+  EXPECT_FALSE(pack.assets());
+  EXPECT_TRUE(pack.ScenePaths().empty());
+  EXPECT_FALSE(world.Scenes().Exists("4_Colors"));
+  EXPECT_TRUE(packs.Loaded().empty());
+  // What was made from the pack stays, and its pictures stay readable.
+  ASSERT_TRUE(world.FindPath("/Board"));
+  EXPECT_EQ(sprite->source->Read("pictures/red.png"), Png(3, 5));
+
+  PackHandle again = Open(BuildPack("colors", ColorsFiles()));
+  EXPECT_TRUE(again);
+  EXPECT_NE(again, pack);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromFileAndFromBytes, PackOpen, ::testing::Values(true, false));
+
+TEST_F(PackTest, OpeningAPackOfALoadedNameIsAnErrorAndTheFirstStays) {
+  PackHandle first = packs.OpenBytes(BuildPack("colors", ColorsFiles()));
+  ASSERT_TRUE(first);
+  LogCapture log;
+  PackHandle second = packs.OpenBytes(BuildPack("colors", ColorsFiles()), "the second copy");
+  EXPECT_FALSE(second);
+  EXPECT_TRUE(log.Contains("pack the second copy not loaded: a pack named 'colors' is already loaded"));
+  EXPECT_TRUE(first.isLoaded());
+  EXPECT_EQ(packs.Loaded().size(), 1u);
+  EXPECT_TRUE(world.Scenes().Exists("4_Colors"));
+}
+
+struct BadPack {
+  const char* name;
+  std::function<Files::Bytes()> bytes;
+  const char* fragment;
+};
+
+Files::Bytes WithManifest(const PackManifest& m, std::vector<std::pair<std::string, Files::Bytes>> files) {
+  files.insert(files.begin(), {"pack.json", Text(WritePackManifest(m))});
+  return RawZip(files);
+}
+
+Files::Bytes ValidPlus(const std::string& path, Files::Bytes data, bool listed) {
+  auto files = ColorsFiles();
+  PackManifest m = ManifestOf("colors", files);
+  if (listed) m.assets.push_back({path, static_cast<int64_t>(data.size()), detail::Sha256Hex(data.data(), data.size())});
+  files.emplace_back(path, std::move(data));
+  return WithManifest(m, files);
+}
+
+Files::Bytes Edited(const std::function<void(PackManifest&)>& edit) {
+  auto files = ColorsFiles();
+  PackManifest m = ManifestOf("colors", files);
+  edit(m);
+  return WithManifest(m, files);
+}
+
+const BadPack kBadPacks[] = {
+    {"DotDotPath", [] { return ValidPlus("../evil.png", Png(1, 1), false); }, "'..' segment"},
+    {"AbsolutePath", [] { return ValidPlus("/etc/evil.png", Png(1, 1), false); }, "an absolute path"},
+    {"UnlistedEntry", [] { return ValidPlus("pictures/extra.png", Png(1, 1), false); }, "is not listed in pack.json"},
+    {"Code", [] { return ValidPlus("lib/game.so", Text("\x7f" "ELF"), true); }, "not pack data"},
+    {"LargerThanDeclared", [] { return Edited([](PackManifest& m) { m.assets[1].size -= 1; }); }, "pack.json says"},
+    {"HashMismatch",
+     [] { return Edited([](PackManifest& m) { m.assets[0].sha256 = std::string(64, 'a'); }); },
+     "does not match its sha256"},
+    {"MissingAsset",
+     [] {
+       return Edited([](PackManifest& m) { m.assets.push_back({"pictures/gone.png", 45, std::string(64, '0')}); });
+     },
+     "'pictures/gone.png' listed in pack.json is missing"},
+    {"SceneNotAnAsset",
+     [] { return Edited([](PackManifest& m) { m.scenes.push_back("scenes/5_Clocks.scene"); }); },
+     "is not a listed .scene asset"},
+    {"FormatVersion", [] { return Edited([](PackManifest& m) { m.formatVersion = 2; }); }, "format version 2"},
+    {"NoManifest", [] { return RawZip(ColorsFiles()); }, "no pack.json"},
+    {"DamagedManifest", [] { return RawZip({{"pack.json", Text("{\"name\": ")}}); }, "not a JSON object"},
+    {"NotAZip", [] { return Text("this is not an archive"); }, "not a readable zip archive"},
+    {"Truncated",
+     [] {
+       Files::Bytes b = BuildPack("colors", ColorsFiles());
+       b.resize(b.size() / 2);
+       return b;
+     },
+     "not a readable zip archive"},
+};
+
+class PackRejected : public PackTest, public ::testing::WithParamInterface<BadPack> {};
+
+TEST_P(PackRejected, WithOneLogLineAndNothingLoaded) {
+  LogCapture log;
+  PackHandle pack = packs.OpenBytes(GetParam().bytes(), "test.pack");
+  EXPECT_FALSE(pack);
+  EXPECT_NE(packs.lastError().find(GetParam().fragment), std::string::npos) << packs.lastError();
+  EXPECT_EQ(log.Count("pack test.pack not loaded: "), 1u);
+  EXPECT_TRUE(packs.Loaded().empty());
+  EXPECT_FALSE(world.Scenes().Exists("4_Colors"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackRejected, ::testing::ValuesIn(kBadPacks),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(PackTest, AnEntryOverTheSizeLimitIsRefused) {
+  packs.limits.maxEntryBytes = 40;  // the picture is 45 bytes
+  EXPECT_FALSE(packs.OpenBytes(BuildPack("colors", ColorsFiles())));
+  EXPECT_NE(packs.lastError().find("'pictures/red.png' is larger than the limit of 40 bytes"), std::string::npos)
+      << packs.lastError();
+}
+
+TEST(PackPaths, AllowOnlyRelativeDataFiles) {
+  for (const char* ok : {"scenes/4_Colors.scene", "a.png", "voices/fa/سلام.wav", "rigs/fox.rig", "x/y/z.json"})
+    EXPECT_TRUE(IsAllowedPackPath(ok)) << ok;
+  for (const char* bad : {"", "/a.png", "../a.png", "a/../b.png", "a/./b.png", "a//b.png", "a\\b.png", "c:/a.png",
+                          "a.so", "a.lua", "png", "a.png/", ".png", "a\nb.png"})
+    EXPECT_FALSE(IsAllowedPackPath(bad)) << bad;
+}
+
+TEST(PackWriter, ComputesTheManifestAndWritesTheSameBytesEachTime) {
+  TempDir src;
+  for (auto& [path, data] : ColorsFiles()) {
+    std::string full = src / path;
+    Files::MakeDirectories(full.substr(0, full.rfind('/')));
+    Files::WriteAtomic(full, data);
+  }
+  Files::WriteAtomic(src / ".hidden", std::string_view("skipped"));
+  TempDir out;
+  std::string error;
+  ASSERT_TRUE(packtool::BuildPackFromDirectory(src.path(), out / "a.pack", "colors", &error)) << error;
+  ASSERT_TRUE(packtool::BuildPackFromDirectory(src.path(), out / "b.pack", "colors", &error)) << error;
+  EXPECT_EQ(Files::Read(out / "a.pack"), Files::Read(out / "b.pack"));
+
+  World world;
+  PackHandle pack = world.System<Packs>().OpenFile(out / "a.pack");
+  ASSERT_TRUE(pack);
+  EXPECT_EQ(pack.ScenePaths(), std::vector<std::string>{"scenes/4_Colors.scene"});
+  EXPECT_EQ(pack.assets()->Read("pictures/red.png"), Png(3, 5));
+}
+
+TEST(PackWriter, RefusesWhatAPackCannotHold) {
+  packtool::PackWriter w("x");
+  std::string error;
+  EXPECT_FALSE(w.Add("../a.png", Png(1, 1), &error));
+  EXPECT_FALSE(w.Add("bin/tool.exe", Text("MZ"), &error));
+  EXPECT_FALSE(w.Add("pack.json", Text("{}"), &error));
+  EXPECT_TRUE(w.Add("a.png", Png(1, 1), &error));
+  EXPECT_FALSE(w.Add("a.png", Png(1, 1), &error));
+  EXPECT_NE(error.find("added twice"), std::string::npos);
+}
+
+int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+
+TEST(PackCommand, BuildsAndChecksPacks) {
+  TempDir src, out;
+  Files::MakeDirectories(src / "colors/scenes");
+  Files::WriteAtomic(src / "colors/scenes/4_Colors.scene", std::string_view(kScene));
+  Files::MakeDirectories(src / "colors/pictures");
+  Files::WriteAtomic(src / "colors/pictures/red.png", Png(3, 5));
+  const std::string tool = KUDAK_PACK_PATH;
+  EXPECT_EQ(Shell(tool + " build " + (src / "colors") + " " + (out / "colors.pack")), 0);
+  EXPECT_EQ(Shell(tool + " check " + (out / "colors.pack")), 0);
+  World world;
+  EXPECT_EQ(world.System<Packs>().OpenFile(out / "colors.pack").name(), "colors");
+
+  Files::WriteAtomic(src / "colors/run.sh", std::string_view("#!/bin/sh"));
+  EXPECT_NE(Shell(tool + " build " + (src / "colors") + " " + (out / "bad.pack")), 0);
+  EXPECT_FALSE(Files::Exists(out / "bad.pack"));
+  Files::WriteAtomic(out / "junk.pack", std::string_view("junk"));
+  EXPECT_NE(Shell(tool + " check " + (out / "junk.pack")), 0);
+  EXPECT_NE(Shell(tool + " frobnicate"), 0);
+}
+
+}  // namespace
+}  // namespace kudak
+
+namespace kudak {
+namespace {
+
+TEST(PackStreamHasher, HashesStoredEntriesInAnyChunkingAndLeavesTheRest) {
+  auto files = ColorsFiles();
+  Files::Bytes big(300000);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7 + i / 1000);
+  files.push_back({"pictures/big.png", big});
+  const Files::Bytes pack = BuildPack("colors", files);
+  const PackManifest m = ManifestOf("colors", files);
+  for (size_t chunk : {size_t{1}, size_t{7}, size_t{4096}, pack.size()}) {
+    PackStreamHasher h;
+    for (size_t at = 0; at < pack.size(); at += chunk) h.Feed(pack.data() + at, std::min(chunk, pack.size() - at));
+    const auto& hashes = h.Hashes();
+    // Pictures are stored and hashed on the way; the scene is deflated and left to the open.
+    for (const PackAsset& a : m.assets) {
+      auto it = hashes.find(a.path);
+      if (a.path.ends_with(".png")) {
+        ASSERT_NE(it, hashes.end()) << a.path << " in chunks of " << chunk;
+        EXPECT_EQ(it->second, a.sha256) << a.path;
+      }
+    }
+    EXPECT_EQ(hashes.count("scenes/4_Colors.scene"), 0u);
+  }
+}
+
+TEST(PackStreamHasher, OpeningWithStreamedHashesStillRejectsADamagedEntry) {
+  World world;
+  Packs& packs = world.System<Packs>();
+  TempDir dir;
+  auto files = ColorsFiles();
+  Files::Bytes pack = BuildPack("colors", files);
+  PackStreamHasher h;
+  h.Feed(pack.data(), pack.size());
+  // The file on disk differs from what was streamed: the stored picture's
+  // bytes changed, so its streamed hash no longer names the manifest's.
+  auto png = Png(3, 5);
+  auto at = std::search(pack.begin(), pack.end(), png.begin(), png.end());
+  ASSERT_NE(at, pack.end());
+  PackStreamHasher damaged;
+  Files::Bytes copy = pack;
+  copy[static_cast<size_t>(at - pack.begin()) + png.size() - 1] ^= 0xFF;
+  damaged.Feed(copy.data(), copy.size());
+  Files::WriteAtomic(dir / "bad.pack", copy);
+  LogCapture log;
+  EXPECT_FALSE(packs.OpenFile(dir / "bad.pack", damaged));
+  Files::WriteAtomic(dir / "good.pack", pack);
+  EXPECT_TRUE(packs.OpenFile(dir / "good.pack", h));
+}
+
+TEST(PackStreamHasher, GarbageNeitherCrashesNorHashes) {
+  Files::Bytes junk(5000);
+  for (size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<uint8_t>(i * 31);
+  junk[0] = 'P';
+  junk[1] = 'K';
+  junk[2] = 3;
+  junk[3] = 4;
+  PackStreamHasher h;
+  h.Feed(junk.data(), junk.size());
+  EXPECT_LE(h.Hashes().size(), 1u);
+}
+
+}  // namespace
+}  // namespace kudak
