@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "app/scenario_script.h"
+#include "app/script_text.h"
 #include "app/state_hash.h"
 #include "platform/core/application.h"
 #include "platform/render/camera.h"
@@ -27,20 +28,6 @@
 
 namespace kudak {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
-// The first word and the rest of the line.
-std::pair<std::string_view, std::string_view> Split(std::string_view s) {
-  s = Trim(s);
-  size_t sp = s.find_first_of(" \t");
-  if (sp == std::string_view::npos) return {s, {}};
-  return {s.substr(0, sp), Trim(s.substr(sp + 1))};
-}
 
 // A value may be quoted to keep spaces at its ends.
 std::string Unquote(std::string_view s) {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/script_arithmetic.h"
+#include "app/script_text.h"
 
 namespace kudak {
 namespace {
@@ -15,19 +16,6 @@ constexpr size_t kMaxCommands = 1'000'000;
 constexpr size_t kMaxIncludeDepth = 64;
 
 using Vars = std::map<std::string, std::string, std::less<>>;
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
-std::pair<std::string_view, std::string_view> Split(std::string_view s) {
-  s = Trim(s);
-  size_t sp = s.find_first_of(" \t");
-  if (sp == std::string_view::npos) return {s, {}};
-  return {s.substr(0, sp), Trim(s.substr(sp + 1))};
-}
 
 bool IsName(std::string_view s) {
   if (s.empty() || std::isdigit(static_cast<unsigned char>(s.front()))) return false;
