@@ -1,5 +1,6 @@
 #include "app/scenario_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,8 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "app/scenario_script.h"
+#include "app/script_text.h"
 #include "app/state_hash.h"
 #include "platform/core/application.h"
 #include "platform/render/camera.h"
@@ -25,20 +28,6 @@
 
 namespace kudak {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
-// The first word and the rest of the line.
-std::pair<std::string_view, std::string_view> Split(std::string_view s) {
-  s = Trim(s);
-  size_t sp = s.find_first_of(" \t");
-  if (sp == std::string_view::npos) return {s, {}};
-  return {s.substr(0, sp), Trim(s.substr(sp + 1))};
-}
 
 // A value may be quoted to keep spaces at its ends.
 std::string Unquote(std::string_view s) {
@@ -95,37 +84,50 @@ void ScenarioRunner::Advance(double seconds) {
 }
 
 int ScenarioRunner::RunFile(const std::string& path) {
-  auto text = Files::ReadText(path);
-  if (!text) {
-    out_ << "cannot read scenario " << path << "\n";
-    return 2;
-  }
-  std::istringstream in(*text);
-  return RunStream(in, false);
+  return RunScript(LoadScript(path, IsCommand, [](const std::string& p) { return Files::ReadText(p); }));
 }
 
-int ScenarioRunner::RunStream(std::istream& in, bool interactive) {
-  std::string line;
-  int number = 0;
-  bool anyFailed = false;
-  while (std::getline(in, line)) {
-    ++number;
-    std::string_view t = Trim(line);
-    if (t.empty() || t.front() == '#') {
-      if (interactive) out_ << "ok" << std::endl;
-      continue;
-    }
-    Result r = RunLine(t);
-    if (interactive) {
-      out_ << (r.ok ? (r.output.empty() ? "ok" : r.output) : "fail: " + r.output) << std::endl;
-      anyFailed |= !r.ok;
-      continue;
-    }
+int ScenarioRunner::RunScript(const Script& script) {
+  if (!script.error.empty()) {
+    out_ << script.error << std::endl;
+    return 2;
+  }
+  for (const ScriptCommand& c : script.commands) {
+    Result r = RunLine(c.text);
     if (!r.ok) {
-      out_ << "line " << number << ": " << t << "\n  failed: " << r.output << std::endl;
+      out_ << PlaceName(c.trace.front()) << ": " << c.text << "\n  failed: " << r.output << ReachedFrom(c.trace)
+           << std::endl;
       return 1;
     }
     if (!r.output.empty()) out_ << r.output << std::endl;
+  }
+  return 0;
+}
+
+int ScenarioRunner::RunStream(std::istream& in, bool interactive) {
+  if (!interactive) {
+    // A whole script on a stream: its includes are relative to the
+    // working directory.
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string whole = text.str();
+    return RunScript(LoadScript("-", IsCommand, [&whole](const std::string& p) -> std::optional<std::string> {
+      return p == "-" ? std::optional<std::string>(whole) : Files::ReadText(p);
+    }));
+  }
+  // One command a line, each answered as it runs; loops and includes need
+  // a file (RunLine says so).
+  std::string line;
+  bool anyFailed = false;
+  while (std::getline(in, line)) {
+    std::string_view t = Trim(line);
+    if (t.empty() || t.front() == '#') {
+      out_ << "ok" << std::endl;
+      continue;
+    }
+    Result r = RunLine(t);
+    out_ << (r.ok ? (r.output.empty() ? "ok" : r.output) : "fail: " + r.output) << std::endl;
+    anyFailed |= !r.ok;
   }
   return anyFailed ? 1 : 0;
 }
@@ -174,7 +176,7 @@ bool ScenarioRunner::PointOf(std::string_view args, Vec2& screen, std::string& e
   return true;
 }
 
-ScenarioRunner::Result ScenarioRunner::Tap(std::string_view args) {
+ScenarioRunner::Result ScenarioRunner::Tap(std::string_view, std::string_view args) {
   Vec2 p;
   std::string err;
   if (!PointOf(args, p, err)) return Fail(err);
@@ -199,7 +201,7 @@ ScenarioRunner::Result ScenarioRunner::Touch(std::string_view phase, std::string
   return {};
 }
 
-ScenarioRunner::Result ScenarioRunner::Drag(std::string_view args) {
+ScenarioRunner::Result ScenarioRunner::Drag(std::string_view, std::string_view args) {
   Vec2 from, to;
   std::string err;
   std::string_view rest;
@@ -254,7 +256,7 @@ bool ScenarioRunner::Condition(std::string_view cond, std::string& found) {
   return false;
 }
 
-ScenarioRunner::Result ScenarioRunner::Until(std::string_view args) {
+ScenarioRunner::Result ScenarioRunner::Until(std::string_view, std::string_view args) {
   // An optional trailing number is the limit in seconds.
   std::string_view cond = args;
   double max = 30;
@@ -283,7 +285,7 @@ ScenarioRunner::Result ScenarioRunner::Until(std::string_view args) {
   }
 }
 
-ScenarioRunner::Result ScenarioRunner::Expect(std::string_view args) {
+ScenarioRunner::Result ScenarioRunner::Expect(std::string_view, std::string_view args) {
   auto [kind, arg] = Split(args);
   World& w = app_.world();
   std::string found;
@@ -348,59 +350,81 @@ ScenarioRunner::Result ScenarioRunner::Expect(std::string_view args) {
   return Fail("unknown expectation '" + std::string(kind) + "'");
 }
 
+ScenarioRunner::Result ScenarioRunner::Wait(std::string_view, std::string_view args) {
+  double s;
+  if (!ParseDouble(args, s) || s < 0) return Fail("wait needs seconds");
+  Advance(s);
+  return {};
+}
+
+ScenarioRunner::Result ScenarioRunner::KeyPress(std::string_view, std::string_view args) {
+  Key k = KeyFromName(args);
+  if (k == Key::None) return Fail("unknown key '" + std::string(args) + "'");
+  app_.world().System<Input>().KeyDown(k);
+  Step();
+  if (!app_.running()) return {};
+  app_.world().System<Input>().KeyUp(k);
+  Step();
+  return {};
+}
+
+ScenarioRunner::Result ScenarioRunner::Focus(std::string_view, std::string_view args) {
+  if (args != "true" && args != "false") return Fail("focus true or focus false");
+  app_.world().System<Input>().Focus(args == "true");
+  Step();
+  return {};
+}
+
+ScenarioRunner::Result ScenarioRunner::Print(std::string_view, std::string_view args) {
+  auto r = ResolveFieldPath(app_.world(), Trim(args));
+  if (!r.value) return Fail(r.error);
+  return {true, FormatField(*r.value)};
+}
+
+ScenarioRunner::Result ScenarioRunner::Hash(std::string_view, std::string_view args) {
+  // Pinned by the determinism check, which compares two runs' output;
+  // with a file name the state text goes there too, to see what differs.
+  std::string text = StateText(app_.world());
+  if (!args.empty() && !Files::WriteAtomic(Unquote(args), text)) return Fail("could not write " + Unquote(args));
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "hash %016llx", static_cast<unsigned long long>(StateHash(text)));
+  return {true, buf};
+}
+
+ScenarioRunner::Result ScenarioRunner::Restart(std::string_view, std::string_view) {
+  if (!app_.Boot()) return Fail("the app did not start again");
+  return {};
+}
+
+ScenarioRunner::Result ScenarioRunner::Screenshot(std::string_view, std::string_view args) {
+  if (!screenshot) return Fail("screenshots need the desktop front end (run without --headless)");
+  if (!screenshot(Unquote(args))) return Fail("could not save " + Unquote(args));
+  return {};
+}
+
+const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
+  static const std::vector<Command> commands{
+      {"wait", &ScenarioRunner::Wait},         {"until", &ScenarioRunner::Until},
+      {"tap", &ScenarioRunner::Tap},           {"drag", &ScenarioRunner::Drag},
+      {"press", &ScenarioRunner::Touch},       {"move", &ScenarioRunner::Touch},
+      {"release", &ScenarioRunner::Touch},     {"key", &ScenarioRunner::KeyPress},
+      {"focus", &ScenarioRunner::Focus},       {"expect", &ScenarioRunner::Expect},
+      {"print", &ScenarioRunner::Print},       {"hash", &ScenarioRunner::Hash},
+      {"restart", &ScenarioRunner::Restart},   {"screenshot", &ScenarioRunner::Screenshot}};
+  return commands;
+}
+
+bool ScenarioRunner::IsCommand(std::string_view name) {
+  const auto& all = Commands();
+  return std::any_of(all.begin(), all.end(), [name](const Command& c) { return c.name == name; });
+}
+
 ScenarioRunner::Result ScenarioRunner::RunLine(std::string_view line) {
   if (!app_.running()) return Fail("the app is not running (it quit)");
   auto [cmd, args] = Split(line);
-  if (cmd == "wait") {
-    double s;
-    if (!ParseDouble(args, s) || s < 0) return Fail("wait needs seconds");
-    Advance(s);
-    return {};
-  }
-  if (cmd == "until") return Until(args);
-  if (cmd == "tap") return Tap(args);
-  if (cmd == "drag") return Drag(args);
-  if (cmd == "press" || cmd == "move" || cmd == "release") return Touch(cmd, args);
-  if (cmd == "key") {
-    Key k = KeyFromName(args);
-    if (k == Key::None) return Fail("unknown key '" + std::string(args) + "'");
-    app_.world().System<Input>().KeyDown(k);
-    Step();
-    if (!app_.running()) return {};
-    app_.world().System<Input>().KeyUp(k);
-    Step();
-    return {};
-  }
-  if (cmd == "focus") {
-    if (args != "true" && args != "false") return Fail("focus true or focus false");
-    app_.world().System<Input>().Focus(args == "true");
-    Step();
-    return {};
-  }
-  if (cmd == "expect") return Expect(args);
-  if (cmd == "print") {
-    auto r = ResolveFieldPath(app_.world(), Trim(args));
-    if (!r.value) return Fail(r.error);
-    return {true, FormatField(*r.value)};
-  }
-  if (cmd == "hash") {
-    // Pinned by the determinism check, which compares two runs' output;
-    // with a file name the state text goes there too, to see what differs.
-    std::string text = StateText(app_.world());
-    if (!args.empty() && !Files::WriteAtomic(Unquote(args), text)) return Fail("could not write " + Unquote(args));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "hash %016llx", static_cast<unsigned long long>(StateHash(text)));
-    return {true, buf};
-  }
-  if (cmd == "restart") {
-    if (!app_.Boot()) return Fail("the app did not start again");
-    return {};
-  }
-  if (cmd == "screenshot") {
-    if (!screenshot) return Fail("screenshots need the desktop front end (run without --headless)");
-    if (!screenshot(Unquote(args))) return Fail("could not save " + Unquote(args));
-    return {};
-  }
+  for (const Command& c : Commands())
+    if (c.name == cmd) return (this->*c.run)(cmd, args);
+  if (IsScriptWord(cmd)) return Fail(std::string(cmd) + " belongs in a scenario file; here each line is one command");
   return Fail("unknown command '" + std::string(cmd) + "'");
 }
 

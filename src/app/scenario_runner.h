@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/math.h"
 
@@ -17,6 +18,7 @@ namespace kudak {
 
 class App;
 class LogCapture;
+struct Script;
 class Object;
 
 class ScenarioRunner {
@@ -24,15 +26,21 @@ class ScenarioRunner {
   ScenarioRunner(App& app, std::ostream& out);
   ~ScenarioRunner();
 
-  // Runs a whole file; 0 when every line passed.
+  // Runs a whole file, its loops and includes unrolled first (see
+  // scenario_script.h): 0 when every line passed, 1 at the first failure,
+  // 2 when the script itself is wrong.
   int RunFile(const std::string& path);
+  // Interactive: one command a line, each answered; else a whole script.
   int RunStream(std::istream& in, bool interactive);
+  int RunScript(const Script& script);
 
   struct Result {
     bool ok = true;
     std::string output;  // what `print` and `until` print, or the failure
   };
   Result RunLine(std::string_view line);
+  // One of the commands RunLine knows (wait, tap, expect...).
+  static bool IsCommand(std::string_view name);
 
   // How one frame is advanced (the desktop front end also draws it).
   std::function<void()> step;
@@ -42,11 +50,24 @@ class ScenarioRunner {
  private:
   void Step();
   void Advance(double seconds);
-  Result Tap(std::string_view args);
-  Result Drag(std::string_view args);
+  // Each command's handler gets its own name and the rest of its line.
+  struct Command {
+    std::string_view name;
+    Result (ScenarioRunner::*run)(std::string_view cmd, std::string_view args);
+  };
+  static const std::vector<Command>& Commands();
+  Result Wait(std::string_view cmd, std::string_view args);
+  Result Until(std::string_view cmd, std::string_view args);
+  Result Tap(std::string_view cmd, std::string_view args);
+  Result Drag(std::string_view cmd, std::string_view args);
   Result Touch(std::string_view phase, std::string_view args);
-  Result Until(std::string_view args);
-  Result Expect(std::string_view args);
+  Result KeyPress(std::string_view cmd, std::string_view args);
+  Result Focus(std::string_view cmd, std::string_view args);
+  Result Expect(std::string_view cmd, std::string_view args);
+  Result Print(std::string_view cmd, std::string_view args);
+  Result Hash(std::string_view cmd, std::string_view args);
+  Result Restart(std::string_view cmd, std::string_view args);
+  Result Screenshot(std::string_view cmd, std::string_view args);
   bool Condition(std::string_view cond, std::string& found);
   // The screen point of an address or of "X Y" canvas coordinates.
   bool PointOf(std::string_view args, Vec2& screen, std::string& error, std::string_view* rest = nullptr);

@@ -7,29 +7,11 @@
 #include "rewards/coin_controller.h"
 #include "shell/game_controller.h"
 #include "support/game_test.h"
+#include "support/services_scene.h"
 #include "support/wav.h"
 
 namespace kudak {
 namespace {
-
-// The persistent services, as the start-up scene holds them.
-const std::string kServices = R"(
-  {"name": "GameController", "components": [{"type": "GameController", "tutorialIsPlaying": TUTORIAL}]},
-  {"name": "AudioController", "components": [{"type": "AudioController",
-      "sfxMusics": ["sounds/click.wav", "sounds/click.wav", "sounds/click.wav", "sounds/click.wav"],
-      "bgAudioSource": "/AudioController/Music", "sfxSource_1": "/AudioController/Sfx1",
-      "sfxSource_2": "/AudioController/Sfx2", "loopSoundAudioSource": "/AudioController/Loop"}],
-   "children": [{"name": "Music", "components": [{"type": "AudioSource"}]},
-                {"name": "Sfx1", "components": [{"type": "AudioSource"}]},
-                {"name": "Sfx2", "components": [{"type": "AudioSource"}]},
-                {"name": "Loop", "components": [{"type": "AudioSource"}]}]},
-  {"name": "LoadingScreen", "components": [{"type": "LoadingScreen", "overlayRoot": "/LoadingScreen/Overlay"}],
-   "children": [{"name": "Overlay", "components": [{"type": "Canvas", "sortingOrder": 100}]}]},
-  {"name": "FadingScreen", "components": [{"type": "FadingScreen", "fadingLayerRoot": "/FadingScreen/Layer",
-                                           "fadingScreen": "/FadingScreen/Layer/Image"}],
-   "children": [{"name": "Layer", "components": [{"type": "Canvas", "sortingOrder": 90}],
-                 "children": [{"name": "Image", "components": [{"type": "RectTransform", "size": [1920, 1080]},
-                                                               {"type": "Image"}]}]}]},)";
 
 // An animal with two pieces side by side; scattered up-left and down-right.
 std::string Animal(int k, bool brokenLists = false) {
@@ -64,9 +46,10 @@ std::string Scene(int animals, bool tutorial, int brokenAnimal = -1) {
             (k == 1 ? "" : R"(, "audio": "voices/name)" + std::to_string(k) + R"(.wav")") + "}";
     objects += Animal(k, k == brokenAnimal) + ",";
   }
-  std::string services = kServices;
-  services.replace(services.find("TUTORIAL"), 8, tutorial ? "true" : "false");
-  return R"({"objects": [)" + services + objects + R"(
+  test::ServicesScene services;
+  services.tutorialIsPlaying = tutorial;
+  services.sfxMusics = {"sounds/click.wav", "sounds/click.wav", "sounds/click.wav", "sounds/click.wav"};
+  return R"({"objects": [)" + services.Objects() + objects + R"(
     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
     {"name": "Relay", "components": [{"type": "MyTouchManager"}]},
     {"name": "Coins", "components": [{"type": "Text"}, {"type": "coinController", "mycoin": "/Coins"}]},

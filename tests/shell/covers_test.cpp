@@ -3,28 +3,27 @@
 #include "platform/anim/skeletal_animation.h"
 #include "shell/loading_screen.h"
 #include "support/game_test.h"
+#include "support/services_scene.h"
 
 namespace kudak {
 namespace {
 
-const char* kStartup = R"({"objects": [
-  {"name": "GameController", "components": [{"type": "GameController"}]},
-  {"name": "AudioController", "components": [{"type": "AudioController", "bgAudioSource": "/AudioController"},
-                                             {"type": "AudioSource"}]},
-  {"name": "LoadingScreen", "components": [{"type": "LoadingScreen", "overlayRoot": "/LoadingScreen/Overlay",
-                                             "nimboraAnimation": "/LoadingScreen/Overlay/Mascot"}],
-   "children": [{"name": "Overlay", "components": [{"type": "Canvas", "sortingOrder": 100}],
-                 "children": [{"name": "Mascot", "components": [{"type": "SkeletalAnimation"}]}]}]},
+// The start-up scene: the services, with the overlay's mascot, and the intro.
+std::string Startup() {
+  test::ServicesScene services;
+  services.loadingMascot = true;
+  return services.Scene(R"(
   {"name": "Intro", "components": [{"type": "IntroScene", "mascot": "/Canvas/Mascot", "playButton": "/Canvas/Play"}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Mascot", "components": [{"type": "SkeletalAnimation"}, {"type": "Character"}]},
     {"name": "Play", "position": [0, -300], "components": [{"type": "RectTransform", "size": [300, 300]},
-                                                         {"type": "Image"}, {"type": "Button"}]}]}]})";
+                                                         {"type": "Image"}, {"type": "Button"}]}]})");
+}
 
 class Covers : public test::GameTest {
  protected:
   void SetUp() override {
-    AddScene("Intro", kStartup);
+    AddScene("Intro", Startup());
     AddScene("Main_Menu", R"({"objects": [{"name": "Menu"}]})");
     AddScene("Game", R"({"objects": [{"name": "GameRoot"}]})");
     Boot("Intro");

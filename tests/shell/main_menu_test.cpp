@@ -14,26 +14,21 @@
 #include "shell/saved_data.h"
 #include "shell/toggle_controller.h"
 #include "support/game_test.h"
+#include "support/services_scene.h"
 #include "support/test_packs.h"
 #include "support/wav.h"
 
 namespace kudak {
 namespace {
 
-// The persistent services the intro scene holds.
-const char* kServices = R"({"objects": [
-  {"name": "GameController", "components": [{"type": "GameController"}]},
-  {"name": "AudioController", "components": [{"type": "AudioController",
-      "bgMusics": ["music/menu_loop.wav"],
-      "sfxMusics": ["sounds/click.wav", "sounds/right.wav", "sounds/wrong.wav", "sounds/win.wav"],
-      "bgAudioSource": "/AudioController/Music", "sfxSource_1": "/AudioController/Effects1",
-      "sfxSource_2": "/AudioController/Effects2", "loopSoundAudioSource": "/AudioController/Loop"}],
-   "children": [{"name": "Music", "components": [{"type": "AudioSource", "loop": true}]},
-                {"name": "Effects1", "components": [{"type": "AudioSource"}]},
-                {"name": "Effects2", "components": [{"type": "AudioSource"}]},
-                {"name": "Loop", "components": [{"type": "AudioSource", "loop": true}]}]},
-  {"name": "LoadingScreen", "components": [{"type": "LoadingScreen", "overlayRoot": "/LoadingScreen/Overlay"}],
-   "children": [{"name": "Overlay", "components": [{"type": "Canvas", "sortingOrder": 100}]}]}]})";
+// The persistent services as the intro scene holds them.
+std::string Services() {
+  test::ServicesScene services;
+  services.bgMusics = {"music/menu_loop.wav"};
+  services.sfxMusics = {"sounds/click.wav", "sounds/right.wav", "sounds/wrong.wav", "sounds/win.wav"};
+  services.musicLoops = true;
+  return services.Scene();
+}
 
 // Each button's spoken name (as the menu scene names it) and its length.
 struct Voice {
@@ -55,7 +50,7 @@ class MainMenu : public test::GameTest {
     ASSERT_TRUE(test::WriteWav(assetDir() + "/music/menu_loop.wav", 20));
     auto menu = Files::ReadText(std::string(KUDAK_SOURCE_DIR) + "/assets/scenes/Main_Menu.scene");
     ASSERT_TRUE(menu);
-    AddScene("Services", kServices);
+    AddScene("Services", Services());
     AddScene("Main_Menu", *menu);
     for (const char* game : {"1_Animals", "main", "2_Shapes"})
       AddScene(game, std::string(R"({"objects": [{"name": "In_)") + game + R"("}]})");

@@ -9,29 +9,21 @@
 #include "shell/fading_screen.h"
 #include "shell/game_controller.h"
 #include "support/game_test.h"
+#include "support/services_scene.h"
 #include "support/wav.h"
 
 namespace kudak {
 namespace {
 
-// The persistent services as the start-up scene holds them, plus a scene to
-// switch to.
-const char* kServices = R"({"objects": [
-  {"name": "GameController", "components": [{"type": "GameController"}]},
-  {"name": "AudioController", "components": [{"type": "AudioController",
-      "bgMusics": ["music/a.wav", "music/b.wav"],
-      "sfxMusics": ["sounds/click.wav", "sounds/right.wav", "sounds/wrong.wav", "sounds/win.wav"],
-      "bgAudioSource": "/AudioController/Music", "sfxSource_1": "/AudioController/Sfx1",
-      "sfxSource_2": "/AudioController/Sfx2", "loopSoundAudioSource": "/AudioController/Loop"}],
-   "children": [{"name": "Music", "components": [{"type": "AudioSource"}]},
-                {"name": "Sfx1", "components": [{"type": "AudioSource"}]},
-                {"name": "Sfx2", "components": [{"type": "AudioSource"}]},
-                {"name": "Loop", "components": [{"type": "AudioSource", "loop": true}]}]},
-  {"name": "FadingScreen", "components": [{"type": "FadingScreen", "fadingLayerRoot": "/FadingScreen/Layer",
-                                            "fadingScreen": "/FadingScreen/Layer/Image"}],
-   "children": [{"name": "Layer", "components": [{"type": "Canvas", "sortingOrder": 90}],
-                 "children": [{"name": "Image", "components": [{"type": "RectTransform", "size": [1920, 1080]},
-                                                               {"type": "Image", "color": "#ff8800"}]}]}]}]})";
+// The persistent services as the start-up scene holds them, with two music
+// tracks and an orange fading screen.
+std::string Startup() {
+  test::ServicesScene services;
+  services.bgMusics = {"music/a.wav", "music/b.wav"};
+  services.sfxMusics = {"sounds/click.wav", "sounds/right.wav", "sounds/wrong.wav", "sounds/win.wav"};
+  services.fadeColor = "#ff8800";
+  return services.Scene();
+}
 
 class Services : public test::GameTest {
  protected:
@@ -40,7 +32,7 @@ class Services : public test::GameTest {
                           "sounds/win.wav"})
       ASSERT_TRUE(test::WriteWav(assetDir() + "/" + c, std::string(c).find("music") != std::string::npos ? 20 : 0.2));
     ASSERT_TRUE(test::WriteWav(assetDir() + "/voices/name.wav", 1.5));
-    AddScene("Services", kServices);
+    AddScene("Services", Startup());
     AddScene("Next", R"({"objects": [{"name": "Again", "components": [{"type": "GameController"}, {"type": "AudioController"}]}]})");
     Boot("Services");
     world().Step();  // Start: settings, then the audio service

@@ -3,11 +3,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "json_io.h"
+#include "kit/furniture.h"
+#include "kit/json_io.h"
+#include "kit/ui.h"
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -37,43 +38,26 @@ void Run(const std::vector<std::string>& args) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed for " + args[2]);
 }
 
-Json Rect(double w, double h) { return Json{{"type", "RectTransform"}, {"size", Json::array({w, h})}}; }
-
+// The stand-in's home button leaves through the back key's handler, which
+// knows the main menu by name.
 Json StandInScene(const std::string& card, const std::string& title) {
-  Json home{{"name", "Home"}, {"position", Json::array({-840, 440})},
-            {"components", Json::array({Rect(150, 150),
-                                        Json{{"type", "Image"}, {"sprite", "pictures/shell/button_home.png"}},
-                                        Json{{"type", "Button"},
-                                             {"onClick", Json::array({Json{{"target", "/Back"},
-                                                                           {"type", "BackAndroid"},
-                                                                           {"method", "Back"}}})}}})}};
-  auto text = [](const std::string& name, double y, const std::string& t, double size) {
-    return Json{{"name", name}, {"position", Json::array({0, y})},
-                {"components", Json::array({Rect(1400, 200),
-                                            Json{{"type", "Text"}, {"text", t}, {"rtl", true}, {"fontSize", size},
-                                                 {"font", "fonts/NotoNaskhArabic-Bold.ttf"}, {"color", "#5a3e8c"}}})}};
-  };
-  Json canvas{{"name", "Canvas"},
-              {"components", Json::array({Json{{"type", "Canvas"}}})},
-              {"children", Json::array({
-                  Json{{"name", "Background"},
-                       {"components", Json::array({Rect(2400, 1400),
-                                                   Json{{"type", "Image"}, {"sprite", "pictures/shell/menu_bg.png"},
-                                                        {"raycastTarget", false}}})}},
-                  Json{{"name", "Card"}, {"position", Json::array({0, 80})},
-                       {"components", Json::array({Rect(520, 520),
-                                                   Json{{"type", "Image"}, {"sprite", "pictures/menu/" + card + ".png"},
-                                                        {"preserveAspect", true}}})}},
-                  text("Title", -300, title, 110), text("Soon", -430, "به زودی", 70), home})}};
-  return Json{{"objects", Json::array({
-      Json{{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", Json::array({0, 0, -10})},
-           {"components", Json::array({Json{{"type", "Camera"}, {"backgroundColor", "#ffe9a8"}},
-                                       Json{{"type", "DifferentAspectRatio"}}})}},
-      Json{{"name", "Back"}, {"components", Json::array({Json{{"type", "BackAndroid"}, {"MySceneName", "Main_Menu"}}})}},
-      Json{{"name", "Name"},
-           {"components", Json::array({Json{{"type", "AudioSource"}, {"clip", "voices/menu/" + card + ".wav"},
-                                            {"playOnAwake", true}}})}},
-      canvas})}};
+  const kit::Controller back{"Back", "BackAndroid"};
+  Json background = kit::Obj("Background");
+  background["components"] = Json::array({kit::Rect(kit::kCoverWidth, kit::kCoverHeight),
+                                          kit::Comp("Image", {{"sprite", "pictures/shell/menu_bg.png"},
+                                                              {"raycastTarget", false}})});
+  Json canvas = kit::Canvas("Canvas", 0);
+  canvas["children"] = Json::array({background,
+                                    kit::UiImage("Card", 0, 80, 520, 520, "pictures/menu/" + card + ".png"),
+                                    kit::Label("Title", 0, -300, 1400, 200, title, 110, "#5a3e8c"),
+                                    kit::Label("Soon", 0, -430, 1400, 200, "به زودی", 70, "#5a3e8c"),
+                                    kit::Button("Home", -840, 440, 150, "pictures/shell/button_home.png",
+                                                kit::Calls(back, {"Back"}))});
+  Json backKey = kit::ControllerObject(back, {{"MySceneName", "Main_Menu"}});
+  Json name = kit::Obj("Name");
+  name["components"] = Json::array(
+      {kit::Comp("AudioSource", {{"clip", "voices/menu/" + card + ".wav"}, {"playOnAwake", true}})});
+  return Json::array({kit::MainCamera("#ffe9a8"), backKey, name, canvas});
 }
 
 }  // namespace
@@ -87,11 +71,7 @@ void WritePacks(const std::string& recipePath, const std::string& assetDir, cons
     fs::path stage = fs::path(stagingDir) / scene;
     fs::remove_all(stage);
     fs::create_directories(stage / "scenes");
-    {
-      std::ofstream out(stage / "scenes" / (scene + ".scene"));
-      out << StandInScene(card, title).dump(1) << "\n";
-      if (!out) throw std::runtime_error("cannot write the stand-in scene of " + scene);
-    }
+    WriteScene((stage / "scenes" / (scene + ".scene")).string(), StandInScene(card, title));
     // The card and the spoken name travel in the pack; shell pictures and
     // fonts come from the app.
     Copy(fs::path(assetDir) / "pictures/menu" / (card + ".png"), stage / "pictures/menu" / (card + ".png"));

@@ -1,0 +1,73 @@
+#include "app/scenario_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/io/files.h"
+#include "support/game_test.h"
+
+namespace kudak {
+namespace {
+
+// The runner on a one-object scene, playing scenario files it writes.
+class Runner : public test::GameTest {
+ protected:
+  void SetUp() override {
+    AddScene("Start", R"({"objects": [{"name": "Root"}]})");
+    Boot("Start");
+  }
+  void Write(const std::string& name, const std::string& text) {
+    ASSERT_TRUE(Files::MakeDirectories(dir_.path() + "/steps"));
+    ASSERT_TRUE(Files::WriteAtomic(dir_.path() + "/" + name, text));
+  }
+  int RunFile(const std::string& name) {
+    ScenarioRunner runner(app(), out);
+    return runner.RunFile(dir_.path() + "/" + name);
+  }
+  std::string In(const std::string& name) { return dir_.path() + "/" + name; }
+
+  std::ostringstream out;
+  test::TempDir dir_;
+};
+
+TEST_F(Runner, LoopsAndIncludesPlayEveryStep) {
+  Write("main.scenario", "for t in 0.5 1.5\n  include steps/wait.steps T=$t\nend\nuntil shown @/Root\n");
+  Write("steps/wait.steps", "repeat 2\n  wait $T\nend\n");
+  const double start = world().time();
+  EXPECT_EQ(RunFile("main.scenario"), 0) << out.str();
+  EXPECT_NEAR(world().time() - start, 4.0, 0.02);
+  EXPECT_EQ(out.str(), "until shown @/Root: 0 s\n");
+}
+
+TEST_F(Runner, AFailureInAnIncludeNamesTheLineAndWhereItWasReachedFrom) {
+  Write("main.scenario", "wait 0.1\nfor name in Root Gone\n  include steps/check.steps OBJECT=$name\nend\n");
+  Write("steps/check.steps", "# one object\nexpect shown @/$OBJECT\n");
+  EXPECT_EQ(RunFile("main.scenario"), 1);
+  EXPECT_EQ(out.str(), In("steps/check.steps") + ":2: expect shown @/Gone\n  failed: no object at @/Gone\n" +
+                           "  in include at " + In("main.scenario") + ":3 (OBJECT=Gone)\n" +
+                           "  in for at " + In("main.scenario") + ":2 (name=Gone i=1)\n");
+}
+
+TEST_F(Runner, ABadScriptPlaysNothing) {
+  Write("main.scenario", "wait 5\nrepeat 2\n  wait 1\n");
+  const double start = world().time();
+  EXPECT_EQ(RunFile("main.scenario"), 2);
+  EXPECT_EQ(out.str(), In("main.scenario") + ":2: repeat has no end\n");
+  EXPECT_EQ(world().time(), start);
+}
+
+TEST_F(Runner, StandardInputRunsOneCommandALineAndRefusesBlocks) {
+  ScenarioRunner runner(app(), out);
+  std::istringstream in("repeat 2\nuntil shown @/Root\nend\ninclude x.steps\n# a note\nwait 0.1\n");
+  EXPECT_EQ(runner.RunStream(in, true), 1);
+  EXPECT_EQ(out.str(),
+            "fail: repeat belongs in a scenario file; here each line is one command\n"
+            "until shown @/Root: 0 s\n"
+            "fail: end belongs in a scenario file; here each line is one command\n"
+            "fail: include belongs in a scenario file; here each line is one command\n"
+            "ok\nok\n");
+}
+
+}  // namespace
+}  // namespace kudak
