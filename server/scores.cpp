@@ -105,7 +105,11 @@ std::unique_ptr<ScoreStore> ScoreStore::Open(const std::string& path, std::strin
     return nullptr;
   }
   sqlite3_busy_timeout(store->db_, 2000);
-  if (!store->Exec("PRAGMA journal_mode=WAL", error) ||
+  // WAL with NORMAL sync: a commit is not flushed to the disk each time,
+  // so a power cut may lose the last few reports (each child re-reports its
+  // whole total on every exchange) but never damages the file; a flush per
+  // report would bound the service to the disk's flush rate.
+  if (!store->Exec("PRAGMA journal_mode=WAL", error) || !store->Exec("PRAGMA synchronous=NORMAL", error) ||
       !store->Exec("CREATE TABLE IF NOT EXISTS scores ("
                    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
                    " app INTEGER NOT NULL, mobile TEXT NOT NULL,"
