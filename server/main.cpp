@@ -83,7 +83,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (db == ":memory:") std::fprintf(stderr, "scores are kept in memory (no --db)\n");
-  state.packsDir = packs;
+  if (!packs.empty()) {
+    char* root = ::realpath(packs.c_str(), nullptr);
+    if (root) state.packsRoot = root;
+    else std::fprintf(stderr, "kudak-server: no packs folder %s; no packs are served\n", packs.c_str());
+    std::free(root);
+  }
   state.giftPng = GiftPicturePng();
   state.tls = !cert.empty();
 

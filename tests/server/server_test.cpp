@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <regex>
 
 #include "clock.h"
@@ -148,11 +149,15 @@ TEST_F(ServerTest, RefusesBadScoreReportsWith400) {
 TEST_F(ServerTest, LogsMethodPathAndStatusButNeverTheQuery) {
   Report({"09127654321", "نیلوفر", "5", "کرج"}, 12);
   Get("/api/scores?mobile=09127654321&name=x");
+  // An encoded "?" is decoded into the path; the log keeps the path as sent, up to it.
+  Get("/api/scores%3Fmobile=09127654321&name=%D9%86%DB%8C%D9%84%D9%88%D9%81%D8%B1");
+  Get("/api/scores%3fmobile=09127654321");
   HttpRequest head = http.Head(server.Url("/probe?mobile=09127654321"));
   ASSERT_TRUE(StepUntilDone(head));
   EXPECT_TRUE(server.WaitForLog("GET /api/scores 200"));
   EXPECT_TRUE(server.WaitForLog("GET /api/scores 400"));
   EXPECT_TRUE(server.WaitForLog("HEAD /probe 200"));
+  EXPECT_TRUE(server.WaitForLog("GET /api/scores 404"));
   std::string log = server.Log();
   EXPECT_EQ(log.find('?'), std::string::npos) << log;
   EXPECT_EQ(log.find("09127654321"), std::string::npos) << log;
@@ -194,6 +199,62 @@ TEST_F(ServerTest, ServesPacksWithLengthHeadAndRanges) {
   EXPECT_EQ(Get("/packs/%2E%2E/server.json").first, 404);
   EXPECT_EQ(Get("/packs/none.pack").first, 404);
 }
+
+TEST_F(ServerTest, BuildsTheGiftAddressFromItsOwnAddressNotTheHostHeader) {
+  Child c{"09120000001", "سارا", "5", "تهران"};
+  std::string answer = testing::RawExchange(
+      server.port(), "GET " + Query(c, "40") + " HTTP/1.1\r\nHost: evil.example\r\nConnection: close\r\n\r\n");
+  ASSERT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer;
+  json a = json::parse(answer.substr(answer.find("\r\n\r\n") + 4), nullptr, false);
+  EXPECT_EQ(a["interData"][0]["ImageUrl"], server.Url("/images/gift.png"));
+  EXPECT_EQ(answer.find("evil.example"), std::string::npos);
+}
+
+TEST(ServerAddress, AnswersAddressesFromThePublicBaseWhenSet) {
+  LocalServer server({R"({"publicBaseUrl": "https://kudak.example/"})", {}});
+  ASSERT_TRUE(server.running()) << server.Log();
+  World world;
+  HttpRequest r = world.System<Http>().Get(
+      server.Url("/api/scores?mobile=09120000001&name=a&age=5&city=b&score=1&application_id=10"));
+  ASSERT_TRUE(StepUntilDone(r));
+  json a = json::parse(r.text(), nullptr, false);
+  EXPECT_EQ(a["interData"][0]["ImageUrl"], "https://kudak.example/images/gift.png") << r.text();
+}
+
+struct PackLinkCase {
+  const char* name;
+  const char* request;  // under /packs/
+  int status;
+};
+
+class PackLinks : public ServerTest, public ::testing::WithParamInterface<PackLinkCase> {};
+
+// Inside the packs folder: a.pack, a link to it and a folder; outside it:
+// secret.txt, reached by a link to the file and a link to its folder.
+TEST_P(PackLinks, ServeOnlyRegularFilesThatResolveInsideThePacksFolder) {
+  const std::string packs = server.packsDir(), outside = server.dir() + "/outside";
+  Files::WriteAtomic(packs + "/a.pack", "pack bytes");
+  Files::MakeDirectories(packs + "/folder.pack");
+  Files::MakeDirectories(outside);
+  Files::WriteAtomic(outside + "/secret.txt", "not a pack");
+  std::filesystem::create_symlink(packs + "/a.pack", packs + "/inside.pack");
+  std::filesystem::create_symlink(outside + "/secret.txt", packs + "/secret.pack");
+  std::filesystem::create_symlink("/etc/passwd", packs + "/passwd.pack");
+  std::filesystem::create_symlink(outside, packs + "/out");
+  auto [status, body] = Get(std::string("/packs/") + GetParam().request);
+  EXPECT_EQ(status, GetParam().status) << body;
+  EXPECT_EQ(body.find("not a pack"), std::string::npos);
+  EXPECT_EQ(body.find("root:"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackLinks,
+                         ::testing::Values(PackLinkCase{"RegularFile", "a.pack", 200},
+                                           PackLinkCase{"LinkInside", "inside.pack", 200},
+                                           PackLinkCase{"LinkToAFileOutside", "secret.pack", 404},
+                                           PackLinkCase{"LinkToASystemFile", "passwd.pack", 404},
+                                           PackLinkCase{"ThroughALinkedFolder", "out/secret.txt", 404},
+                                           PackLinkCase{"AFolder", "folder.pack", 404}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 class GregorianServerTest : public ServerTest {
  protected:
