@@ -123,13 +123,24 @@ bool ParseConfig(const std::string& text, const std::string& origin, ServerConfi
         else if (s.key() == "keepAliveRequests") r.Integer(*s, key, sv.keepAliveRequests, 1, 1000000);
         else r.Unknown(key);
       }
+    } else if (k == "store" && v.is_object()) {
+      for (auto s = v.begin(); s != v.end(); ++s) {
+        const std::string key = "store." + s.key();
+        if (s.key() == "kind") {
+          std::string kind;
+          r.Text(*s, key, kind);
+          if (kind == "sqlite" || kind == "postgresql") c.store.postgresql = kind == "postgresql";
+          else r.Bad(key);
+        } else if (s.key() == "postgresql") r.Text(*s, key, c.store.connection);
+        else r.Unknown(key);
+      }
     } else if (k == "publicBaseUrl") {
       std::string base;
       r.Text(v, k, base);
       while (base.ends_with("/")) base.pop_back();
       if (base.empty() || base.starts_with("http://") || base.starts_with("https://")) c.publicBaseUrl = base;
       else Warn(origin, "'publicBaseUrl' must start with http:// or https://; the request's own address is used");
-    } else if (k == "scores" || k == "limits" || k == "faults" || k == "serving") {
+    } else if (k == "scores" || k == "limits" || k == "faults" || k == "serving" || k == "store") {
       r.Bad(k);
     } else {
       r.Unknown(k);

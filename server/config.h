@@ -40,6 +40,14 @@ struct Serving {
   int64_t keepAliveRequests = 1000; // requests on one connection
 };
 
+// Where the scores are kept: SQLite (the file given by --db) unless the
+// PostgreSQL connection string is chosen, e.g. "host=db.example dbname=kudak
+// user=kudak"; its password goes to libpq's password file, not here.
+struct ScoreStoreSettings {
+  bool postgresql = false;
+  std::string connection;
+};
+
 struct ServerConfig {
   std::string version = "1.0";
   std::string updateLink = "http://127.0.0.1:8765/update";
@@ -54,6 +62,7 @@ struct ServerConfig {
   int64_t maxBodyBytes = 65536;
   Faults faults;
   Serving serving;
+  ScoreStoreSettings store;
 };
 
 // Applies the file over the defaults; false when it is missing or damaged.

@@ -77,12 +77,18 @@ int main(int argc, char** argv) {
   if (!configFile.empty()) LoadConfig(configFile, state.config);
   if (!fixedTime.empty()) state.config.fixedTime = fixedTime;
   std::string error;
-  state.scores = ScoreStore::Open(db, &error);
+  if (state.config.store.postgresql) {
+    auto pg = OpenPostgresScores(state.config.store.connection, &error);
+    if (pg) state.scores = ScoreStore::Open(std::move(pg));
+  } else {
+    state.scores = ScoreStore::Open(db, &error);
+  }
   if (!state.scores) {
     std::fprintf(stderr, "kudak-server: %s\n", error.c_str());
     return 1;
   }
-  if (db == ":memory:") std::fprintf(stderr, "scores are kept in memory (no --db)\n");
+  if (state.config.store.postgresql) std::fprintf(stderr, "scores are kept in PostgreSQL\n");
+  else if (db == ":memory:") std::fprintf(stderr, "scores are kept in memory (no --db)\n");
   if (!packs.empty()) {
     char* root = ::realpath(packs.c_str(), nullptr);
     if (root) state.packsRoot = root;

@@ -1,6 +1,6 @@
 // The score service's store: each child's latest report, keyed by
-// application and mobile number, in SQLite. Statements are prepared with
-// parameters only. Ranking is by score, highest first; among equal scores
+// application and mobile number, in SQLite or PostgreSQL (score_db.h).
+// Statements take parameters only. Ranking is by score, highest first; among equal scores
 // whoever reached theirs first ranks higher, so ranks and the top three
 // always agree. Thread-safe (the HTTP server answers on several threads).
 #pragma once
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-struct sqlite3;
+#include "score_db.h"
 
 namespace kudak::server {
 
@@ -37,17 +37,17 @@ struct ScoreStanding {
 class ScoreStore {
  public:
   ~ScoreStore();
-  // ":memory:" for a store that ends with the process. nullptr with
-  // `error` when the database cannot be opened or set up.
+  // SQLite at `path` (":memory:" for a store that ends with the process).
+  // nullptr with `error` when the database cannot be opened or set up.
   static std::unique_ptr<ScoreStore> Open(const std::string& path, std::string* error);
+  static std::unique_ptr<ScoreStore> Open(std::unique_ptr<ScoreDb> db);
 
   // Stores the report as the child's latest and answers the standing.
   std::optional<ScoreStanding> Report(const ScoreReport& report, std::string* error);
 
  private:
-  ScoreStore() = default;
-  bool Exec(const char* sql, std::string* error);
-  sqlite3* db_ = nullptr;
+  explicit ScoreStore(std::unique_ptr<ScoreDb> db) : db_(std::move(db)) {}
+  std::unique_ptr<ScoreDb> db_;
   std::mutex mutex_;
 };
 

@@ -7,6 +7,7 @@
 #include "clock.h"
 #include "config.h"
 #include "local_server.h"
+#include "server_fixture.h"
 #include "platform/io/http.h"
 #include "platform/core/world.h"
 #include "scores.h"
@@ -15,12 +16,11 @@ namespace kudak {
 namespace {
 
 using nlohmann::json;
+using testing::Child;
 using testing::LocalServer;
+using testing::ScoreQuery;
+using testing::ServerClient;
 using testing::StepUntilDone;
-
-struct Child {
-  std::string mobile, name, age, city;
-};
 
 class ServerTest : public ::testing::Test {
  protected:
@@ -28,27 +28,13 @@ class ServerTest : public ::testing::Test {
       : server(LocalServer::Options{std::move(config), {}}) {}
   void SetUp() override { ASSERT_TRUE(server.running()) << server.Log(); }
 
-  // GET of a path on the server: the status and the body.
-  std::pair<int, std::string> Get(const std::string& pathAndQuery) {
-    HttpRequest r = http.Get(server.Url(pathAndQuery));
-    EXPECT_TRUE(StepUntilDone(r));
-    auto out = std::make_pair(r.status(), r.text());
-    r.Release();
-    return out;
-  }
-  std::string Query(const Child& c, const std::string& score) {
-    return "/api/scores?mobile=" + UrlEncode(c.mobile) + "&name=" + UrlEncode(c.name) + "&age=" + UrlEncode(c.age) +
-           "&city=" + UrlEncode(c.city) + "&score=" + UrlEncode(score) + "&application_id=10";
-  }
-  json Report(const Child& c, int score) {
-    auto [status, body] = Get(Query(c, std::to_string(score)));
-    EXPECT_EQ(status, 200) << body;
-    return json::parse(body, nullptr, false);
-  }
+  std::pair<int, std::string> Get(const std::string& pathAndQuery) { return client.Get(pathAndQuery); }
+  std::string Query(const Child& c, const std::string& score) { return ScoreQuery(c, score); }
+  json Report(const Child& c, int score) { return client.Report(c, score); }
 
-  LocalServer server;  // before the world, so the client's connections close first
-  World world;
-  Http& http = world.System<Http>();
+  LocalServer server;
+  ServerClient client{server};
+  Http& http = client.http;
 };
 
 TEST_F(ServerTest, AnswersTheUpdateTimeAndClipServicesFromItsConfig) {
@@ -74,76 +60,6 @@ TEST(ServerClock, AnswersTheLocalTimeWhenNotFixed) {
   HttpRequest r = world.System<Http>().Get(server.Url("/servertime.php"));
   ASSERT_TRUE(StepUntilDone(r));
   EXPECT_TRUE(std::regex_match(r.text(), std::regex(R"(\d{4}-\d{2}-\d{2}/\d{2}:\d{2}:\d{2})"))) << r.text();
-}
-
-TEST_F(ServerTest, ScoreAnswerHasEveryRecordShapeTheBoardReads) {
-  json a = Report({"09120000001", "سارا", "5", "تهران"}, 40);
-  ASSERT_TRUE(a.is_object());
-  EXPECT_EQ(a["status"], "200");
-  ASSERT_EQ(a["interData"].size(), 1u);
-  const json& inter = a["interData"][0];
-  EXPECT_EQ(inter["status"], "200");
-  EXPECT_EQ(inter["mySelf"], "1");
-  EXPECT_TRUE(inter["showBox"].is_boolean());
-  EXPECT_TRUE(inter["message"].is_string());
-  EXPECT_TRUE(inter["messageFont"].is_number_integer());
-  EXPECT_TRUE(inter["showImageBox"].is_boolean());
-  // 15 October 2024 is 24 Mehr 1403: the seventh Persian month.
-  EXPECT_EQ(inter["date"], "1403-07");
-  EXPECT_EQ(inter["ImageUrl"], server.Url("/images/gift.png"));
-  EXPECT_TRUE(a["name"].is_string());
-  ASSERT_EQ(a["user"].size(), 1u);
-  EXPECT_EQ(a["user"][0], json({{"name", "سارا"}, {"age", "5"}, {"city", "تهران"}, {"score", "40"}}));
-  EXPECT_TRUE(a["id"].is_string());
-  ASSERT_EQ(a["data"].size(), 1u);
-  const json& top = a["data"][0];
-  EXPECT_EQ(top["num"], 1);
-  EXPECT_TRUE(top["id"].is_string());
-  EXPECT_EQ(top["name"], "سارا");
-  EXPECT_EQ(top["score"], "40");
-  EXPECT_FALSE(a.dump().find("09120000001") != std::string::npos) << "a mobile number never leaves the server";
-}
-
-TEST_F(ServerTest, KeepsEachChildsLatestScoreAndRanksThem) {
-  const Child a{"09120000001", "آرش", "5", "تهران"}, b{"09120000002", "بهار", "6", "شیراز"},
-      c{"09120000003", "پویا", "4", "تبریز"}, d{"09120000004", "ترانه", "5", "یزد"};
-  Report(a, 50);
-  Report(b, 70);
-  Report(c, 30);
-  json last = Report(d, 60);
-  EXPECT_EQ(last["interData"][0]["mySelf"], "2");
-  std::vector<std::string> names;
-  for (const json& row : last["data"]) names.push_back(row["name"]);
-  EXPECT_EQ(names, (std::vector<std::string>{"بهار", "ترانه", "آرش"}));
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(last["data"][i]["num"], i + 1);
-
-  // Latest, not best: a lower report replaces the stored score.
-  json lower = Report(b, 10);
-  EXPECT_EQ(lower["user"][0]["score"], "10");
-  EXPECT_EQ(lower["interData"][0]["mySelf"], "4");
-  // Equal scores: whoever reached it first stays ahead.
-  json tie = Report(c, 60);
-  EXPECT_EQ(tie["interData"][0]["mySelf"], "2");
-  EXPECT_EQ(tie["data"][0]["name"], "ترانه");
-  EXPECT_EQ(tie["data"][1]["name"], "پویا");
-}
-
-TEST_F(ServerTest, RefusesBadScoreReportsWith400) {
-  const Child ok{"09120000001", "سارا", "5", "تهران"};
-  const std::string good = Query(ok, "40");
-  const std::string cases[] = {
-      "/api/scores?mobile=0912&name=a&age=5&city=b&score=1",                       // no application_id
-      "/api/scores?mobile=abc&name=a&age=5&city=b&score=1&application_id=10",       // mobile not digits
-      "/api/scores?mobile=09120000001&name=&age=5&city=b&score=1&application_id=10",  // empty name
-      "/api/scores?mobile=09120000001&name=a&age=500&city=b&score=1&application_id=10",
-      "/api/scores?mobile=09120000001&name=a&age=5&city=b&score=-1&application_id=10",
-      "/api/scores?mobile=09120000001&name=a&age=5&city=b&score=99999999999&application_id=10",
-      "/api/scores?mobile=09120000001&name=%FF%FE&age=5&city=b&score=1&application_id=10",  // not UTF-8
-      "/api/scores?mobile=09120000001&name=a&age=5&city=b&score=1&score=2&application_id=10",
-      "/api/scores?mobile=09120000001&name=" + std::string(41, 'a') + "&age=5&city=b&score=1&application_id=10",
-  };
-  for (const std::string& q : cases) EXPECT_EQ(Get(q).first, 400) << q;
-  EXPECT_EQ(Get(good).first, 200);
 }
 
 TEST_F(ServerTest, LogsMethodPathAndStatusButNeverTheQuery) {
