@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (state.config.store.postgresql) {
     auto pg = OpenPostgresScores(state.config.store.connection, &error);
-    if (pg) state.scores = ScoreStore::Open(std::move(pg));
+    if (pg) state.scores = ScoreStore::Open(std::move(pg), &error);
   } else {
     state.scores = ScoreStore::Open(db, &error);
   }

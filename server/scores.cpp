@@ -1,6 +1,9 @@
 #include "scores.h"
 
+#include <cstdio>
 #include <cstdlib>
+
+#include "mobile_number.h"
 
 namespace kudak::server {
 namespace {
@@ -39,6 +42,40 @@ bool Digits(const std::string& s, size_t min, size_t max) {
   return true;
 }
 
+// Rows stored before mobile numbers were normalised take the normal form;
+// where one child stands under two forms, the row that changed last stays.
+bool MergeMobileForms(ScoreDb& db, std::string* error) {
+  if (!db.BeginWrite(error)) return false;
+  auto Abort = [&] {
+    std::string ignored;
+    db.Exec("ROLLBACK", &ignored);
+    return false;
+  };
+  auto rows = db.Query("SELECT id, app, mobile, seq FROM scores WHERE NOT (mobile LIKE '09%' AND length(mobile) = 11)"
+                       " ORDER BY seq DESC",
+                       {}, error);
+  if (!rows) return Abort();
+  int64_t merged = 0;
+  for (const SqlRow& row : *rows) {
+    std::string normal = NormalizeMobile(row[2]);
+    if (normal == row[2]) continue;
+    int64_t id = std::strtoll(row[0].c_str(), nullptr, 10), app = std::strtoll(row[1].c_str(), nullptr, 10),
+            seq = std::strtoll(row[3].c_str(), nullptr, 10);
+    auto other = db.Query("SELECT seq FROM scores WHERE app = $1 AND mobile = $2", {app, normal}, error);
+    if (!other) return Abort();
+    bool keepOther = !other->empty() && std::strtoll(other->front()[0].c_str(), nullptr, 10) > seq;
+    bool ok = keepOther ? db.Query("DELETE FROM scores WHERE id = $1", {id}, error).has_value()
+                        : db.Query("DELETE FROM scores WHERE app = $1 AND mobile = $2", {app, normal}, error) &&
+                              db.Query("UPDATE scores SET mobile = $1 WHERE id = $2", {normal, id}, error);
+    if (!ok) return Abort();
+    ++merged;
+  }
+  if (!db.Exec("COMMIT", error)) return Abort();
+  if (merged > 0) std::fprintf(stderr, "scores: %lld stored mobile numbers put in their normal form\n",
+                               static_cast<long long>(merged));
+  return true;
+}
+
 }  // namespace
 
 std::optional<ScoreReport> ValidateReport(const std::string& mobile, const std::string& name, const std::string& age,
@@ -49,7 +86,8 @@ std::optional<ScoreReport> ValidateReport(const std::string& mobile, const std::
     return std::optional<ScoreReport>();
   };
   ScoreReport r;
-  std::string m = mobile.starts_with("+") ? mobile.substr(1) : mobile;
+  const std::string normal = NormalizeMobile(mobile);
+  std::string m = normal.starts_with("+") ? normal.substr(1) : normal;
   if (!Digits(m, 4, 15)) return Bad("'mobile' must be 4 to 15 digits");
   int64_t nameLength = TextLength(name), cityLength = TextLength(city);
   if (nameLength < 1 || nameLength > 40) return Bad("'name' must be 1 to 40 characters of text");
@@ -58,7 +96,7 @@ std::optional<ScoreReport> ValidateReport(const std::string& mobile, const std::
   if (!Digits(score, 1, 10) || std::stoll(score) > 2147483647)
     return Bad("'score' must be a whole number up to 2147483647");
   if (!Digits(application, 1, 9)) return Bad("'application_id' must be a whole number");
-  r.mobile = mobile;
+  r.mobile = normal;
   r.name = name;
   r.age = std::to_string(std::stoi(age));
   r.city = city;
@@ -69,10 +107,11 @@ std::optional<ScoreReport> ValidateReport(const std::string& mobile, const std::
 
 std::unique_ptr<ScoreStore> ScoreStore::Open(const std::string& path, std::string* error) {
   auto db = OpenSqliteScores(path, error);
-  return db ? Open(std::move(db)) : nullptr;
+  return db ? Open(std::move(db), error) : nullptr;
 }
 
-std::unique_ptr<ScoreStore> ScoreStore::Open(std::unique_ptr<ScoreDb> db) {
+std::unique_ptr<ScoreStore> ScoreStore::Open(std::unique_ptr<ScoreDb> db, std::string* error) {
+  if (!MergeMobileForms(*db, error)) return nullptr;
   return std::unique_ptr<ScoreStore>(new ScoreStore(std::move(db)));
 }
 

@@ -40,7 +40,8 @@ class ScoreStore {
   // SQLite at `path` (":memory:" for a store that ends with the process).
   // nullptr with `error` when the database cannot be opened or set up.
   static std::unique_ptr<ScoreStore> Open(const std::string& path, std::string* error);
-  static std::unique_ptr<ScoreStore> Open(std::unique_ptr<ScoreDb> db);
+  // Any store; mobile numbers stored in other forms are merged first.
+  static std::unique_ptr<ScoreStore> Open(std::unique_ptr<ScoreDb> db, std::string* error);
 
   // Stores the report as the child's latest and answers the standing.
   std::optional<ScoreStanding> Report(const ScoreReport& report, std::string* error);
@@ -51,7 +52,8 @@ class ScoreStore {
   std::mutex mutex_;
 };
 
-// Checks a report's query values; the error names the key, never the value.
+// Checks a report's query values and puts the mobile number in its normal
+// form (mobile_number.h); the error names the key, never the value.
 std::optional<ScoreReport> ValidateReport(const std::string& mobile, const std::string& name, const std::string& age,
                                           const std::string& city, const std::string& score,
                                           const std::string& application, std::string* error);

@@ -8,6 +8,8 @@
 
 #include "local_server.h"
 #include "postgres_instance.h"
+#include "mobile_number.h"
+#include "scores.h"
 #include "server_fixture.h"
 
 namespace kudak {
@@ -17,6 +19,31 @@ using nlohmann::json;
 using testing::Child;
 using testing::LocalServer;
 using testing::PostgresInstance;
+
+struct MobileCase {
+  const char* name;
+  const char* given;
+  const char* stored;
+};
+
+class MobileNumbers : public ::testing::TestWithParam<MobileCase> {};
+
+TEST_P(MobileNumbers, TakeOneFormPerChild) { EXPECT_EQ(server::NormalizeMobile(GetParam().given), GetParam().stored); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, MobileNumbers,
+    ::testing::Values(MobileCase{"National", "09121234567", "09121234567"},
+                      MobileCase{"International", "+989121234567", "09121234567"},
+                      MobileCase{"InternationalWithoutPlus", "989121234567", "09121234567"},
+                      MobileCase{"InternationalWithZeros", "00989121234567", "09121234567"},
+                      MobileCase{"WithoutTheLeadingZero", "9121234567", "09121234567"},
+                      MobileCase{"PersianDigits", "۰۹۱۲۱۲۳۴۵۶۷", "09121234567"},
+                      MobileCase{"ArabicIndicDigits", "+٩٨٩١٢١٢٣٤٥٦٧", "09121234567"},
+                      MobileCase{"ALandLine", "02112345678", "02112345678"},
+                      MobileCase{"AnotherCountry", "+4915112345678", "+4915112345678"},
+                      MobileCase{"TooShort", "0912123456", "0912123456"},
+                      MobileCase{"TooLong", "+9891212345678", "+9891212345678"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 enum class Store { SQLite, PostgreSQL };
 void PrintTo(Store s, std::ostream* os) { *os << (s == Store::SQLite ? "SQLite" : "PostgreSQL"); }
@@ -126,6 +153,54 @@ TEST_P(ScoreService, RefusesBadScoreReportsWith400) {
   EXPECT_EQ(Get(good).first, 200);
 }
 
+
+TEST_P(ScoreService, CountsEveryFormOfAnIranianMobileNumberAsOneChild) {
+  const char* forms[] = {"09121234567", "+989121234567", "989121234567", "00989121234567", "9121234567",
+                         "۰۹۱۲۱۲۳۴۵۶۷"};
+  int score = 10;
+  json last;
+  for (const char* mobile : forms) last = Report({mobile, "سارا", "5", "تهران"}, score++);
+  ASSERT_EQ(last["data"].size(), 1u) << last.dump();
+  EXPECT_EQ(last["data"][0]["score"], std::to_string(score - 1));
+  EXPECT_EQ(last["interData"][0]["mySelf"], "1");
+  // A number in no Iranian form is a child of its own.
+  json other = Report({"+4915112345678", "Lena", "5", "Berlin"}, 1);
+  EXPECT_EQ(other["interData"][0]["mySelf"], "2");
+}
+
+// Rows written before the numbers were normalised: one child under three
+// forms and another under one. Opening the store merges them, keeping the
+// row that changed last.
+TEST_P(ScoreService, MergesTheFormsAStoreAlreadyHolds) {
+  std::string error;
+  std::unique_ptr<server::ScoreDb> db = GetParam() == Store::SQLite
+                                            ? server::OpenSqliteScores(server->dir() + "/old.db", &error)
+                                            : server::OpenPostgresScores(pg->Connection(), &error);
+  ASSERT_TRUE(db) << error;
+  const char* insert = "INSERT INTO scores (app, mobile, name, age, city, score, seq) VALUES (10, $1, $2, '5', 'x', $3, $4)";
+  struct Old {
+    const char* mobile;
+    const char* name;
+    int64_t score, seq;
+  } rows[] = {{"+989121234567", "old", 5, 1}, {"09121234567", "older", 3, 2}, {"989121234567", "newest", 40, 3},
+              {"+989351112233", "other", 20, 4}};
+  for (const Old& o : rows)
+    ASSERT_TRUE(db->Query(insert, {std::string(o.mobile), std::string(o.name), o.score, o.seq}, &error)) << error;
+  auto store = server::ScoreStore::Open(std::move(db), &error);
+  ASSERT_TRUE(store) << error;
+  server::ScoreReport report;
+  report.mobile = "09351112233";
+  report.name = "other";
+  report.age = "5";
+  report.city = "x";
+  report.score = 20;
+  auto standing = store->Report(report, &error);
+  ASSERT_TRUE(standing) << error;
+  ASSERT_EQ(standing->top.size(), 2u);
+  EXPECT_EQ(standing->top[0].name, "newest");
+  EXPECT_EQ(standing->top[0].score, 40);
+  EXPECT_EQ(standing->rank, 2);
+}
 
 TEST_P(ScoreService, KeepsTheScoresWhenTheServerRestarts) {
   Report({"09120000001", "آرش", "5", "تهران"}, 50);
