@@ -7,18 +7,9 @@
 #   bench/load_bench.sh BUILD_DIR   (a release build with KUDAK_BENCH)
 set -euo pipefail
 build=${1:-build/release}
-work=$(mktemp -d)
-server_pid=""
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/local_server.sh"
 
 mkdir -p "$work/packs"
 head -c 100000 /dev/urandom > "$work/packs/load.pack"
-"$build/server/kudak-server" --port 0 --packs "$work/packs" --db "$work/scores.db" >"$work/port" 2>/dev/null &
-server_pid=$!
-for _ in $(seq 100); do grep -q listening "$work/port" && break; sleep 0.05; done
-port=$(sed 's/.*://' "$work/port")
-"$build/bench/load_bench" "$port" /packs/load.pack "${LOAD_BENCH_SECONDS:-2}" || true
+start_server "$build" --packs "$work/packs" --db "$work/scores.db"
+"$build/bench/load_bench" "$server_port" /packs/load.pack "${LOAD_BENCH_SECONDS:-2}" || true
