@@ -8,13 +8,7 @@
 set -euo pipefail
 build=${1:-build/release}
 runs=${PACK_BENCH_RUNS:-9}
-work=$(mktemp -d)
-server_pid=""
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/local_server.sh"
 
 # 20 MB of pack content: pictures and a sound (stored, as the pack writer
 # stores media) and a scene.
@@ -29,10 +23,8 @@ echo '{"objects": [{"name": "Bench"}]}' > "$work/src/scenes/Bench.scene"
 "$build/tools/packtool/kudak-pack" build "$work/src" "$work/packs/bench.pack" --name bench
 size=$(stat -c %s "$work/packs/bench.pack")
 
-"$build/server/kudak-server" --port 0 --packs "$work/packs" >"$work/port" 2>"$work/server.log" &
-server_pid=$!
-for _ in $(seq 100); do grep -q listening "$work/port" && break; sleep 0.05; done
-url="http://$(sed 's/listening on //' "$work/port")/packs/bench.pack"
+start_server "$build" --packs "$work/packs"
+url="http://127.0.0.1:$server_port/packs/bench.pack"
 
 engine=() curl=() download=() open=()
 for i in $(seq 0 "$runs"); do

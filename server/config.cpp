@@ -34,6 +34,11 @@ struct Reader {
     if (v.is_number() && v.get<double>() >= 0) out = v.get<double>();
     else Bad(key);
   }
+  // A timeout: positive and at most a day.
+  void Seconds(const json& v, const std::string& key, double& out) const {
+    if (v.is_number() && v.get<double>() > 0 && v.get<double>() <= 86400) out = v.get<double>();
+    else Bad(key);
+  }
   void Integer(const json& v, const std::string& key, int64_t& out, int64_t min, int64_t max) const {
     if (v.is_number_integer() && v.get<int64_t>() >= min && v.get<int64_t>() <= max) out = v.get<int64_t>();
     else Bad(key);
@@ -104,7 +109,38 @@ bool ParseConfig(const std::string& text, const std::string& origin, ServerConfi
         else if (s.key() == "stallSeconds") r.Number(*s, key, c.faults.stallSeconds);
         else r.Unknown(key);
       }
-    } else if (k == "scores" || k == "limits" || k == "faults") {
+    } else if (k == "serving" && v.is_object()) {
+      Serving& sv = c.serving;
+      for (auto s = v.begin(); s != v.end(); ++s) {
+        const std::string key = "serving." + s.key();
+        if (s.key() == "workers") r.Integer(*s, key, sv.workers, 1, 256);
+        else if (s.key() == "queuedRequests") r.Integer(*s, key, sv.queuedRequests, 1, 100000);
+        else if (s.key() == "maxConnections") r.Integer(*s, key, sv.maxConnections, 1, 60000);
+        else if (s.key() == "headSeconds") r.Seconds(*s, key, sv.headSeconds);
+        else if (s.key() == "readSeconds") r.Seconds(*s, key, sv.readSeconds);
+        else if (s.key() == "writeSeconds") r.Seconds(*s, key, sv.writeSeconds);
+        else if (s.key() == "keepAliveSeconds") r.Seconds(*s, key, sv.keepAliveSeconds);
+        else if (s.key() == "keepAliveRequests") r.Integer(*s, key, sv.keepAliveRequests, 1, 1000000);
+        else r.Unknown(key);
+      }
+    } else if (k == "store" && v.is_object()) {
+      for (auto s = v.begin(); s != v.end(); ++s) {
+        const std::string key = "store." + s.key();
+        if (s.key() == "kind") {
+          std::string kind;
+          r.Text(*s, key, kind);
+          if (kind == "sqlite" || kind == "postgresql") c.store.postgresql = kind == "postgresql";
+          else r.Bad(key);
+        } else if (s.key() == "postgresql") r.Text(*s, key, c.store.connection);
+        else r.Unknown(key);
+      }
+    } else if (k == "publicBaseUrl") {
+      std::string base;
+      r.Text(v, k, base);
+      while (base.ends_with("/")) base.pop_back();
+      if (base.empty() || base.starts_with("http://") || base.starts_with("https://")) c.publicBaseUrl = base;
+      else Warn(origin, "'publicBaseUrl' must start with http:// or https://; the request's own address is used");
+    } else if (k == "scores" || k == "limits" || k == "faults" || k == "serving" || k == "store") {
       r.Bad(k);
     } else {
       r.Unknown(k);

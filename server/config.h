@@ -27,6 +27,27 @@ struct Faults {
   double stallSeconds = 30;
 };
 
+// How connections are served (see front.h). The defaults hold a few
+// hundred kept-open connections on a small machine.
+struct Serving {
+  int64_t workers = 8;              // threads that answer complete requests
+  int64_t queuedRequests = 256;     // complete requests waiting for a worker
+  int64_t maxConnections = 512;     // open connections, idle ones included
+  double headSeconds = 10;          // a request head must arrive within this
+  double readSeconds = 5;           // the longest wait for one read
+  double writeSeconds = 10;         // the longest wait for one write
+  double keepAliveSeconds = 5;      // idle time allowed between requests
+  int64_t keepAliveRequests = 1000; // requests on one connection
+};
+
+// Where the scores are kept: SQLite (the file given by --db) unless the
+// PostgreSQL connection string is chosen, e.g. "host=db.example dbname=kudak
+// user=kudak"; its password goes to libpq's password file, not here.
+struct ScoreStoreSettings {
+  bool postgresql = false;
+  std::string connection;
+};
+
 struct ServerConfig {
   std::string version = "1.0";
   std::string updateLink = "http://127.0.0.1:8765/update";
@@ -34,9 +55,14 @@ struct ServerConfig {
   double clipTime = 12.5;
   std::string fixedTime;  // "YYYY-MM-DD/hh:mm:ss": the clock for tests; empty: local time
   ScoreAnswer scores;
+  // Where clients reach this server ("https://scores.example"), for the
+  // addresses it answers; empty: the address the request arrived on.
+  std::string publicBaseUrl;
   int64_t maxUrlBytes = 2048;
   int64_t maxBodyBytes = 65536;
   Faults faults;
+  Serving serving;
+  ScoreStoreSettings store;
 };
 
 // Applies the file over the defaults; false when it is missing or damaged.

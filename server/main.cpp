@@ -16,6 +16,7 @@
 
 #include "clock.h"
 #include "config.h"
+#include "front.h"
 #include "gift_image.h"
 #include "scores.h"
 #include "service.h"
@@ -76,13 +77,24 @@ int main(int argc, char** argv) {
   if (!configFile.empty()) LoadConfig(configFile, state.config);
   if (!fixedTime.empty()) state.config.fixedTime = fixedTime;
   std::string error;
-  state.scores = ScoreStore::Open(db, &error);
+  if (state.config.store.postgresql) {
+    auto pg = OpenPostgresScores(state.config.store.connection, &error);
+    if (pg) state.scores = ScoreStore::Open(std::move(pg), &error);
+  } else {
+    state.scores = ScoreStore::Open(db, &error);
+  }
   if (!state.scores) {
     std::fprintf(stderr, "kudak-server: %s\n", error.c_str());
     return 1;
   }
-  if (db == ":memory:") std::fprintf(stderr, "scores are kept in memory (no --db)\n");
-  state.packsDir = packs;
+  if (state.config.store.postgresql) std::fprintf(stderr, "scores are kept in PostgreSQL\n");
+  else if (db == ":memory:") std::fprintf(stderr, "scores are kept in memory (no --db)\n");
+  if (!packs.empty()) {
+    char* root = ::realpath(packs.c_str(), nullptr);
+    if (root) state.packsRoot = root;
+    else std::fprintf(stderr, "kudak-server: no packs folder %s; no packs are served\n", packs.c_str());
+    std::free(root);
+  }
   state.giftPng = GiftPicturePng();
   state.tls = !cert.empty();
 
@@ -96,15 +108,20 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   std::unique_ptr<httplib::Server> server;
-  if (state.tls) server = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
-  else server = std::make_unique<httplib::Server>();
+  FrontedServer* fronted = nullptr;
+  if (state.tls) {
+    server = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+    ApplyServing(*server, state.config.serving);
+  } else {
+    auto plain = std::make_unique<FrontedServer>(state.config.serving);
+    fronted = plain.get();
+    server = std::move(plain);
+  }
   if (!server->is_valid()) {
     std::fprintf(stderr, "kudak-server: cannot use the certificate %s and key %s\n", cert.c_str(), key.c_str());
     return 1;
   }
   InstallRoutes(*server, state);
-  // Idle connections hold a worker each and delay a stop until they time out.
-  server->set_keep_alive_timeout(2);
 
   int bound = port == 0 ? server->bind_to_any_port(bind) : (server->bind_to_port(bind, port) ? port : -1);
   if (bound <= 0) {
@@ -120,6 +137,7 @@ int main(int argc, char** argv) {
   std::printf("listening on %s:%d\n", bind.c_str(), bound);
   std::fflush(stdout);
   bool ok = server->listen_after_bind();
+  if (fronted) fronted->StopServing();
   if (!state.stopping) pthread_kill(waiter.native_handle(), SIGTERM);  // wake the waiter
   waiter.join();
   return ok || state.stopping ? 0 : 1;

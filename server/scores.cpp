@@ -1,6 +1,9 @@
 #include "scores.h"
 
-#include <sqlite3.h>
+#include <cstdio>
+#include <cstdlib>
+
+#include "mobile_number.h"
 
 namespace kudak::server {
 namespace {
@@ -9,36 +12,6 @@ bool Fail(std::string* error, std::string text) {
   if (error) *error = std::move(text);
   return false;
 }
-
-// One prepared statement, finalized on every path.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) : db_(db) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  bool ok() const { return stmt_ != nullptr; }
-  Statement& Bind(int i, int64_t v) {
-    sqlite3_bind_int64(stmt_, i, v);
-    return *this;
-  }
-  Statement& Bind(int i, const std::string& v) {
-    sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  int Step() { return sqlite3_step(stmt_); }
-  int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
-  std::string Text(int col) const {
-    const unsigned char* p = sqlite3_column_text(stmt_, col);
-    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, col)))
-             : std::string();
-  }
-  std::string Error() const { return sqlite3_errmsg(db_); }
-
- private:
-  sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
-};
 
 // Counts code points of valid UTF-8 without control characters; -1 otherwise.
 int64_t TextLength(const std::string& s) {
@@ -69,6 +42,40 @@ bool Digits(const std::string& s, size_t min, size_t max) {
   return true;
 }
 
+// Rows stored before mobile numbers were normalised take the normal form;
+// where one child stands under two forms, the row that changed last stays.
+bool MergeMobileForms(ScoreDb& db, std::string* error) {
+  if (!db.BeginWrite(error)) return false;
+  auto Abort = [&] {
+    std::string ignored;
+    db.Exec("ROLLBACK", &ignored);
+    return false;
+  };
+  auto rows = db.Query("SELECT id, app, mobile, seq FROM scores WHERE NOT (mobile LIKE '09%' AND length(mobile) = 11)"
+                       " ORDER BY seq DESC",
+                       {}, error);
+  if (!rows) return Abort();
+  int64_t merged = 0;
+  for (const SqlRow& row : *rows) {
+    std::string normal = NormalizeMobile(row[2]);
+    if (normal == row[2]) continue;
+    int64_t id = std::strtoll(row[0].c_str(), nullptr, 10), app = std::strtoll(row[1].c_str(), nullptr, 10),
+            seq = std::strtoll(row[3].c_str(), nullptr, 10);
+    auto other = db.Query("SELECT seq FROM scores WHERE app = $1 AND mobile = $2", {app, normal}, error);
+    if (!other) return Abort();
+    bool keepOther = !other->empty() && std::strtoll(other->front()[0].c_str(), nullptr, 10) > seq;
+    bool ok = keepOther ? db.Query("DELETE FROM scores WHERE id = $1", {id}, error).has_value()
+                        : db.Query("DELETE FROM scores WHERE app = $1 AND mobile = $2", {app, normal}, error) &&
+                              db.Query("UPDATE scores SET mobile = $1 WHERE id = $2", {normal, id}, error);
+    if (!ok) return Abort();
+    ++merged;
+  }
+  if (!db.Exec("COMMIT", error)) return Abort();
+  if (merged > 0) std::fprintf(stderr, "scores: %lld stored mobile numbers put in their normal form\n",
+                               static_cast<long long>(merged));
+  return true;
+}
+
 }  // namespace
 
 std::optional<ScoreReport> ValidateReport(const std::string& mobile, const std::string& name, const std::string& age,
@@ -79,7 +86,8 @@ std::optional<ScoreReport> ValidateReport(const std::string& mobile, const std::
     return std::optional<ScoreReport>();
   };
   ScoreReport r;
-  std::string m = mobile.starts_with("+") ? mobile.substr(1) : mobile;
+  const std::string normal = NormalizeMobile(mobile);
+  std::string m = normal.starts_with("+") ? normal.substr(1) : normal;
   if (!Digits(m, 4, 15)) return Bad("'mobile' must be 4 to 15 digits");
   int64_t nameLength = TextLength(name), cityLength = TextLength(city);
   if (nameLength < 1 || nameLength > 40) return Bad("'name' must be 1 to 40 characters of text");
@@ -88,7 +96,7 @@ std::optional<ScoreReport> ValidateReport(const std::string& mobile, const std::
   if (!Digits(score, 1, 10) || std::stoll(score) > 2147483647)
     return Bad("'score' must be a whole number up to 2147483647");
   if (!Digits(application, 1, 9)) return Bad("'application_id' must be a whole number");
-  r.mobile = mobile;
+  r.mobile = normal;
   r.name = name;
   r.age = std::to_string(std::stoi(age));
   r.city = city;
@@ -98,98 +106,51 @@ std::optional<ScoreReport> ValidateReport(const std::string& mobile, const std::
 }
 
 std::unique_ptr<ScoreStore> ScoreStore::Open(const std::string& path, std::string* error) {
-  std::unique_ptr<ScoreStore> store(new ScoreStore());
-  if (sqlite3_open_v2(path.c_str(), &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
-    Fail(error, "cannot open the score database " + path + ": " + sqlite3_errmsg(store->db_));
-    return nullptr;
-  }
-  sqlite3_busy_timeout(store->db_, 2000);
-  if (!store->Exec("PRAGMA journal_mode=WAL", error) ||
-      !store->Exec("CREATE TABLE IF NOT EXISTS scores ("
-                   " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                   " app INTEGER NOT NULL, mobile TEXT NOT NULL,"
-                   " name TEXT NOT NULL, age TEXT NOT NULL, city TEXT NOT NULL,"
-                   " score INTEGER NOT NULL, seq INTEGER NOT NULL,"
-                   " UNIQUE (app, mobile))",
-                   error) ||
-      !store->Exec("CREATE INDEX IF NOT EXISTS scores_rank ON scores (app, score DESC, seq)", error))
-    return nullptr;
-  return store;
+  auto db = OpenSqliteScores(path, error);
+  return db ? Open(std::move(db), error) : nullptr;
 }
 
-ScoreStore::~ScoreStore() {
-  if (db_) sqlite3_close(db_);
+std::unique_ptr<ScoreStore> ScoreStore::Open(std::unique_ptr<ScoreDb> db, std::string* error) {
+  if (!MergeMobileForms(*db, error)) return nullptr;
+  return std::unique_ptr<ScoreStore>(new ScoreStore(std::move(db)));
 }
 
-bool ScoreStore::Exec(const char* sql, std::string* error) {
-  char* message = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-  std::string text = message ? message : "unknown error";
-  sqlite3_free(message);
-  return Fail(error, "score database: " + text);
-}
+ScoreStore::~ScoreStore() = default;
 
 std::optional<ScoreStanding> ScoreStore::Report(const ScoreReport& r, std::string* error) {
   std::lock_guard lock(mutex_);
-  if (!Exec("BEGIN IMMEDIATE", error)) return std::nullopt;
-  auto Abort = [&](const std::string& text) {
-    Exec("ROLLBACK", nullptr);
-    Fail(error, "score database: " + text);
+  if (!db_->BeginWrite(error)) return std::nullopt;
+  auto Abort = [&] {
+    std::string ignored;
+    db_->Exec("ROLLBACK", &ignored);
     return std::nullopt;
   };
+  auto Int = [](const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); };
+  // A new score moves the child behind others already at it; the same
+  // score keeps the place.
+  if (!db_->Query("INSERT INTO scores (app, mobile, name, age, city, score, seq) VALUES"
+                  " ($1, $2, $3, $4, $5, $6, (SELECT COALESCE(MAX(seq), 0) + 1 FROM scores))"
+                  " ON CONFLICT (app, mobile) DO UPDATE SET name = excluded.name, age = excluded.age,"
+                  " city = excluded.city, score = excluded.score,"
+                  " seq = CASE WHEN scores.score = excluded.score THEN scores.seq ELSE excluded.seq END",
+                  {r.application, r.mobile, r.name, r.age, r.city, r.score}, error))
+    return Abort();
+  auto self = db_->Query("SELECT id, name, age, city, score, seq FROM scores WHERE app = $1 AND mobile = $2",
+                         {r.application, r.mobile}, error);
+  if (!self || self->size() != 1) return Abort();
+  const SqlRow& me = self->front();
   ScoreStanding standing;
-  {
-    Statement find(db_, "SELECT id, score, seq FROM scores WHERE app = ?1 AND mobile = ?2");
-    if (!find.ok()) return Abort(find.Error());
-    find.Bind(1, r.application).Bind(2, r.mobile);
-    int rc = find.Step();
-    if (rc == SQLITE_ROW) {
-      int64_t id = find.Int(0);
-      // A new score moves the child behind others already at it; the same
-      // score keeps the place.
-      Statement update(db_,
-                       "UPDATE scores SET name = ?1, age = ?2, city = ?3, score = ?4, seq = CASE WHEN score = ?4 THEN"
-                       " seq ELSE (SELECT MAX(seq) + 1 FROM scores) END WHERE id = ?5");
-      if (!update.ok()) return Abort(update.Error());
-      update.Bind(1, r.name).Bind(2, r.age).Bind(3, r.city).Bind(4, r.score).Bind(5, id);
-      if (update.Step() != SQLITE_DONE) return Abort(update.Error());
-    } else if (rc == SQLITE_DONE) {
-      Statement insert(db_,
-                       "INSERT INTO scores (app, mobile, name, age, city, score, seq) VALUES"
-                       " (?1, ?2, ?3, ?4, ?5, ?6, (SELECT COALESCE(MAX(seq), 0) + 1 FROM scores))");
-      if (!insert.ok()) return Abort(insert.Error());
-      insert.Bind(1, r.application).Bind(2, r.mobile).Bind(3, r.name).Bind(4, r.age).Bind(5, r.city).Bind(6, r.score);
-      if (insert.Step() != SQLITE_DONE) return Abort(insert.Error());
-    } else {
-      return Abort(find.Error());
-    }
-  }
-  {
-    Statement self(db_, "SELECT id, name, age, city, score, seq FROM scores WHERE app = ?1 AND mobile = ?2");
-    if (!self.ok()) return Abort(self.Error());
-    self.Bind(1, r.application).Bind(2, r.mobile);
-    if (self.Step() != SQLITE_ROW) return Abort(self.Error());
-    standing.self = {self.Int(0), self.Text(1), self.Text(2), self.Text(3), self.Int(4)};
-    int64_t seq = self.Int(5);
-    Statement rank(db_,
-                   "SELECT COUNT(*) FROM scores WHERE app = ?1 AND (score > ?2 OR (score = ?2 AND seq < ?3))");
-    if (!rank.ok()) return Abort(rank.Error());
-    rank.Bind(1, r.application).Bind(2, standing.self.score).Bind(3, seq);
-    if (rank.Step() != SQLITE_ROW) return Abort(rank.Error());
-    standing.rank = rank.Int(0) + 1;
-  }
-  {
-    Statement top(db_,
-                  "SELECT id, name, age, city, score FROM scores WHERE app = ?1 ORDER BY score DESC, seq ASC LIMIT 3");
-    if (!top.ok()) return Abort(top.Error());
-    top.Bind(1, r.application);
-    int rc;
-    while ((rc = top.Step()) == SQLITE_ROW)
-      standing.top.push_back({top.Int(0), top.Text(1), top.Text(2), top.Text(3), top.Int(4)});
-    if (rc != SQLITE_DONE) return Abort(top.Error());
-  }
-  if (!Exec("COMMIT", error)) return Abort("cannot commit");
+  standing.self = {Int(me[0]), me[1], me[2], me[3], Int(me[4])};
+  auto ahead = db_->Query("SELECT COUNT(*) FROM scores WHERE app = $1 AND (score > $2 OR (score = $2 AND seq < $3))",
+                          {r.application, standing.self.score, Int(me[5])}, error);
+  if (!ahead || ahead->size() != 1) return Abort();
+  standing.rank = Int(ahead->front()[0]) + 1;
+  auto top = db_->Query("SELECT id, name, age, city, score FROM scores WHERE app = $1 ORDER BY score DESC, seq ASC"
+                        " LIMIT 3",
+                        {r.application}, error);
+  if (!top) return Abort();
+  for (const SqlRow& row : *top) standing.top.push_back({Int(row[0]), row[1], row[2], row[3], Int(row[4])});
+  if (!db_->Exec("COMMIT", error)) return Abort();
   return standing;
 }
 

@@ -1,6 +1,6 @@
 // The score service's store: each child's latest report, keyed by
-// application and mobile number, in SQLite. Statements are prepared with
-// parameters only. Ranking is by score, highest first; among equal scores
+// application and mobile number, in SQLite or PostgreSQL (score_db.h).
+// Statements take parameters only. Ranking is by score, highest first; among equal scores
 // whoever reached theirs first ranks higher, so ranks and the top three
 // always agree. Thread-safe (the HTTP server answers on several threads).
 #pragma once
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-struct sqlite3;
+#include "score_db.h"
 
 namespace kudak::server {
 
@@ -37,21 +37,23 @@ struct ScoreStanding {
 class ScoreStore {
  public:
   ~ScoreStore();
-  // ":memory:" for a store that ends with the process. nullptr with
-  // `error` when the database cannot be opened or set up.
+  // SQLite at `path` (":memory:" for a store that ends with the process).
+  // nullptr with `error` when the database cannot be opened or set up.
   static std::unique_ptr<ScoreStore> Open(const std::string& path, std::string* error);
+  // Any store; mobile numbers stored in other forms are merged first.
+  static std::unique_ptr<ScoreStore> Open(std::unique_ptr<ScoreDb> db, std::string* error);
 
   // Stores the report as the child's latest and answers the standing.
   std::optional<ScoreStanding> Report(const ScoreReport& report, std::string* error);
 
  private:
-  ScoreStore() = default;
-  bool Exec(const char* sql, std::string* error);
-  sqlite3* db_ = nullptr;
+  explicit ScoreStore(std::unique_ptr<ScoreDb> db) : db_(std::move(db)) {}
+  std::unique_ptr<ScoreDb> db_;
   std::mutex mutex_;
 };
 
-// Checks a report's query values; the error names the key, never the value.
+// Checks a report's query values and puts the mobile number in its normal
+// form (mobile_number.h); the error names the key, never the value.
 std::optional<ScoreReport> ValidateReport(const std::string& mobile, const std::string& name, const std::string& age,
                                           const std::string& city, const std::string& score,
                                           const std::string& application, std::string* error);

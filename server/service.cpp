@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -60,13 +61,23 @@ int64_t RangeStart(const Request& req) {
   return std::stoll(range.substr(0, std::min<size_t>(range.find('-'), 18)));
 }
 
+// Addresses in answers start from the configured public base, else from
+// the address the request arrived on; never from the client's Host header.
 std::string AddressFor(const Request& req, const ServiceState& state, const std::string& url) {
   if (!url.starts_with("/")) return url;
-  std::string host = req.get_header_value("Host");
-  bool ok = !host.empty() && host.size() < 256;
-  for (char c : host) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ':' || c == '-' || c == '[' || c == ']');
-  if (!ok) host = req.local_addr + ":" + std::to_string(req.local_port);
-  return std::string(state.tls ? "https://" : "http://") + host + url;
+  if (!state.config.publicBaseUrl.empty()) return state.config.publicBaseUrl + url;
+  std::string host = req.local_addr.find(':') != std::string::npos ? "[" + req.local_addr + "]" : req.local_addr;
+  return std::string(state.tls ? "https://" : "http://") + host + ":" + std::to_string(req.local_port) + url;
+}
+
+// What the log names for a request: the path as it came, undecoded, up to
+// its query (a "?" or an encoded one), so no query value reaches the log
+// however a client spells it.
+std::string LoggedPath(const Request& req) {
+  std::string path = req.target.substr(0, req.target.find('?'));
+  for (size_t i = 0; i + 2 < path.size(); ++i)
+    if (path[i] == '%' && path[i + 1] == '3' && (path[i + 2] == 'F' || path[i + 2] == 'f')) return path.substr(0, i);
+  return path;
 }
 
 void Scores(const Request& req, Response& res, ServiceState& state) {
@@ -122,17 +133,29 @@ void Scores(const Request& req, Response& res, ServiceState& state) {
   res.set_content(answer.dump(), "application/json; charset=utf-8");
 }
 
-void Pack(const Request& req, Response& res, const ServiceState& state) {
-  std::string name = req.matches[1];
-  int fd = state.packsDir.empty() || !SafePackName(name)
-               ? -1
-               : ::open((state.packsDir + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+// A pack file, opened only when it resolves (links followed) to a regular
+// file inside the packs folder; -1 otherwise.
+int OpenPack(const ServiceState& state, const std::string& name) {
+  if (state.packsRoot.empty() || !SafePackName(name)) return -1;
+  char* resolved = ::realpath((state.packsRoot + "/" + name).c_str(), nullptr);
+  if (!resolved) return -1;
+  std::string path = resolved;
+  std::free(resolved);
+  if (!path.starts_with(state.packsRoot + "/")) return -1;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   struct stat st {};
   if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
     ::close(fd);
     fd = -1;
   }
-  if (fd < 0) {
+  return fd;
+}
+
+void Pack(const Request& req, Response& res, const ServiceState& state) {
+  int fd = OpenPack(state, req.matches[1]);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (fd >= 0) ::close(fd);
     res.status = 404;
     res.set_content("no such pack\n", kText);
     return;
@@ -201,7 +224,7 @@ HandlerResponse Faulty(const Request& req, Response& res, ServiceState& state) {
 void InstallRoutes(httplib::Server& server, ServiceState& state) {
   server.set_payload_max_length(static_cast<size_t>(state.config.maxBodyBytes));
   server.set_logger([](const Request& req, const Response& res) {
-    std::fprintf(stderr, "%s %s %d\n", ForLog(req.method).c_str(), ForLog(req.path).c_str(), res.status);
+    std::fprintf(stderr, "%s %s %d\n", ForLog(req.method).c_str(), ForLog(LoggedPath(req)).c_str(), res.status);
   });
   server.set_pre_routing_handler([&state](const Request& req, Response& res) {
     if (static_cast<int64_t>(req.target.size()) > state.config.maxUrlBytes) {

@@ -18,7 +18,7 @@ namespace kudak::server {
 struct ServiceState {
   ServerConfig config;
   std::unique_ptr<ScoreStore> scores;
-  std::string packsDir;  // empty: no packs are served
+  std::string packsRoot;  // the packs folder, links resolved; empty: no packs are served
   std::string giftPng;
   bool tls = false;
   std::atomic<bool> stopping{false};  // ends stalled answers at shutdown

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <regex>
 
 #include "clock.h"
 #include "config.h"
 #include "local_server.h"
+#include "server_fixture.h"
 #include "platform/io/http.h"
 #include "platform/core/world.h"
 #include "scores.h"
@@ -14,12 +16,11 @@ namespace kudak {
 namespace {
 
 using nlohmann::json;
+using testing::Child;
 using testing::LocalServer;
+using testing::ScoreQuery;
+using testing::ServerClient;
 using testing::StepUntilDone;
-
-struct Child {
-  std::string mobile, name, age, city;
-};
 
 class ServerTest : public ::testing::Test {
  protected:
@@ -27,27 +28,13 @@ class ServerTest : public ::testing::Test {
       : server(LocalServer::Options{std::move(config), {}}) {}
   void SetUp() override { ASSERT_TRUE(server.running()) << server.Log(); }
 
-  // GET of a path on the server: the status and the body.
-  std::pair<int, std::string> Get(const std::string& pathAndQuery) {
-    HttpRequest r = http.Get(server.Url(pathAndQuery));
-    EXPECT_TRUE(StepUntilDone(r));
-    auto out = std::make_pair(r.status(), r.text());
-    r.Release();
-    return out;
-  }
-  std::string Query(const Child& c, const std::string& score) {
-    return "/api/scores?mobile=" + UrlEncode(c.mobile) + "&name=" + UrlEncode(c.name) + "&age=" + UrlEncode(c.age) +
-           "&city=" + UrlEncode(c.city) + "&score=" + UrlEncode(score) + "&application_id=10";
-  }
-  json Report(const Child& c, int score) {
-    auto [status, body] = Get(Query(c, std::to_string(score)));
-    EXPECT_EQ(status, 200) << body;
-    return json::parse(body, nullptr, false);
-  }
+  std::pair<int, std::string> Get(const std::string& pathAndQuery) { return client.Get(pathAndQuery); }
+  std::string Query(const Child& c, const std::string& score) { return ScoreQuery(c, score); }
+  json Report(const Child& c, int score) { return client.Report(c, score); }
 
-  LocalServer server;  // before the world, so the client's connections close first
-  World world;
-  Http& http = world.System<Http>();
+  LocalServer server;
+  ServerClient client{server};
+  Http& http = client.http;
 };
 
 TEST_F(ServerTest, AnswersTheUpdateTimeAndClipServicesFromItsConfig) {
@@ -75,84 +62,18 @@ TEST(ServerClock, AnswersTheLocalTimeWhenNotFixed) {
   EXPECT_TRUE(std::regex_match(r.text(), std::regex(R"(\d{4}-\d{2}-\d{2}/\d{2}:\d{2}:\d{2})"))) << r.text();
 }
 
-TEST_F(ServerTest, ScoreAnswerHasEveryRecordShapeTheBoardReads) {
-  json a = Report({"09120000001", "سارا", "5", "تهران"}, 40);
-  ASSERT_TRUE(a.is_object());
-  EXPECT_EQ(a["status"], "200");
-  ASSERT_EQ(a["interData"].size(), 1u);
-  const json& inter = a["interData"][0];
-  EXPECT_EQ(inter["status"], "200");
-  EXPECT_EQ(inter["mySelf"], "1");
-  EXPECT_TRUE(inter["showBox"].is_boolean());
-  EXPECT_TRUE(inter["message"].is_string());
-  EXPECT_TRUE(inter["messageFont"].is_number_integer());
-  EXPECT_TRUE(inter["showImageBox"].is_boolean());
-  // 15 October 2024 is 24 Mehr 1403: the seventh Persian month.
-  EXPECT_EQ(inter["date"], "1403-07");
-  EXPECT_EQ(inter["ImageUrl"], server.Url("/images/gift.png"));
-  EXPECT_TRUE(a["name"].is_string());
-  ASSERT_EQ(a["user"].size(), 1u);
-  EXPECT_EQ(a["user"][0], json({{"name", "سارا"}, {"age", "5"}, {"city", "تهران"}, {"score", "40"}}));
-  EXPECT_TRUE(a["id"].is_string());
-  ASSERT_EQ(a["data"].size(), 1u);
-  const json& top = a["data"][0];
-  EXPECT_EQ(top["num"], 1);
-  EXPECT_TRUE(top["id"].is_string());
-  EXPECT_EQ(top["name"], "سارا");
-  EXPECT_EQ(top["score"], "40");
-  EXPECT_FALSE(a.dump().find("09120000001") != std::string::npos) << "a mobile number never leaves the server";
-}
-
-TEST_F(ServerTest, KeepsEachChildsLatestScoreAndRanksThem) {
-  const Child a{"09120000001", "آرش", "5", "تهران"}, b{"09120000002", "بهار", "6", "شیراز"},
-      c{"09120000003", "پویا", "4", "تبریز"}, d{"09120000004", "ترانه", "5", "یزد"};
-  Report(a, 50);
-  Report(b, 70);
-  Report(c, 30);
-  json last = Report(d, 60);
-  EXPECT_EQ(last["interData"][0]["mySelf"], "2");
-  std::vector<std::string> names;
-  for (const json& row : last["data"]) names.push_back(row["name"]);
-  EXPECT_EQ(names, (std::vector<std::string>{"بهار", "ترانه", "آرش"}));
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(last["data"][i]["num"], i + 1);
-
-  // Latest, not best: a lower report replaces the stored score.
-  json lower = Report(b, 10);
-  EXPECT_EQ(lower["user"][0]["score"], "10");
-  EXPECT_EQ(lower["interData"][0]["mySelf"], "4");
-  // Equal scores: whoever reached it first stays ahead.
-  json tie = Report(c, 60);
-  EXPECT_EQ(tie["interData"][0]["mySelf"], "2");
-  EXPECT_EQ(tie["data"][0]["name"], "ترانه");
-  EXPECT_EQ(tie["data"][1]["name"], "پویا");
-}
-
-TEST_F(ServerTest, RefusesBadScoreReportsWith400) {
-  const Child ok{"09120000001", "سارا", "5", "تهران"};
-  const std::string good = Query(ok, "40");
-  const std::string cases[] = {
-      "/api/scores?mobile=0912&name=a&age=5&city=b&score=1",                       // no application_id
-      "/api/scores?mobile=abc&name=a&age=5&city=b&score=1&application_id=10",       // mobile not digits
-      "/api/scores?mobile=09120000001&name=&age=5&city=b&score=1&application_id=10",  // empty name
-      "/api/scores?mobile=09120000001&name=a&age=500&city=b&score=1&application_id=10",
-      "/api/scores?mobile=09120000001&name=a&age=5&city=b&score=-1&application_id=10",
-      "/api/scores?mobile=09120000001&name=a&age=5&city=b&score=99999999999&application_id=10",
-      "/api/scores?mobile=09120000001&name=%FF%FE&age=5&city=b&score=1&application_id=10",  // not UTF-8
-      "/api/scores?mobile=09120000001&name=a&age=5&city=b&score=1&score=2&application_id=10",
-      "/api/scores?mobile=09120000001&name=" + std::string(41, 'a') + "&age=5&city=b&score=1&application_id=10",
-  };
-  for (const std::string& q : cases) EXPECT_EQ(Get(q).first, 400) << q;
-  EXPECT_EQ(Get(good).first, 200);
-}
-
 TEST_F(ServerTest, LogsMethodPathAndStatusButNeverTheQuery) {
   Report({"09127654321", "نیلوفر", "5", "کرج"}, 12);
   Get("/api/scores?mobile=09127654321&name=x");
+  // An encoded "?" is decoded into the path; the log keeps the path as sent, up to it.
+  Get("/api/scores%3Fmobile=09127654321&name=%D9%86%DB%8C%D9%84%D9%88%D9%81%D8%B1");
+  Get("/api/scores%3fmobile=09127654321");
   HttpRequest head = http.Head(server.Url("/probe?mobile=09127654321"));
   ASSERT_TRUE(StepUntilDone(head));
   EXPECT_TRUE(server.WaitForLog("GET /api/scores 200"));
   EXPECT_TRUE(server.WaitForLog("GET /api/scores 400"));
   EXPECT_TRUE(server.WaitForLog("HEAD /probe 200"));
+  EXPECT_TRUE(server.WaitForLog("GET /api/scores 404"));
   std::string log = server.Log();
   EXPECT_EQ(log.find('?'), std::string::npos) << log;
   EXPECT_EQ(log.find("09127654321"), std::string::npos) << log;
@@ -194,6 +115,62 @@ TEST_F(ServerTest, ServesPacksWithLengthHeadAndRanges) {
   EXPECT_EQ(Get("/packs/%2E%2E/server.json").first, 404);
   EXPECT_EQ(Get("/packs/none.pack").first, 404);
 }
+
+TEST_F(ServerTest, BuildsTheGiftAddressFromItsOwnAddressNotTheHostHeader) {
+  Child c{"09120000001", "سارا", "5", "تهران"};
+  std::string answer = testing::RawExchange(
+      server.port(), "GET " + Query(c, "40") + " HTTP/1.1\r\nHost: evil.example\r\nConnection: close\r\n\r\n");
+  ASSERT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer;
+  json a = json::parse(answer.substr(answer.find("\r\n\r\n") + 4), nullptr, false);
+  EXPECT_EQ(a["interData"][0]["ImageUrl"], server.Url("/images/gift.png"));
+  EXPECT_EQ(answer.find("evil.example"), std::string::npos);
+}
+
+TEST(ServerAddress, AnswersAddressesFromThePublicBaseWhenSet) {
+  LocalServer server({R"({"publicBaseUrl": "https://kudak.example/"})", {}});
+  ASSERT_TRUE(server.running()) << server.Log();
+  World world;
+  HttpRequest r = world.System<Http>().Get(
+      server.Url("/api/scores?mobile=09120000001&name=a&age=5&city=b&score=1&application_id=10"));
+  ASSERT_TRUE(StepUntilDone(r));
+  json a = json::parse(r.text(), nullptr, false);
+  EXPECT_EQ(a["interData"][0]["ImageUrl"], "https://kudak.example/images/gift.png") << r.text();
+}
+
+struct PackLinkCase {
+  const char* name;
+  const char* request;  // under /packs/
+  int status;
+};
+
+class PackLinks : public ServerTest, public ::testing::WithParamInterface<PackLinkCase> {};
+
+// Inside the packs folder: a.pack, a link to it and a folder; outside it:
+// secret.txt, reached by a link to the file and a link to its folder.
+TEST_P(PackLinks, ServeOnlyRegularFilesThatResolveInsideThePacksFolder) {
+  const std::string packs = server.packsDir(), outside = server.dir() + "/outside";
+  Files::WriteAtomic(packs + "/a.pack", "pack bytes");
+  Files::MakeDirectories(packs + "/folder.pack");
+  Files::MakeDirectories(outside);
+  Files::WriteAtomic(outside + "/secret.txt", "not a pack");
+  std::filesystem::create_symlink(packs + "/a.pack", packs + "/inside.pack");
+  std::filesystem::create_symlink(outside + "/secret.txt", packs + "/secret.pack");
+  std::filesystem::create_symlink("/etc/passwd", packs + "/passwd.pack");
+  std::filesystem::create_symlink(outside, packs + "/out");
+  auto [status, body] = Get(std::string("/packs/") + GetParam().request);
+  EXPECT_EQ(status, GetParam().status) << body;
+  EXPECT_EQ(body.find("not a pack"), std::string::npos);
+  EXPECT_EQ(body.find("root:"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackLinks,
+                         ::testing::Values(PackLinkCase{"RegularFile", "a.pack", 200},
+                                           PackLinkCase{"LinkInside", "inside.pack", 200},
+                                           PackLinkCase{"LinkToAFileOutside", "secret.pack", 404},
+                                           PackLinkCase{"LinkToASystemFile", "passwd.pack", 404},
+                                           PackLinkCase{"ThroughALinkedFolder", "out/secret.txt", 404},
+                                           PackLinkCase{"AFolder", "folder.pack", 404}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 class GregorianServerTest : public ServerTest {
  protected:
