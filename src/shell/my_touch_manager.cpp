@@ -14,16 +14,11 @@ void MyTouchManager::OnEnable() {
       if (!ps.empty() && !list.Empty()) list.Invoke(ps.front().position);
     };
   };
-  pressedToken_ = in.pointersPressed.Add(relay(onPressed));
-  updatedToken_ = in.pointersUpdated.Add(relay(onUpdated));
-  releasedToken_ = in.pointersReleased.Add(relay(onReleased));
+  gestures_ += in.pointersPressed.Add(relay(onPressed));
+  gestures_ += in.pointersUpdated.Add(relay(onUpdated));
+  gestures_ += in.pointersReleased.Add(relay(onReleased));
 }
 
-void MyTouchManager::OnDisable() {
-  auto& in = world().System<Input>();
-  in.pointersPressed.Remove(pressedToken_);
-  in.pointersUpdated.Remove(updatedToken_);
-  in.pointersReleased.Remove(releasedToken_);
-}
+void MyTouchManager::OnDisable() { gestures_.Clear(); }
 
 }  // namespace kudak

@@ -1,7 +1,7 @@
 // The touch relay of a game scene: turns the gesture events into three
 // plain callback lists carrying the screen position of the first finger of
-// each event. Games add their handlers while they are enabled and remove
-// the same ones (by token) when they are disabled.
+// each event. Games subscribe while they are enabled and drop their
+// subscriptions when they are disabled (action.h).
 #pragma once
 
 #include "platform/core/action.h"
@@ -25,8 +25,7 @@ class MyTouchManager : public Component {
   void OnDisable() override;
 
  private:
-  using Token = EventList<const std::vector<Pointer>&>::Token;
-  Token pressedToken_ = 0, updatedToken_ = 0, releasedToken_ = 0;
+  Subscriptions gestures_;
 };
 
 }  // namespace kudak

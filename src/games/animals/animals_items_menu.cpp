@@ -70,12 +70,13 @@ void AnimalsItemsMenu::SetMenu(const std::vector<AnimalData>& animals) {
   view->snapFinishThreshold = snapFinn;
   view->InitListView(-1, [this](ListView& lv, int index) { return ItemProvider(lv, index); });
   initialized = true;
-  view->onBeginDrag.Add([this] {
+  carousel_.Clear();
+  carousel_ += view->onBeginDrag.Add([this] {
     if (ListView* v = listView.Get())
       for (auto& item : v->ItemList())
         if (AnimalMenuCell* cell = CellOf(item)) cell->SetCellToIdleAnimForMenu();
   });
-  view->onSnapFinished.Add([this] {
+  carousel_ += view->onSnapFinished.Add([this] {
     ListView* v = listView.Get();
     const ListView::Item* nearest = v ? v->NearestItem() : nullptr;
     if (nearest)
@@ -109,6 +110,7 @@ Object* AnimalsItemsMenu::ItemProvider(ListView& view, int index) {
 
 void AnimalsItemsMenu::ResetMenu() {
   if (ListView* v = listView.Get()) v->ResetListView();
+  carousel_.Clear();
   initialized = false;
 }
 

@@ -76,6 +76,7 @@ class AnimalsItemsMenu : public Component {
  private:
   Object* ItemProvider(ListView& view, int index);
   AnimalMenuCell* CellOf(const ListView::Item& item) const;
+  Subscriptions carousel_;
 };
 
 }  // namespace kudak

@@ -77,22 +77,13 @@ void AnimalsPuzzle_GamePlay::OnDisable() { Unsubscribe(); }
 
 void AnimalsPuzzle_GamePlay::Subscribe() {
   MyTouchManager* relay = MyTouchManager::Instance.Get();
-  if (subscribed_ || !relay) return;  // the relay may wake after us; Start tries again
-  pressToken_ = relay->onPressed.Add([this](Vec2 p) { OnPressed(p); });
-  moveToken_ = relay->onUpdated.Add([this](Vec2 p) { OnUpdated(p); });
-  releaseToken_ = relay->onReleased.Add([this](Vec2 p) { OnReleased(p); });
-  subscribed_ = true;
+  if (!touches_.Empty() || !relay) return;  // the relay may wake after us; Start tries again
+  touches_ += relay->onPressed.Add([this](Vec2 p) { OnPressed(p); });
+  touches_ += relay->onUpdated.Add([this](Vec2 p) { OnUpdated(p); });
+  touches_ += relay->onReleased.Add([this](Vec2 p) { OnReleased(p); });
 }
 
-void AnimalsPuzzle_GamePlay::Unsubscribe() {
-  if (!subscribed_) return;
-  subscribed_ = false;
-  MyTouchManager* relay = MyTouchManager::Instance.Get();
-  if (!relay) return;
-  relay->onPressed.Remove(pressToken_);
-  relay->onUpdated.Remove(moveToken_);
-  relay->onReleased.Remove(releaseToken_);
-}
+void AnimalsPuzzle_GamePlay::Unsubscribe() { touches_.Clear(); }
 
 void AnimalsPuzzle_GamePlay::Start() {
   Subscribe();

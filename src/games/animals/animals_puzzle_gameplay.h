@@ -106,8 +106,7 @@ class AnimalsPuzzle_GamePlay : public Component {
   void PlayOneShot(const AudioClip& clip);
 
   SequenceHandle perAnimalSequence_;
-  uint64_t pressToken_ = 0, moveToken_ = 0, releaseToken_ = 0;
-  bool subscribed_ = false;
+  Subscriptions touches_;
   TweenHandle handTween_;
 };
 

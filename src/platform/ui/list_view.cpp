@@ -146,7 +146,7 @@ bool ListView::InsideView(Vec2 screen) const {
 
 void ListView::OnEnable() {
   auto& in = world().System<Input>();
-  pressToken_ = in.pointersPressed.Add([this](const std::vector<Pointer>& ps) {
+  pointers_ += in.pointersPressed.Add([this](const std::vector<Pointer>& ps) {
     if (pressed_ || ps.empty() || !InsideView(ps.front().position)) return;
     pressed_ = true;
     dragging_ = false;
@@ -154,7 +154,7 @@ void ListView::OnEnable() {
     pressAt_ = lastAt_ = ps.front().position;
     velocity_ = 0;
   });
-  moveToken_ = in.pointersUpdated.Add([this](const std::vector<Pointer>& ps) {
+  pointers_ += in.pointersUpdated.Add([this](const std::vector<Pointer>& ps) {
     if (!pressed_) return;
     for (const Pointer& p : ps) {
       if (p.id != pointer_) continue;
@@ -176,7 +176,7 @@ void ListView::OnEnable() {
       lastAt_ = p.position;
     }
   });
-  releaseToken_ = in.pointersReleased.Add([this](const std::vector<Pointer>& ps) {
+  pointers_ += in.pointersReleased.Add([this](const std::vector<Pointer>& ps) {
     if (!pressed_) return;
     for (const Pointer& p : ps) {
       if (p.id != pointer_) continue;
@@ -193,10 +193,7 @@ void ListView::OnEnable() {
 }
 
 void ListView::OnDisable() {
-  auto& in = world().System<Input>();
-  in.pointersPressed.Remove(pressToken_);
-  in.pointersUpdated.Remove(moveToken_);
-  in.pointersReleased.Remove(releaseToken_);
+  pointers_.Clear();
   pressed_ = dragging_ = false;
 }
 

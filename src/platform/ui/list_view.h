@@ -94,8 +94,7 @@ class ListView : public Component {
   int pointer_ = -1;
   Vec2 pressAt_, lastAt_;
   float velocity_ = 0;
-  using Token = EventList<const std::vector<Pointer>&>::Token;
-  Token pressToken_ = 0, moveToken_ = 0, releaseToken_ = 0;
+  Subscriptions pointers_;
 };
 
 }  // namespace kudak

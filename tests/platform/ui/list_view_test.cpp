@@ -27,9 +27,10 @@ class ListViewTest : public ::testing::Test {
     cell.AddComponent<Image>();
     cell.AddComponent<Button>();
     list->cellTemplate = cell;
-    list->onSnapFinished.Add([this] { ++snaps; });
-    list->onBeginDrag.Add([this] { ++drags; });
+    events += list->onSnapFinished.Add([this] { ++snaps; });
+    events += list->onBeginDrag.Add([this] { ++drags; });
   }
+  Subscriptions events;
   void Init() {
     list->InitListView(-1, [this](ListView& lv, int index) -> Object* {
       Object* c = lv.NewListViewItem();
