@@ -1,6 +1,6 @@
 // The touch relay of a game scene: turns the gesture events into three
-// plain callback lists carrying the screen position of the first finger of
-// each event. Games subscribe while they are enabled and drop their
+// plain callback lists carrying the screen position of the first finger,
+// from its press to its release; other fingers are not reported. Games subscribe while they are enabled and drop their
 // subscriptions when they are disabled (action.h).
 #pragma once
 
@@ -26,6 +26,7 @@ class MyTouchManager : public Component {
 
  private:
   Subscriptions gestures_;
+  int finger_ = -1;  // the pointer being reported; -1 while no finger is down
 };
 
 }  // namespace kudak

@@ -44,6 +44,7 @@ class AnimalMenuCell : public Component {
 
  private:
   Sequence PlayForMenu_Co();
+  SequenceHandle speaking_;
 };
 
 class AnimalsItemsMenu : public Component {

@@ -144,10 +144,15 @@ bool ListView::InsideView(Vec2 screen) const {
   return r.Contains(local);
 }
 
+// Another element that takes taps over this point (a panel's dim, a
+// button above the list) keeps the press from the list, as it keeps it
+// from the buttons below it; the list's own cells do not.
+bool ListView::BlockedAbove(Vec2 screen) const { return world().System<Input>().BlockedAbove(screen, object()); }
+
 void ListView::OnEnable() {
   auto& in = world().System<Input>();
   pointers_ += in.pointersPressed.Add([this](const std::vector<Pointer>& ps) {
-    if (pressed_ || ps.empty() || !InsideView(ps.front().position)) return;
+    if (pressed_ || ps.empty() || !InsideView(ps.front().position) || BlockedAbove(ps.front().position)) return;
     pressed_ = true;
     dragging_ = false;
     pointer_ = ps.front().id;
@@ -194,7 +199,13 @@ void ListView::OnEnable() {
 
 void ListView::OnDisable() {
   pointers_.Clear();
-  pressed_ = dragging_ = false;
+  pressed_ = false;
+  if (dragging_) {
+    // Let go where it is: it settles on the nearest cell once shown again.
+    dragging_ = false;
+    velocity_ = 0;
+    StartSnap();
+  }
 }
 
 void ListView::Update() {
