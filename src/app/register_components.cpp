@@ -1,6 +1,6 @@
 #include "app/app.h"
 #include "content/content_components.h"
-#include "games/animals/animals_components.h"
+#include "games/games.h"
 #include "shell/shell_components.h"
 
 namespace kudak {
@@ -8,7 +8,7 @@ namespace kudak {
 void RegisterGameComponents(World& world) {
   RegisterShellComponents(world.Registry());
   RegisterContentComponents(world.Registry());
-  RegisterAnimalsComponents(world.Registry());
+  RegisterGameComponentsOfAllGames(world.Registry());
 }
 
 }  // namespace kudak

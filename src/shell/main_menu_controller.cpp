@@ -3,7 +3,6 @@
 #include "content/asset_bundle_manager.h"
 
 #include "platform/core/application.h"
-#include "platform/core/input.h"
 #include "platform/io/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/anim/skeletal_animation.h"
@@ -69,6 +68,7 @@ void MainMenuController::Methods(MethodVisitor& m) {
 }
 
 void MainMenuController::Awake() {
+  SceneController::Awake();
   if (!Instance) Instance = this;
 }
 
@@ -93,10 +93,6 @@ void MainMenuController::Start() {
       });
     }
   }
-}
-
-void MainMenuController::Update() {
-  if (world().System<Input>().GetKeyDown(Key::Escape) && canPressBackButton) Invoke(onBackButton);
 }
 
 void MainMenuController::SetButton(Ref<Button> button, const std::string& sceneName, int /*buttonID*/,

@@ -13,11 +13,12 @@
 #include "platform/scene/asset.h"
 #include "platform/core/component.h"
 #include "platform/ui/button.h"
+#include "shell/scene_controller.h"
 #include "shell/toggle_controller.h"
 
 namespace kudak {
 
-class MainMenuController : public Component {
+class MainMenuController : public SceneController {
   KUDAK_COMPONENT(MainMenuController)
 
   inline static Ref<MainMenuController> Instance;
@@ -28,20 +29,17 @@ class MainMenuController : public Component {
   Ref<Object> settingsPanel, exitPanel;
   Ref<ToggleController> sfxToggleButton, bgxToggleButton;
   Ref<Button> exitPanel_YesButton, exitPanel_NoButton;
-  bool canPressBackButton = true;
-  Action onBackButton = [] {};
 
   void Fields(FieldVisitor& v) override;
   void Methods(MethodVisitor& m) override;
   void Awake() override;
   void Start() override;
-  void Update() override;
 
   void OpenSettingsPanel();
   void HideSettingsPanel();
   void OpenExitPanel();
   void HideExitPanel();
-  void BackButton() { Invoke(onBackButton); }
+  void BackButton() { BackButtonPressed(); }
   void PlayClickSound();
   void SetButton(Ref<Button> button, const std::string& sceneName, int buttonID, AudioClip audio);
   Sequence AnimateButtonThenInvoke(Ref<Button> button, AudioClip audio, Action onComplete);

@@ -1,29 +1,41 @@
 #include "shell/my_touch_manager.h"
 
+#include <algorithm>
+
 namespace kudak {
 
 void MyTouchManager::Awake() {
   if (!Instance) Instance = this;
 }
 
+// The first finger down is the one reported, press to release; a finger
+// that lands while it is down is not reported at all, so a second finger
+// cannot take over what the first one holds.
 void MyTouchManager::OnEnable() {
   auto& in = world().System<Input>();
-  // One call per event, with the first pointer; further fingers are ignored.
-  auto relay = [](EventList<Vec2>& list) {
-    return [&list](const std::vector<Pointer>& ps) {
-      if (!ps.empty() && !list.Empty()) list.Invoke(ps.front().position);
-    };
+  auto tracked = [this](const std::vector<Pointer>& ps) {
+    return std::ranges::find_if(ps, [this](const Pointer& p) { return p.id == finger_; });
   };
-  pressedToken_ = in.pointersPressed.Add(relay(onPressed));
-  updatedToken_ = in.pointersUpdated.Add(relay(onUpdated));
-  releasedToken_ = in.pointersReleased.Add(relay(onReleased));
+  gestures_ += in.pointersPressed.Add([this](const std::vector<Pointer>& ps) {
+    if (ps.empty() || finger_ >= 0) return;
+    finger_ = ps.front().id;
+    if (!onPressed.Empty()) onPressed.Invoke(ps.front().position);
+  });
+  gestures_ += in.pointersUpdated.Add([this, tracked](const std::vector<Pointer>& ps) {
+    auto p = tracked(ps);
+    if (p != ps.end() && !onUpdated.Empty()) onUpdated.Invoke(p->position);
+  });
+  gestures_ += in.pointersReleased.Add([this, tracked](const std::vector<Pointer>& ps) {
+    auto p = tracked(ps);
+    if (p == ps.end()) return;
+    finger_ = -1;
+    if (!onReleased.Empty()) onReleased.Invoke(p->position);
+  });
 }
 
 void MyTouchManager::OnDisable() {
-  auto& in = world().System<Input>();
-  in.pointersPressed.Remove(pressedToken_);
-  in.pointersUpdated.Remove(updatedToken_);
-  in.pointersReleased.Remove(releasedToken_);
+  gestures_.Clear();
+  finger_ = -1;
 }
 
 }  // namespace kudak

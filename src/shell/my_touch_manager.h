@@ -1,7 +1,7 @@
 // The touch relay of a game scene: turns the gesture events into three
-// plain callback lists carrying the screen position of the first finger of
-// each event. Games add their handlers while they are enabled and remove
-// the same ones (by token) when they are disabled.
+// plain callback lists carrying the screen position of the first finger,
+// from its press to its release; other fingers are not reported. Games subscribe while they are enabled and drop their
+// subscriptions when they are disabled (action.h).
 #pragma once
 
 #include "platform/core/action.h"
@@ -25,8 +25,8 @@ class MyTouchManager : public Component {
   void OnDisable() override;
 
  private:
-  using Token = EventList<const std::vector<Pointer>&>::Token;
-  Token pressedToken_ = 0, updatedToken_ = 0, releasedToken_ = 0;
+  Subscriptions gestures_;
+  int finger_ = -1;  // the pointer being reported; -1 while no finger is down
 };
 
 }  // namespace kudak

@@ -3,6 +3,8 @@
 #include "games/animals/animals_puzzle_gameplay.h"
 #include "platform/scene/asset_library.h"
 #include "platform/audio/audio.h"
+#include "platform/core/input.h"
+#include "platform/render/camera.h"
 #include "platform/io/prefs.h"
 #include "rewards/coin_controller.h"
 #include "shell/game_controller.h"
@@ -107,6 +109,15 @@ class AnimalsTest : public test::GameTest {
     Run("drag " + P(k, 1) + " " + M(k, 1) + " 0.3");
   }
   void OpenMenu() { Run("until shown @/Canvas/MenuRoot 3"); world().Advance(0.6); }
+  Vec2 ScreenOf(const std::string& path) {
+    Object* o = world().FindPath(path);
+    return Camera::Main(world())->WorldToScreenPoint({o->position().x, o->position().y});
+  }
+  bool Placed(int animal, int piece) {
+    return world().FindPath("/Animal" + std::to_string(animal) + "/Pieces/Piece" + std::to_string(piece))
+        ->GetComponent<AnimalPiece>()
+        ->isInCorrectPosition;
+  }
   std::string CellAt(int shownPosition) {
     return "@ListView.ItemList[" + std::to_string(shownPosition) + "].cell";
   }
@@ -137,9 +148,10 @@ TEST_F(AnimalsTest, ARightDropLandsExactlyAndLocks) {
   OpenMenu();
   game().StartGameFromSelectedIndex(0);
   UntilPlayable(0);
+  Object* piece = world().FindPath("/Animal0/Pieces/Piece0");
+  piece->SetLocalRotation(30);  // so the reset below has something to undo
   Run("drag " + P(0, 0) + " " + M(0, 0) + " 0.3");
   Run("expect sound right");
-  Object* piece = world().FindPath("/Animal0/Pieces/Piece0");
   EXPECT_EQ(piece->localPosition(), Vec3(-1, 0, 0));
   EXPECT_FLOAT_EQ(piece->localRotation(), 0);
   Run("expect field @AnimalsPuzzle_GamePlay.currentShapeAndShapeMap[0].shapePiece.isInCorrectPosition true");
@@ -331,6 +343,148 @@ TEST_F(AnimalsTest, TutorialModeWithFewerThanNineAnimalsStaysOnTheMenu) {
   Run("key escape");
   Run("until scene Main_Menu 3");
 }
+
+}  // namespace
+}  // namespace kudak
+
+namespace kudak {
+namespace {
+
+// Pieces take touches only once the scatter is over: before, a drop on the
+// piece's own outline (where it starts) would count and credit coins.
+struct EarlyDropCase {
+  const char* name;
+  double after;  // seconds after the tap on the menu; rise 1..1.7, hold ..2.7, scatter ..3.4
+};
+
+class AnimalsEarlyDrop : public AnimalsTest, public ::testing::WithParamInterface<EarlyDropCase> {};
+
+TEST_P(AnimalsEarlyDrop, ADropBeforeTheScatterEndsIsNoDrop) {
+  Load(1);
+  OpenMenu();
+  game().StartGameFromSelectedIndex(0);
+  world().Advance(GetParam().after);
+  Run("drag " + P(0, 0) + " " + M(0, 0) + " 0.1");
+  Run("drag " + P(0, 1) + " " + M(0, 1) + " 0.1");
+  EXPECT_FALSE(Placed(0, 0));
+  EXPECT_FALSE(Placed(0, 1));
+  EXPECT_EQ(Coins(), 0);
+  Run("expect field @AnimalsPuzzle_GamePlay.selectedPressedShapePiece null");
+  Solve(0);  // and the animal can still be finished once scattered
+  EXPECT_EQ(Coins(), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, AnimalsEarlyDrop,
+                         ::testing::Values(EarlyDropCase{"DuringTheRise", 1.2}, EarlyDropCase{"DuringTheHold", 2.0},
+                                           EarlyDropCase{"DuringTheScatter", 2.9}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(AnimalsTest, ASecondFingerNeitherTakesOverNorMovesTheHeldPiece) {
+  Load(1);
+  OpenMenu();
+  game().StartGameFromSelectedIndex(0);
+  UntilPlayable(0);
+  auto& in = world().System<Input>();
+  Object* second = world().FindPath("/Animal0/Pieces/Piece1");
+  const Vec3 secondAt = second->position();
+  in.PointerDown(0, ScreenOf("/Animal0/Pieces/Piece0"));
+  world().Step();
+  in.PointerDown(1, ScreenOf("/Animal0/Pieces/Piece1"));
+  world().Step();
+  in.PointerMove(1, {100, 100});
+  world().Step();
+  Run("expect field @AnimalsPuzzle_GamePlay.selectedPressedShapePiece /Animal0/Pieces/Piece0");
+  EXPECT_EQ(second->position(), secondAt);
+  in.PointerUp(1, {100, 100});  // the second finger lifts: nothing is dropped
+  world().Step();
+  Run("expect field @AnimalsPuzzle_GamePlay.selectedPressedShapePiece /Animal0/Pieces/Piece0");
+  const Vec2 outline = ScreenOf("/Animal0/Outlines/Map0");
+  in.PointerMove(0, outline);
+  world().Step();
+  in.PointerUp(0, outline);
+  world().Step();
+  EXPECT_TRUE(Placed(0, 0));
+  EXPECT_EQ(second->position(), secondAt);
+}
+
+// A run stopped mid-way takes everything it set moving or showing with it.
+struct StopCase {
+  const char* name;
+  bool byTutorialKey;  // else another animal is chosen
+  bool midFinish;      // else during the rise
+};
+
+class AnimalsStoppedRun : public AnimalsTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(AnimalsStoppedRun, LeavesNoTweenOrStarBurstBehind) {
+  const StopCase& c = GetParam();
+  Load(9, false);
+  OpenMenu();
+  game().StartGameFromSelectedIndex(0);
+  Object* animal = world().FindPath("/Animal0");
+  Object* pieces = world().FindPath("/Animal0/Pieces");
+  if (c.midFinish) {
+    Solve(0);
+    Run("until shown @/Canvas/Stars 6");
+  } else {
+    world().Advance(1.3);
+  }
+  if (c.byTutorialKey) Run("key t");
+  else game().StartGameFromSelectedIndex(3);
+  Run("expect hidden @/Canvas/Stars");
+  const Vec3 animalAt = animal->position(), piecesAt = pieces->position();
+  world().Advance(2);
+  EXPECT_EQ(animal->position(), animalAt);
+  EXPECT_EQ(pieces->position(), piecesAt);
+  Run("expect hidden @/Canvas/Stars");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, AnimalsStoppedRun,
+                         ::testing::Values(StopCase{"AnotherAnimalDuringTheRise", false, false},
+                                           StopCase{"AnotherAnimalDuringTheStars", false, true},
+                                           StopCase{"TutorialKeyDuringTheRise", true, false},
+                                           StopCase{"TutorialKeyDuringTheStars", true, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(AnimalsTest, ACellComingToRestAgainWhileSpeakingSpeaksItsFullTurn) {
+  Load(3);
+  OpenMenu();
+  auto* list = world().FindComponent<ListView>();
+  auto* cell = list->NearestItem()->cell->GetComponent<AnimalMenuCell>();
+  auto* skel = cell->skelGraph.Get();
+  cell->SetCellToPlayAnimForMenu();  // animal 0: a 1.5 s name
+  world().Advance(1.0);
+  cell->SetCellToPlayAnimForMenu();
+  world().Advance(1.0);  // past the first turn's end, inside the second's
+  EXPECT_EQ(skel->CurrentAnimationName(0), "play");
+  world().Advance(0.6);
+  EXPECT_EQ(skel->CurrentAnimationName(0), "idle");
+}
+
+struct ListsCase {
+  const char* name;
+  bool dropPiece, dropOutline, shortPositions;
+  bool matches;
+};
+
+class AnimalLists : public AnimalsTest, public ::testing::WithParamInterface<ListsCase> {};
+
+TEST_P(AnimalLists, EveryPairNeedsItsPieceAndOutlineAndBothPositions) {
+  const ListsCase& c = GetParam();
+  Load(1);
+  auto* s = world().FindPath("/Animal0")->GetComponent<AnimalPuzzleStructure>();
+  if (c.dropPiece) s->shapeAndShapeMapList[0].shapePiece.Reset();
+  if (c.dropOutline) s->shapeAndShapeMapList[1].shapePieceFlatMap.Reset();
+  if (c.shortPositions) s->correctPositions.pop_back();
+  EXPECT_EQ(s->ListsMatch(), c.matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, AnimalLists,
+                         ::testing::Values(ListsCase{"Whole", false, false, false, true},
+                                           ListsCase{"APairWithoutItsPiece", true, false, false, false},
+                                           ListsCase{"APairWithoutItsOutline", false, true, false, false},
+                                           ListsCase{"APositionMissing", false, false, true, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace kudak

@@ -22,8 +22,8 @@ TEST_F(TouchRelay, OneCallPerEventWithTheFirstFinger) {
   Boot("S");
   ASSERT_TRUE(MyTouchManager::Instance);
   std::vector<Vec2> presses, releases;
-  MyTouchManager::Instance->onPressed.Add([&](Vec2 p) { presses.push_back(p); });
-  MyTouchManager::Instance->onReleased.Add([&](Vec2 p) { releases.push_back(p); });
+  Subscription pressed = MyTouchManager::Instance->onPressed.Add([&](Vec2 p) { presses.push_back(p); });
+  Subscription released = MyTouchManager::Instance->onReleased.Add([&](Vec2 p) { releases.push_back(p); });
   auto& in = world().System<Input>();
   in.PointerDown(3, {100, 200});
   in.PointerDown(4, {500, 600});
@@ -41,7 +41,7 @@ TEST_F(TouchRelay, DisabledRelayStopsCallingAndAnUnloadedOneReadsEmpty) {
   AddScene("Other", R"({"objects": [{"name": "Nothing"}]})");
   Boot("S");
   int calls = 0;
-  MyTouchManager::Instance->onPressed.Add([&](Vec2) { ++calls; });
+  Subscription counted = MyTouchManager::Instance->onPressed.Add([&](Vec2) { ++calls; });
   world().FindPath("/Relay")->SetActive(false);
   world().System<Input>().PointerDown(0, {1, 1});
   world().Step();

@@ -1,5 +1,7 @@
 #include "games/animals/animal_puzzle_structure.h"
 
+#include <algorithm>
+
 #include "platform/core/object.h"
 
 namespace kudak {
@@ -28,8 +30,13 @@ Sequence AnimalPuzzleStructure::ShapeCompleted_Co(Action onComplete) {
 }
 
 bool AnimalPuzzleStructure::ListsMatch() const {
+  // A pair without its piece or outline would shift the numbering of every
+  // pair after it, so it spoils the whole animal.
   return shapeAndShapeMapList.size() == correctPositions.size() &&
-         shapeAndShapeMapList.size() == incorrectPositions.size();
+         shapeAndShapeMapList.size() == incorrectPositions.size() &&
+         std::ranges::all_of(shapeAndShapeMapList, [](const ShapeAndShapeMap& pair) {
+           return pair.shapePiece && pair.shapePieceFlatMap;
+         });
 }
 
 }  // namespace kudak

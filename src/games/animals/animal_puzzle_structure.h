@@ -90,7 +90,8 @@ class AnimalPuzzleStructure : public Component {
 
   // The outlines disappear at once; `onComplete` runs 0.8 s later.
   void ShapeCompleted(Action onComplete);
-  // The three lists have one entry per piece; anything else cannot play.
+  // The three lists have one entry per piece and every pair has its piece
+  // and its outline; anything else cannot play.
   bool ListsMatch() const;
 
  private:

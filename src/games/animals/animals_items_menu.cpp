@@ -6,7 +6,7 @@
 #include "games/animals/animals_puzzle_gameplay.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "shell/audio_controller.h"
+#include "shell/game_sounds.h"
 
 namespace kudak {
 
@@ -27,22 +27,22 @@ void AnimalMenuCell::SetCellData(const AnimalData& d, int index) {
     b->onClick.Add([index] {
       Log::Info("animal cell " + std::to_string(index));
       if (AnimalsPuzzle_GamePlay* game = AnimalsPuzzle_GamePlay::Instance.Get()) game->StartGameFromSelectedIndex(index);
-      if (AudioController* audio = AudioController::instance.Get()) audio->PlaySound(SoundType::Click);
+      Sounds::Click();
     });
   }
 }
 
 void AnimalMenuCell::SetCellToPlayAnimForMenu() {
   if (loadedTime <= 0.5f) return;  // a newly made cell does not speak
-  StartSequence(PlayForMenu_Co());
+  speaking_.Stop();  // a turn still running would cut the new one short
+  speaking_ = StartSequence(PlayForMenu_Co());
 }
 
 Sequence AnimalMenuCell::PlayForMenu_Co() {
   const double waitTime = cellData.audio ? cellData.audio->length : 2.0;
   if (SkeletalAnimation* skel = skelGraph.Get()) {
     skel->SetAnimation(0, "play", true);
-    if (cellData.audio)
-      if (AudioController* audio = AudioController::instance.Get()) audio->PlayOneShot(cellData.audio);
+    Sounds::OneShot(cellData.audio);
     skel->AddAnimation(0, "play", false, 0);
   }
   co_await Wait(waitTime);
@@ -70,12 +70,13 @@ void AnimalsItemsMenu::SetMenu(const std::vector<AnimalData>& animals) {
   view->snapFinishThreshold = snapFinn;
   view->InitListView(-1, [this](ListView& lv, int index) { return ItemProvider(lv, index); });
   initialized = true;
-  view->onBeginDrag.Add([this] {
+  carousel_.Clear();
+  carousel_ += view->onBeginDrag.Add([this] {
     if (ListView* v = listView.Get())
       for (auto& item : v->ItemList())
         if (AnimalMenuCell* cell = CellOf(item)) cell->SetCellToIdleAnimForMenu();
   });
-  view->onSnapFinished.Add([this] {
+  carousel_ += view->onSnapFinished.Add([this] {
     ListView* v = listView.Get();
     const ListView::Item* nearest = v ? v->NearestItem() : nullptr;
     if (nearest)
@@ -109,6 +110,7 @@ Object* AnimalsItemsMenu::ItemProvider(ListView& view, int index) {
 
 void AnimalsItemsMenu::ResetMenu() {
   if (ListView* v = listView.Get()) v->ResetListView();
+  carousel_.Clear();
   initialized = false;
 }
 

@@ -44,6 +44,7 @@ class AnimalMenuCell : public Component {
 
  private:
   Sequence PlayForMenu_Co();
+  SequenceHandle speaking_;
 };
 
 class AnimalsItemsMenu : public Component {
@@ -76,6 +77,7 @@ class AnimalsItemsMenu : public Component {
  private:
   Object* ItemProvider(ListView& view, int index);
   AnimalMenuCell* CellOf(const ListView::Item& item) const;
+  Subscriptions carousel_;
 };
 
 }  // namespace kudak

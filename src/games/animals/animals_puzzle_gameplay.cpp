@@ -2,19 +2,16 @@
 
 #include <algorithm>
 
-#include "platform/physics/hit_area.h"
+#include "platform/core/await.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
-#include "platform/physics/physics2d.h"
-#include "platform/scene/scene_manager.h"
 #include "platform/core/world.h"
-#include "rewards/coin_controller.h"
-#include "shell/audio_controller.h"
+#include "platform/physics/hit_area.h"
+#include "shell/celebrations.h"
+#include "shell/coin_credit.h"
 #include "shell/fading_screen.h"
 #include "shell/game_controller.h"
-#include "shell/loading_screen.h"
-#include "shell/my_touch_manager.h"
-#include "shell/my_utilities.h"
+#include "shell/game_sounds.h"
 
 namespace kudak {
 
@@ -31,7 +28,7 @@ void AnimalsPuzzle_GamePlay::Fields(FieldVisitor& v) {
   v("objectsToHide", objectsToHide);
   v("durationToSetInIncorrectPositions", durationToSetInIncorrectPositions);
   v("background", background);
-  v("pausePanel", pausePanel);
+  v("pausePanel", pause.pausePanel);
   v("menuRoot", menuRoot);
   v("menu", menu);
   v("winStars", winStars);
@@ -44,23 +41,21 @@ void AnimalsPuzzle_GamePlay::Fields(FieldVisitor& v) {
   v("currentShapeAndShapeMap", currentShapeAndShapeMap);
   v("currentShapePositionMatchList", currentShapePositionMatchList);
   v("canGoToNextShape", canGoToNextShape);
-  v("selectedPressedShapePiece", selectedPressedShapePiece);
-  v("startObjectPosition", startObjectPosition);
-  v("shiftAmount", shiftAmount);
+  v("selectedPressedShapePiece", drag.held);
+  v("startObjectPosition", drag.startPosition);
+  v("shiftAmount", drag.shift);
   v("selectedIndexForPlay", selectedIndexForPlay);
   v("winned", winned);
   v("isMenuInited", isMenuInited);
-  v("isActivePausePanel", isActivePausePanel);
-  v("canPressBackButton", canPressBackButton);
+  v("isActivePausePanel", pause.isActivePausePanel);
+  KitFields(v);
 }
 
 void AnimalsPuzzle_GamePlay::Methods(MethodVisitor& m) {
+  KitMethods(m);
   m("StartGameFromSelectedIndex", [this](int i) { StartGameFromSelectedIndex(i); });
   m("GoToLevelsMenu", [this] { GoToLevelsMenu(); });
   m("ShowMenu", [this] { ShowMenu(); });
-  m("ExitLevel", [this] { ExitLevel(); });
-  m("BackButtonPressed", [this] { BackButtonPressed(); });
-  m("PlayClickSound", [this] { PlayClickSound(); });
   m("NewShapeCompleted", [this] { NewShapeCompleted(); });
   m("ShowPausePanel", [this] { ShowPausePanel(); });
   m("HidePausePanel", [this] { HidePausePanel(); });
@@ -69,50 +64,46 @@ void AnimalsPuzzle_GamePlay::Methods(MethodVisitor& m) {
 // ---------------------------------------------------------------- lifecycle
 
 void AnimalsPuzzle_GamePlay::Awake() {
+  SceneController::Awake();
   if (!Instance) Instance = this;
 }
 
-void AnimalsPuzzle_GamePlay::OnEnable() { Subscribe(); }
-void AnimalsPuzzle_GamePlay::OnDisable() { Unsubscribe(); }
-
-void AnimalsPuzzle_GamePlay::Subscribe() {
-  MyTouchManager* relay = MyTouchManager::Instance.Get();
-  if (subscribed_ || !relay) return;  // the relay may wake after us; Start tries again
-  pressToken_ = relay->onPressed.Add([this](Vec2 p) { OnPressed(p); });
-  moveToken_ = relay->onUpdated.Add([this](Vec2 p) { OnUpdated(p); });
-  releaseToken_ = relay->onReleased.Add([this](Vec2 p) { OnReleased(p); });
-  subscribed_ = true;
+void AnimalsPuzzle_GamePlay::SubscribeTouches() {
+  drag.Subscribe({.pickLayers = {"Shape_Piece"},
+                  .blockLayers = {"BlockTouch"},
+                  .dropLayers = {"Shape_Piece_FlatMap"},
+                  .canPick =
+                      [](Object& o) {
+                        auto* piece = o.GetComponent<AnimalPiece>();
+                        return piece && !piece->isInCorrectPosition;
+                      },
+                  .onDrop = [this](Object& piece, Object* under) { OnDrop(piece, under); }});
 }
 
-void AnimalsPuzzle_GamePlay::Unsubscribe() {
-  if (!subscribed_) return;
-  subscribed_ = false;
-  MyTouchManager* relay = MyTouchManager::Instance.Get();
-  if (!relay) return;
-  relay->onPressed.Remove(pressToken_);
-  relay->onUpdated.Remove(moveToken_);
-  relay->onReleased.Remove(releaseToken_);
-}
+void AnimalsPuzzle_GamePlay::OnEnable() { SubscribeTouches(); }
+void AnimalsPuzzle_GamePlay::OnDisable() { drag.Unsubscribe(); }
 
 void AnimalsPuzzle_GamePlay::Start() {
-  Subscribe();
+  SubscribeTouches();  // the relay may wake after us
+  drag.SetLive(false);  // until an animal is scattered
   StartSequence(SceneStart_Co());
 }
 
 Sequence AnimalsPuzzle_GamePlay::SceneStart_Co() {
-  if (pausePanel) HidePausePanel();
-  HideAllStructures();
-  if (SkeletalAnimation* stars = winStars.Get()) stars->object().SetActive(false);
-  if (isTutorialScene) HideTutorialTools();
-  GameController* settings = GameController::Instance.Get();
-  if (!settings || !settings->tutorialIsPlaying) {
+  if (pause.pausePanel) HidePausePanel();                                   // 1
+  HideAllStructures();                                                      // 2
+  HideCelebration(winStars);                                                // 3
+  if (isTutorialScene) HideTutorialTools();                                 // 4
+  if (GameController* settings = GameController::Instance.Get(); !settings || !settings->tutorialIsPlaying) {
+    onBackButton = [] {};  // 5: nothing to go back to while the overlay still covers the scene
     co_await Wait(2);
+    co_await Until([this] { return !PausePanelShown(); });
     if (Object* bg = background.Get(); bg && !bg->activeSelf()) bg->SetActive(true);
     ShowMenu();
     onBackButton = [this] { ExitLevel(); };
     co_return;
   }
-  for (auto& o : objectsToHide)
+  for (auto& o : objectsToHide)                                             // 6
     if (Object* x = o.Get()) x->SetActive(false);
   isTutorialScene = true;
   PlayTutorialAnimal();
@@ -135,18 +126,20 @@ void AnimalsPuzzle_GamePlay::HideAllStructures() {
 }
 
 void AnimalsPuzzle_GamePlay::Update() {
-  auto& in = world().System<Input>();
-  if (in.GetKeyDown(Key::Escape) && canPressBackButton) Invoke(onBackButton);
-  if (in.GetKeyDown(Key::T)) {  // development: the tutorial animal
+  if (world().System<Input>().GetKeyDown(Key::T)) {  // development: the tutorial animal
     // As a new choice would: the run in play stops, and the menu, which
     // takes every touch over the board, goes away.
-    playSequence.Stop();
-    perAnimalSequence_.Stop();
+    StopRun();
     HideAllStructures();
     HideMenu();
     isTutorialScene = true;
     PlayTutorialAnimal();
   }
+}
+
+bool AnimalsPuzzle_GamePlay::PausePanelShown() const {
+  const Object* p = pause.pausePanel.Get();
+  return p && p->activeSelf();
 }
 
 // ---------------------------------------------------------------- menu and play run
@@ -161,30 +154,48 @@ void AnimalsPuzzle_GamePlay::ShowMenu() {
 
 void AnimalsPuzzle_GamePlay::HideMenu() {
   if (Object* root = menuRoot.Get()) root->SetActive(false);
-  if (isActivePausePanel) onBackButton = [this] { HidePausePanel(); };
+  if (pause.isActivePausePanel) onBackButton = [this] { HidePausePanel(); };
 }
 
 void AnimalsPuzzle_GamePlay::StartGameFromSelectedIndex(int index) {
+  StopRun();                                                                // 1
+  selectedIndexForPlay = index;                                             // 2
+  pause.Cover();                                                            // 3
+  HideAllStructures();                                                      // 4
+  HideMenu();                                                               // 5
+  winned = false;                                                           // 6
+  playSequence = StartSequence(Play_Co());                                  // 7
+  onBackButton = [this] { ShowPausePanel(); };                              // 8
+}
+
+// Everything a run leaves moving or shown goes with it.
+void AnimalsPuzzle_GamePlay::StopRun() {
   playSequence.Stop();
   perAnimalSequence_.Stop();  // with the finishing sequence it awaits
-  selectedIndexForPlay = index;
-  if (isActivePausePanel)
-    if (Object* p = pausePanel.Get()) p->SetActive(false);  // the flag stays set
-  HideAllStructures();
-  HideMenu();
-  winned = false;
-  playSequence = StartSequence(Play_Co());
-  onBackButton = [this] { ShowPausePanel(); };
+  progressingTutorial.Stop();
+  handTween_.Kill();
+  if (isTutorialScene) HideTutorialTools();
+  for (auto& a : animalDataList) {
+    AnimalPuzzleStructure* s = a.animalStructure.Get();
+    if (!s) continue;
+    KillTweensOf(s->object());
+    if (Object* pieces = s->shapePiecesRoot.Get()) KillTweensOf(*pieces);
+    for (auto& pair : s->shapeAndShapeMapList)
+      if (AnimalPiece* piece = pair.shapePiece.Get()) KillTweensOf(piece->object());
+  }
+  HideCelebration(winStars);
+  drag.SetLive(false);
 }
 
 Sequence AnimalsPuzzle_GamePlay::Play_Co() {
-  co_await Wait(1);
-  for (size_t i = static_cast<size_t>(std::max(0, selectedIndexForPlay)); i < animalDataList.size(); ++i) {
-    bool done = false;
-    PlayCurrentShape(animalDataList[i].animalStructure, [&done] { done = true; });
-    co_await Until([&done] { return done; });
+  co_await Wait(1);                                                         // 1
+  for (size_t i = static_cast<size_t>(std::max(0, selectedIndexForPlay)); i < animalDataList.size(); ++i) {  // 2
+    const bool finished = co_await Completion(
+        [this, i](Action done) { PlayCurrentShape(animalDataList[i].animalStructure, std::move(done)); });
+    if (!finished) co_return;  // the animal's sequence was stopped under us
   }
-  winned = true;
+  winned = true;                                                            // 3
+  co_await Until([this] { return !PausePanelShown(); });  // the carousel never comes up under the panel
   GoToLevelsMenu();
 }
 
@@ -193,200 +204,126 @@ void AnimalsPuzzle_GamePlay::PlayCurrentShape(Ref<AnimalPuzzleStructure> structu
 }
 
 Sequence AnimalsPuzzle_GamePlay::PerAnimal_Co(Ref<AnimalPuzzleStructure> structureRef, Action onComplete) {
-  {
-    AnimalPuzzleStructure* structure = structureRef.Get();
-    if (!structure || !structure->ListsMatch() || !structure->shapePiecesRoot || !structure->flatMapsRoot) {
-      // A broken animal is skipped; the run goes on with the next.
-      Log::Error("animal '" + (structure ? structure->object().name : std::string("(none)")) +
-                 "' cannot be played: its piece, outline and position lists differ or its roots are missing");
-      Invoke(onComplete);
-      co_return;
-    }
-    currentPuzzleStructure = structureRef;
-    currentShapeAndShapeMap = structure->shapeAndShapeMapList;
-
-    // 1. The animal, whole, below the view.
-    structure->flatMapsRoot->SetActive(false);
-    structure->object().SetPosition({0, 0, 0});
-    Object* pieces = structure->shapePiecesRoot.Get();
-    pieces->SetPosition({0, -20, 0});
-    pieces->SetActive(true);
-    structure->object().SetActive(true);
-
-    // 2-3. Every piece free and numbered by its pair, at its assembled place.
-    currentShapePositionMatchList.clear();
-    for (size_t i = 0; i < currentShapeAndShapeMap.size(); ++i) {
-      AnimalPiece* piece = currentShapeAndShapeMap[i].shapePiece.Get();
-      AnimalPieceFlatMap* outline = currentShapeAndShapeMap[i].shapePieceFlatMap.Get();
-      if (!piece || !outline) continue;
-      piece->isInCorrectPosition = false;
-      outline->correctPieceLocated = false;
-      if (auto* area = piece->object().GetComponent<Collider2D>()) area->SetEnabled(true);
-      piece->shapePieceID = static_cast<int>(i);
-      outline->flatMapID = static_cast<int>(i);
-      Vec2 at = structure->correctPositions[i];
-      piece->object().SetLocalPosition({at.x, at.y, 0});
-      if (!piece->object().activeSelf()) piece->object().SetActive(true);
-      currentShapePositionMatchList.push_back({static_cast<int>(i), outline, at});
-    }
+  if (!structureRef || !structureRef->ListsMatch()) {
+    // A broken animal is skipped; the run goes on with the next.
+    Log::Error("animal '" + (structureRef ? structureRef->object().name : std::string("(none)")) +
+               "' cannot be played: its piece, outline and position lists differ or have gaps");
+    Invoke(onComplete);
+    co_return;
   }
+  AnimalPuzzleStructure& structure = *structureRef;
+  currentPuzzleStructure = structureRef;
+  currentShapeAndShapeMap = structure.shapeAndShapeMapList;
+  drag.SetLive(false);
 
-  // 4. It rises into view; the outlines appear. (Everything below is
-  // reached through handles again after each wait.)
-  TweenHandle rise;
-  if (AnimalPuzzleStructure* s = structureRef.Get()) {
-    Ref<Object> maps = s->flatMapsRoot;
-    rise = TweenMoveY(*s->shapePiecesRoot, 0, 0.7f).SetEase(Ease::OutBack).OnComplete([maps] {
-      if (Object* m = maps.Get()) m->SetActive(true);
-    });
-  }
-  co_await rise;
-  // 5. Held still for a second, then 6. flung apart.
-  co_await Wait(1);
-  std::vector<TweenHandle> scatter;
-  if (AnimalPuzzleStructure* s = structureRef.Get()) {
-    for (size_t i = 0; i < currentShapeAndShapeMap.size(); ++i) {
-      AnimalPiece* piece = currentShapeAndShapeMap[i].shapePiece.Get();
-      if (!piece) continue;
-      Vec2 to = s->incorrectPositions[i];
-      scatter.push_back(
-          TweenLocalMove(piece->object(), {to.x, to.y, 0}, durationToSetInIncorrectPositions).SetEase(Ease::OutBack));
-    }
-  }
-  for (auto& t : scatter) co_await t;
-  // 7-8. Playable until every piece is in place.
-  if (isTutorialScene) StartTutorialCheck();
-  canGoToNextShape = false;
+  structure.flatMapsRoot->SetActive(false);                                 // 1
+  structure.object().SetPosition({0, 0, 0});
+  structure.shapePiecesRoot->SetPosition({0, -20, 0});
+  structure.shapePiecesRoot->SetActive(true);
+  structure.object().SetActive(true);
+  SetUpPieces(structure);                                                   // 2, 3
+  Ref<Object> outlines = structure.flatMapsRoot;                            // 4
+  co_await TweenMoveY(*structure.shapePiecesRoot, 0, 0.7f).SetEase(Ease::OutBack).OnComplete([outlines] {
+    if (Object* o = outlines.Get()) o->SetActive(true);
+  });
+  co_await Wait(1);                                                         // 5
+  co_await All(Scatter(*structureRef));                                     // 6
+  drag.SetLive(true);  // only now may a piece be picked up
+  if (isTutorialScene) StartTutorialCheck();                                // 7
+  canGoToNextShape = false;                                                 // 8
   co_await Until([this] { return canGoToNextShape; });
-  // 9-10.
-  co_await Finishing_Co(structureRef);
-  Invoke(onComplete);
+  co_await Finishing_Co(structureRef);                                      // 9
+  Invoke(onComplete);                                                       // 10
+}
+
+// Every piece free, numbered by its pair and at its assembled place.
+void AnimalsPuzzle_GamePlay::SetUpPieces(AnimalPuzzleStructure& structure) {
+  currentShapePositionMatchList.clear();
+  for (size_t i = 0; i < currentShapeAndShapeMap.size(); ++i) {
+    AnimalPiece& piece = *currentShapeAndShapeMap[i].shapePiece;
+    AnimalPieceFlatMap& outline = *currentShapeAndShapeMap[i].shapePieceFlatMap;
+    piece.isInCorrectPosition = false;
+    outline.correctPieceLocated = false;
+    if (auto* area = piece.object().GetComponent<Collider2D>()) area->SetEnabled(true);
+    piece.shapePieceID = static_cast<int>(i);
+    outline.flatMapID = static_cast<int>(i);
+    const Vec2 at = structure.correctPositions[i];
+    piece.object().SetLocalPosition({at.x, at.y, 0});
+    if (!piece.object().activeSelf()) piece.object().SetActive(true);
+    currentShapePositionMatchList.push_back({static_cast<int>(i), &outline, at});
+  }
+}
+
+std::vector<TweenHandle> AnimalsPuzzle_GamePlay::Scatter(AnimalPuzzleStructure& structure) {
+  std::vector<TweenHandle> moves;
+  for (size_t i = 0; i < currentShapeAndShapeMap.size(); ++i) {
+    const Vec2 to = structure.incorrectPositions[i];
+    moves.push_back(TweenLocalMove(currentShapeAndShapeMap[i].shapePiece->object(), {to.x, to.y, 0},
+                                   durationToSetInIncorrectPositions)
+                        .SetEase(Ease::OutBack));
+  }
+  return moves;
 }
 
 Sequence AnimalsPuzzle_GamePlay::Finishing_Co(Ref<AnimalPuzzleStructure> structureRef) {
-  if (AnimalPuzzleStructure* s = structureRef.Get()) s->ShapeCompleted({});
-  if (shapeCompletedSound) {
-    PlayOneShot(shapeCompletedSound);
-    co_await Wait(shapeCompletedSound->length);
-  }
-  if (AnimalPuzzleStructure* s = structureRef.Get(); s && s->shapeNameSound) {
-    AudioClip name = s->shapeNameSound;
-    PlayOneShot(name);
-    co_await Wait(name->length);
-  }
-  co_await Wait(1);
-  if (AudioController* audio = AudioController::instance.Get(); audio && shapeCompleteStarsSound)
-    audio->PlaySound(shapeCompleteStarsSound, 1);
-  if (SkeletalAnimation* stars = winStars.Get()) {
-    stars->object().SetActive(true);
-    TrackEntry burst = stars->SetAnimation(0, "play", false);
-    co_await burst;
-    co_await Wait(1);
-    if (SkeletalAnimation* s2 = winStars.Get()) s2->object().SetActive(false);
-  }
-  if (AnimalPuzzleStructure* s = structureRef.Get()) {
-    TweenHandle away = TweenMoveX(s->object(), -30, 0.7f).SetEase(Ease::InBack);
-    co_await away;
-    if (AnimalPuzzleStructure* s3 = structureRef.Get()) s3->object().SetActive(false);
-  }
+  structureRef->ShapeCompleted({});                                         // 1
+  co_await Sounds::Say(shapeCompletedSound);                                // 2
+  co_await Sounds::Say(structureRef->shapeNameSound);                       // 3
+  co_await Wait(1);                                                         // 4
+  co_await StarBurst_Co(winStars, shapeCompleteStarsSound, 1);              // 5
+  co_await TweenMoveX(structureRef->object(), -30, 0.7f).SetEase(Ease::InBack);  // 6
+  structureRef->object().SetActive(false);
 }
 
 void AnimalsPuzzle_GamePlay::GoToLevelsMenu() {
   if (FadingScreen* fade = FadingScreen::instance.Get()) fade->LoadFadingScreen([this] { ShowMenu(); }, {}, 1);
   else ShowMenu();
-  onBackButton = [this] { HideMenu(); };
+  // Back on the carousel leaves, as on the first one: hiding it would
+  // leave an empty board with nothing leading on.
+  onBackButton = [this] { ExitLevel(); };
 }
 
-void AnimalsPuzzle_GamePlay::ExitLevel() {
-  canPressBackButton = false;
-  LoadingScreen::LoadSceneCovered("Main_Menu", 1);
-}
+// ---------------------------------------------------------------- drops
 
-void AnimalsPuzzle_GamePlay::ExitLevel_ViaFading() { FadingScreen::LoadSceneFaded("Main_Menu"); }
-
-void AnimalsPuzzle_GamePlay::PlayClickSound() {
-  if (AudioController* a = AudioController::instance.Get()) a->PlaySound(SoundType::Click);
-}
-
-void AnimalsPuzzle_GamePlay::PlayOneShot(const AudioClip& clip) {
-  if (AudioController* a = AudioController::instance.Get()) a->PlayOneShot(clip);
-}
-
-void AnimalsPuzzle_GamePlay::ShowPausePanel() {
-  if (Object* p = pausePanel.Get()) p->SetActive(true);
-  isActivePausePanel = true;
-  onBackButton = [this] { HidePausePanel(); };
-}
-
-void AnimalsPuzzle_GamePlay::HidePausePanel() {
-  if (Object* p = pausePanel.Get()) p->SetActive(false);
-  isActivePausePanel = false;
-  onBackButton = [this] { ShowPausePanel(); };
-}
-
-// ---------------------------------------------------------------- touches
-
-void AnimalsPuzzle_GamePlay::OnPressed(Vec2 screenPosition) {
-  Vec2 p = MyUtilities::GetWorldPosition(screenPosition);
-  auto& physics = world().System<Physics2D>();
-  Collider2D* hit = physics.OverlapPoint(p, world().LayerMask({"Shape_Piece", "BlockTouch"}));
-  if (!hit) return;
-  Object& o = hit->object();
-  if (o.layerName() == "BlockTouch") return;
-  AnimalPiece* piece = o.GetComponent<AnimalPiece>();
-  if (!piece || piece->isInCorrectPosition) return;
-  selectedPressedShapePiece = o;
-  startObjectPosition = o.position();
-  Vec3 at = o.position();
-  shiftAmount = Vec2{at.x - p.x, at.y - p.y};
-}
-
-void AnimalsPuzzle_GamePlay::OnUpdated(Vec2 screenPosition) {
-  Object* piece = selectedPressedShapePiece.Get();
-  if (!piece || !shiftAmount) return;
-  Vec2 p = MyUtilities::GetWorldPosition(screenPosition) + *shiftAmount;
-  piece->SetPosition({p.x, p.y, 0});
-}
-
-void AnimalsPuzzle_GamePlay::OnReleased(Vec2 screenPosition) {
-  Object* pieceObject = selectedPressedShapePiece.Get();
-  AnimalPiece* piece = pieceObject ? pieceObject->GetComponent<AnimalPiece>() : nullptr;
-  if (!piece) return;
-  Vec2 p = MyUtilities::GetWorldPosition(screenPosition);
-  Collider2D* hit = world().System<Physics2D>().OverlapPoint(p, world().LayerMask({"Shape_Piece_FlatMap"}));
-  AnimalPieceFlatMap* outline = hit ? hit->object().GetComponent<AnimalPieceFlatMap>() : nullptr;
-  const bool right = outline && outline->flatMapID == piece->shapePieceID && !outline->correctPieceLocated &&
+void AnimalsPuzzle_GamePlay::OnDrop(Object& pieceObject, Object* under) {
+  AnimalPiece& piece = *pieceObject.GetComponent<AnimalPiece>();  // only pieces are picked up
+  AnimalPieceFlatMap* outline = under ? under->GetComponent<AnimalPieceFlatMap>() : nullptr;
+  const bool right = outline && outline->flatMapID == piece.shapePieceID && !outline->correctPieceLocated &&
                      outline->flatMapID >= 0 &&
                      static_cast<size_t>(outline->flatMapID) < currentShapePositionMatchList.size();
-  piece->SetReleaseOptions(right);
+  piece.SetReleaseOptions(right);
   if (right) {
-    outline->correctPieceLocated = true;
-    Vec2 at = currentShapePositionMatchList[static_cast<size_t>(outline->flatMapID)].shapePiecePosition;
-    pieceObject->SetLocalPosition({at.x, at.y, 0});
-    piece->isInCorrectPosition = true;
-    pieceObject->SetLocalRotation(0);
-    if (auto* area = pieceObject->GetComponent<Collider2D>()) area->SetEnabled(false);
-    PlayOneShot(correctPositionedSound);
+    PlacePiece(pieceObject, *outline);
   } else {
-    if (isTutorialScene && startObjectPosition) pieceObject->SetPosition(*startObjectPosition);
-    startObjectPosition.reset();
-    PlayOneShot(incorrectPositionedSound);
+    if (isTutorialScene) drag.PutBack(pieceObject);
+    drag.startPosition.reset();
+    Sounds::OneShot(incorrectPositionedSound);
   }
   if (isTutorialScene) StartTutorialCheck();
-  selectedPressedShapePiece.Reset();
-  shiftAmount.reset();
-  if (winned) return;
-  const bool allPlaced = !currentShapeAndShapeMap.empty() &&
-                         std::ranges::none_of(currentShapeAndShapeMap, [](const ShapeAndShapeMap& pair) {
-                           const AnimalPiece* x = pair.shapePiece.Get();
-                           return x && !x->isInCorrectPosition;
-                         });
-  if (allPlaced && !canGoToNextShape) {
-    canGoToNextShape = true;
-    Log::Info("wins animal");
-    if (coinController* coins = coinController::Instance.Get()) coins->getCoin(10);
-    else Log::Warning("no coin counter in the scene: 10 coins not credited");
-  }
+  CheckAnimalCompleted();
+}
+
+void AnimalsPuzzle_GamePlay::PlacePiece(Object& pieceObject, AnimalPieceFlatMap& outline) {
+  outline.correctPieceLocated = true;
+  const Vec2 at = currentShapePositionMatchList[static_cast<size_t>(outline.flatMapID)].shapePiecePosition;
+  pieceObject.SetLocalPosition({at.x, at.y, 0});
+  pieceObject.GetComponent<AnimalPiece>()->isInCorrectPosition = true;
+  pieceObject.SetLocalRotation(0);
+  if (auto* area = pieceObject.GetComponent<Collider2D>()) area->SetEnabled(false);
+  Sounds::OneShot(correctPositionedSound);
+}
+
+// Placed pieces cannot be picked up again, so an animal is credited once.
+void AnimalsPuzzle_GamePlay::CheckAnimalCompleted() {
+  if (winned || canGoToNextShape || currentShapeAndShapeMap.empty()) return;
+  const bool allPlaced = std::ranges::none_of(currentShapeAndShapeMap, [](const ShapeAndShapeMap& pair) {
+    const AnimalPiece* x = pair.shapePiece.Get();
+    return x && !x->isInCorrectPosition;
+  });
+  if (!allPlaced) return;
+  canGoToNextShape = true;
+  Log::Info("wins animal");
+  CreditCoins(10);
 }
 
 // ---------------------------------------------------------------- tutorial
@@ -412,7 +349,7 @@ Sequence AnimalsPuzzle_GamePlay::TutorialCheck_Co() {
 
 Sequence AnimalsPuzzle_GamePlay::Hand_Co(int stepIndex) {
   SkeletalAnimation* hand = handHandler.Get();
-  if (!hand || static_cast<size_t>(stepIndex) >= tutorials.size()) co_return;
+  if (!hand) co_return;  // the hand is optional
   const BlockScreen step = tutorials[static_cast<size_t>(stepIndex)].blockScreen;
   KillTweensOf(hand->object());
   if (Object* b = step.blockScreen.Get()) b->SetActive(true);
@@ -420,10 +357,9 @@ Sequence AnimalsPuzzle_GamePlay::Hand_Co(int stepIndex) {
   hand->object().SetActive(true);
   hand->SetAnimation(0, "idle", true);
   handTween_ = TweenMove(hand->object(), step.endPoint, 1.4f).SetAutoKill(false).SetLoops(-1, LoopType::Restart);
-  co_await Until([this] { return static_cast<bool>(selectedPressedShapePiece); });
+  co_await Until([this] { return static_cast<bool>(drag.held); });
   handTween_.Kill();
-  if (SkeletalAnimation* h = handHandler.Get()) h->object().SetActive(false);
-  if (Object* b = step.blockScreen.Get()) b->SetActive(false);
+  HideTutorialTools();
   co_await Wait(0.1);
 }
 

@@ -6,22 +6,27 @@
 // last one the game fades back to the menu. Tutorial mode plays one fixed
 // animal with a pointing hand. The back key opens and closes a pause panel
 // during play and leaves for the main menu from the menu.
+//
+// Pieces take touches only once they have been scattered; a run that is
+// stopped (another animal chosen, the T key) takes its tweens, star burst
+// and tutorial hand with it; the carousel never comes up under an open
+// pause panel, and back on any carousel leaves the level.
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "games/animals/animal_data.h"
 #include "games/animals/animals_items_menu.h"
-#include "platform/core/action.h"
-#include "platform/core/component.h"
 #include "platform/anim/skeletal_animation.h"
 #include "platform/anim/tween.h"
+#include "shell/drag_and_drop.h"
+#include "shell/pause_panel.h"
+#include "shell/scene_controller.h"
 #include "shell/tutorial_data.h"
 
 namespace kudak {
 
-class AnimalsPuzzle_GamePlay : public Component {
+class AnimalsPuzzle_GamePlay : public SceneController {
   KUDAK_COMPONENT(AnimalsPuzzle_GamePlay)
 
   inline static Ref<AnimalsPuzzle_GamePlay> Instance;
@@ -33,7 +38,7 @@ class AnimalsPuzzle_GamePlay : public Component {
   std::vector<Ref<Object>> objectsToHide;
   float durationToSetInIncorrectPositions = 0.7f;
   Ref<Object> background;
-  Ref<Object> pausePanel;
+  PausePanel pause;  // pausePanel, isActivePausePanel
   Ref<Object> menuRoot;
   Ref<AnimalsItemsMenu> menu;
   Ref<SkeletalAnimation> winStars;
@@ -48,17 +53,12 @@ class AnimalsPuzzle_GamePlay : public Component {
   std::vector<ShapeAndShapeMap> currentShapeAndShapeMap;
   std::vector<ShapePositionMatch> currentShapePositionMatchList;
   bool canGoToNextShape = false;
-  Ref<Object> selectedPressedShapePiece;
-  std::optional<Vec3> startObjectPosition;
-  std::optional<Vec2> shiftAmount;
+  DragAndDrop drag;  // selectedPressedShapePiece, startObjectPosition, shiftAmount
   int selectedIndexForPlay = 0;
   SequenceHandle playSequence;
   SequenceHandle progressingTutorial;
   bool winned = false;
   bool isMenuInited = false;
-  bool isActivePausePanel = false;
-  Action onBackButton = [] {};
-  bool canPressBackButton = true;
 
   void Fields(FieldVisitor& v) override;
   void Methods(MethodVisitor& m) override;
@@ -72,21 +72,13 @@ class AnimalsPuzzle_GamePlay : public Component {
   void GoToLevelsMenu();
   void ShowMenu();
   void HideMenu();
-  void ExitLevel();
-  void ExitLevel_ViaFading();
-  void BackButtonPressed() { Invoke(onBackButton); }
-  void PlayClickSound();
   void NewShapeCompleted() { canGoToNextShape = true; }
-  void ShowPausePanel();
-  void HidePausePanel();
+  void ShowPausePanel() { pause.Show(*this); }
+  void HidePausePanel() { pause.Hide(*this); }
   void HideTutorialTools();
 
-  void OnPressed(Vec2 screenPosition);
-  void OnUpdated(Vec2 screenPosition);
-  void OnReleased(Vec2 screenPosition);
-
   // Starts the per-animal sequence for `structure`; `onComplete` runs when
-  // the animal has slid away.
+  // the animal has slid away (and is dropped uncalled if the run stops).
   void PlayCurrentShape(Ref<AnimalPuzzleStructure> structure, Action onComplete);
 
   static constexpr int kTutorialAnimal = 8;  // the ninth animal
@@ -98,16 +90,19 @@ class AnimalsPuzzle_GamePlay : public Component {
   Sequence Finishing_Co(Ref<AnimalPuzzleStructure> structure);
   Sequence TutorialCheck_Co();
   Sequence Hand_Co(int step);
+  void SetUpPieces(AnimalPuzzleStructure& structure);
+  std::vector<TweenHandle> Scatter(AnimalPuzzleStructure& structure);
+  void OnDrop(Object& piece, Object* under);
+  void PlacePiece(Object& piece, AnimalPieceFlatMap& outline);
+  void CheckAnimalCompleted();
+  void StopRun();
   void StartTutorialCheck();
   void PlayTutorialAnimal();
   void HideAllStructures();
-  void Subscribe();
-  void Unsubscribe();
-  void PlayOneShot(const AudioClip& clip);
+  void SubscribeTouches();
+  bool PausePanelShown() const;
 
   SequenceHandle perAnimalSequence_;
-  uint64_t pressToken_ = 0, moveToken_ = 0, releaseToken_ = 0;
-  bool subscribed_ = false;
   TweenHandle handTween_;
 };
 

@@ -1,5 +1,6 @@
 // A button's tap handlers (and any other list of argument-less handlers that
-// scene files may fill). Entries added by code are closures; entries from a
+// scene files may fill). Entries added by code are closures that belong to
+// the list: they go with RemoveAll or with the button; entries from a
 // scene file are persistent calls (a target component, a method name listed
 // in its Methods(), an optional argument), kept as data so that a copied
 // template calls the copy's components, not the original's. A copy keeps
@@ -24,20 +25,20 @@ struct PersistentCall {
 
 class ActionList {
  public:
-  using Token = uint64_t;
-
   ActionList() = default;
   ActionList(const ActionList& o) : calls_(o.calls_) {}
   ActionList& operator=(const ActionList& o) {
-    if (this != &o) { handlers_ = {}; calls_ = o.calls_; }
+    if (this != &o) { handlers_ = {}; owned_.Clear(); calls_ = o.calls_; }
     return *this;
   }
 
-  Token Add(Action a) { return handlers_.Add([a = std::move(a)] { ::kudak::Invoke(a); }); }
-  void Remove(Token t) { handlers_.Remove(t); }
+  void Add(Action a) { owned_ += handlers_.Add([a = std::move(a)] { ::kudak::Invoke(a); }); }
+  // A handler that ends with its subscription (a subscriber on another object).
+  Subscription Subscribe(Action a) { return handlers_.Add([a = std::move(a)] { ::kudak::Invoke(a); }); }
   // Removes every handler, those from the scene file included.
   void RemoveAll() {
     handlers_.RemoveAll();
+    owned_.Clear();
     calls_.clear();
   }
   void AddPersistent(PersistentCall call) { calls_.push_back(std::move(call)); }
@@ -50,6 +51,7 @@ class ActionList {
 
  private:
   EventList<> handlers_;
+  Subscriptions owned_;
   std::vector<PersistentCall> calls_;
 };
 

@@ -50,8 +50,10 @@ bool GroupsAllow(const Object& o, bool forInteraction) {
   return true;
 }
 
-void Collect(Object& o, int canvasOrder, size_t canvasSeq, size_t& seq, std::vector<UiCandidate>& out) {
-  bool takesTaps = false;
+// `always` joins the candidates whether or not it takes taps itself.
+void Collect(Object& o, int canvasOrder, size_t canvasSeq, size_t& seq, std::vector<UiCandidate>& out,
+             const Object* always) {
+  bool takesTaps = &o == always;
   for (auto& c : o.components()) {
     if (!c->isActiveAndEnabled()) continue;
     if (dynamic_cast<Button*>(c.get())) takesTaps = true;
@@ -59,29 +61,54 @@ void Collect(Object& o, int canvasOrder, size_t canvasSeq, size_t& seq, std::vec
   }
   if (takesTaps) out.push_back({canvasOrder, canvasSeq, seq++, &o});
   for (Object* ch : o.children())
-    if (ch->activeInHierarchy()) Collect(*ch, canvasOrder, canvasSeq, seq, out);
+    if (ch->activeInHierarchy()) Collect(*ch, canvasOrder, canvasSeq, seq, out, always);
 }
-}  // namespace
 
-Object* Input::RaycastUi(Vec2 screen) const {
+// Every candidate of the active canvases, bottom first.
+std::vector<UiCandidate> UiCandidates(World& world, const Object* always) {
   std::vector<UiCandidate> all;
   size_t seq = 0, canvasSeq = 0;
-  for (Canvas* cv : world().FindComponents<Canvas>(false)) {
+  for (Canvas* cv : world.FindComponents<Canvas>(false)) {
     if (cv->object().parent() && CanvasOf(*cv->object().parent())) continue;  // nested: part of its parent
-    Collect(cv->object(), cv->sortingOrder, canvasSeq++, seq, all);
+    Collect(cv->object(), cv->sortingOrder, canvasSeq++, seq, all, always);
   }
   std::stable_sort(all.begin(), all.end(), [](const UiCandidate& a, const UiCandidate& b) {
     if (a.canvasOrder != b.canvasOrder) return a.canvasOrder < b.canvasOrder;
     if (a.canvasSeq != b.canvasSeq) return a.canvasSeq < b.canvasSeq;
     return a.seq < b.seq;
   });
+  return all;
+}
+
+bool Contains(Object& o, Vec2 screen) {
+  Vec2 local = LocalToScreenMatrix(o).Inverse().Apply(screen);
+  return LocalRectOf(o).Contains(local);
+}
+
+bool Within(const Object& o, const Object& root) {
+  for (const Object* a = &o; a; a = a->parent())
+    if (a == &root) return true;
+  return false;
+}
+}  // namespace
+
+Object* Input::RaycastUi(Vec2 screen) const {
+  std::vector<UiCandidate> all = UiCandidates(world(), nullptr);
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     Object& o = *it->object;
-    if (!GroupsAllow(o, false)) continue;
-    Vec2 local = LocalToScreenMatrix(o).Inverse().Apply(screen);
-    if (LocalRectOf(o).Contains(local)) return &o;
+    if (GroupsAllow(o, false) && Contains(o, screen)) return &o;
   }
   return nullptr;
+}
+
+bool Input::BlockedAbove(Vec2 screen, const Object& target) const {
+  std::vector<UiCandidate> all = UiCandidates(world(), &target);
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    Object& o = *it->object;
+    if (Within(o, target)) return false;
+    if (GroupsAllow(o, false) && Contains(o, screen)) return true;
+  }
+  return false;
 }
 
 void Input::PressUi(int pointer, Vec2 p) {

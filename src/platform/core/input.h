@@ -74,6 +74,10 @@ class Input : public WorldSystem {
   // The topmost user-interface element under a screen point that takes taps
   // (a button, or a graphic that blocks); nullptr when none.
   Object* RaycastUi(Vec2 screen) const;
+  // Whether an element that takes taps and is drawn above `target` (not
+  // inside it) lies under the point: a widget that reads the pointer
+  // itself asks this, so it stays behind a panel as buttons do.
+  bool BlockedAbove(Vec2 screen, const Object& target) const;
   // Forgets a pointer's pending tap (a list view took the press as a drag).
   void CancelUiPress(int pointer);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/core/detail/sequence_root.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -44,22 +45,36 @@ std::coroutine_handle<> Sequence::ChildAwaiter::await_suspend(
 }
 
 namespace detail {
-SequenceRoot* RootOf(std::coroutine_handle<Sequence::promise_type> h) { return h.promise().root; }
-void SuspendOn(std::coroutine_handle<Sequence::promise_type> h, WaitState state) {
+SequenceRoot* RootOf(PromiseHandle h) { return h.promise().root; }
+void SuspendOn(PromiseHandle h, WaitState state) {
   SequenceRoot* r = h.promise().root;
   if (!r) return;
   r->leaf = h;
   r->wait = std::move(state);
 }
-int64_t CurrentFrameOf(std::coroutine_handle<Sequence::promise_type> h) {
+int64_t CurrentFrameOf(PromiseHandle h) {
   auto* r = h.promise().root;
   return r ? r->scheduler->frame() : 0;
 }
-double CurrentTimeOf(std::coroutine_handle<Sequence::promise_type> h) {
+double CurrentTimeOf(PromiseHandle h) {
   auto* r = h.promise().root;
   return r ? r->scheduler->time() : 0;
 }
 }  // namespace detail
+
+void WaitSeconds::await_suspend(detail::PromiseHandle h) const {
+  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, detail::CurrentTimeOf(h) + seconds, {}});
+}
+void WaitNextFrame::await_suspend(detail::PromiseHandle h) const {
+  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, -1, {}});
+}
+void WaitUntil::await_suspend(detail::PromiseHandle h) const {
+  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, -1, predicate});
+}
+
+WaitUntil SequenceHandle::operator co_await() const {
+  return Until([h = *this] { return !h.IsRunning(); });
+}
 
 bool SequenceHandle::IsRunning() const {
   World* w = World::Current();
@@ -69,6 +84,7 @@ void SequenceHandle::Stop() {
   if (World* w = World::Current(); w && id_) w->Sequences().Stop(id_);
 }
 
+SequenceScheduler::SequenceScheduler(const int64_t& frame, const double& time) : frame_(frame), time_(time) {}
 SequenceScheduler::~SequenceScheduler() { StopAll(); }
 
 SequenceHandle SequenceScheduler::Start(Sequence seq, Ref<Object> owner, bool hasOwner) {
@@ -108,15 +124,20 @@ void SequenceScheduler::Destroy(detail::SequenceRoot& r) {
   r.done = true;
 }
 
+// Destroying a frame may stop other sequences (an All ending the ones it
+// started), so every loop here holds the depth guard against compaction.
 void SequenceScheduler::Stop(uint64_t id) {
-  for (auto& r : roots_) {
-    if (r->id != id || r->done) continue;
-    if (r->running) {
-      r->cancelled = true;  // destroyed when it next suspends
+  ++resumeDepth_;
+  for (size_t i = 0; i < roots_.size(); ++i) {
+    detail::SequenceRoot& r = *roots_[i];
+    if (r.id != id || r.done) continue;
+    if (r.running) {
+      r.cancelled = true;  // destroyed when it next suspends
     } else {
-      Destroy(*r);
+      Destroy(r);
     }
   }
+  --resumeDepth_;
   Compact();
 }
 
@@ -127,19 +148,25 @@ bool SequenceScheduler::IsRunning(uint64_t id) const {
 }
 
 void SequenceScheduler::StopOwnedBy(const Object& owner) {
-  for (auto& r : roots_) {
-    if (!r->hasOwner || r->done || r->owner.RawSerial() != owner.Serial()) continue;
-    if (r->running) r->cancelled = true;
-    else Destroy(*r);
+  ++resumeDepth_;
+  for (size_t i = 0; i < roots_.size(); ++i) {
+    detail::SequenceRoot& r = *roots_[i];
+    if (!r.hasOwner || r.done || r.owner.RawSerial() != owner.Serial()) continue;
+    if (r.running) r.cancelled = true;
+    else Destroy(r);
   }
+  --resumeDepth_;
   Compact();
 }
 
 void SequenceScheduler::StopAll() {
-  for (auto& r : roots_) {
-    if (r->running) r->cancelled = true;
-    else Destroy(*r);
+  ++resumeDepth_;
+  for (size_t i = 0; i < roots_.size(); ++i) {
+    detail::SequenceRoot& r = *roots_[i];
+    if (r.running) r.cancelled = true;
+    else Destroy(r);
   }
+  --resumeDepth_;
   Compact();
 }
 

@@ -10,9 +10,12 @@
 //   handle = StartSequence(ShowLoadingScreen_Co(action, 0));   // component.h
 //
 // Awaitables: Wait(seconds), NextFrame(), Until(predicate), another
-// Sequence (runs inline; stopping the parent stops it), and anything with an
+// Sequence (runs inline; stopping the parent stops it), a SequenceHandle
+// (resumes when that sequence ends or is stopped), and anything with an
 // `operator co_await` built on Until (tweens, animation entries, HTTP
-// requests, scene loads). A sequence starts at once and runs to its first
+// requests, scene loads). await.h adds an operation's completion action
+// and All/Any of several. The scheduler's inner records are in
+// detail/sequence_root.h. A sequence starts at once and runs to its first
 // wait; after that it resumes only in the sequence phase of later frames,
 // after every component's Update. A wait shorter than a frame lasts one
 // frame. A sequence is stopped by its handle or when its owner object is
@@ -33,6 +36,7 @@ namespace kudak {
 
 class Object;
 class SequenceScheduler;
+struct WaitUntil;
 namespace detail { struct SequenceRoot; }
 
 class [[nodiscard]] Sequence {
@@ -97,52 +101,26 @@ class SequenceHandle {
   uint64_t id() const { return id_; }
   explicit operator bool() const { return IsRunning(); }
   bool operator==(const SequenceHandle&) const = default;
+  // Resumes once the sequence has ended or been stopped (at once when it
+  // is not running).
+  WaitUntil operator co_await() const;
 
  private:
   uint64_t id_ = 0;
 };
 
-namespace detail {
-// What the innermost awaiting coroutine of a root is waiting for.
-struct WaitState {
-  int64_t minFrame = 0;      // never resume before this frame
-  double untilTime = -1;     // resume once the clock reaches it (-1: no time)
-  std::function<bool()> predicate;  // resume once it holds (empty: none)
-};
-
-struct SequenceRoot {
-  uint64_t id = 0;
-  Ref<Object> owner;
-  bool hasOwner = false;
-  Sequence::Handle top;
-  std::coroutine_handle<> leaf;
-  WaitState wait;
-  bool done = false;
-  bool running = false;
-  bool cancelled = false;
-  SequenceScheduler* scheduler = nullptr;
-};
-
-SequenceRoot* RootOf(std::coroutine_handle<Sequence::promise_type> h);
-void SuspendOn(std::coroutine_handle<Sequence::promise_type> h, WaitState state);
-int64_t CurrentFrameOf(std::coroutine_handle<Sequence::promise_type> h);
-double CurrentTimeOf(std::coroutine_handle<Sequence::promise_type> h);
-}  // namespace detail
-
+// The basic waits. Each parks the awaiting coroutine on its root until the
+// condition is met in a later sequence phase (sequence.cpp).
 struct WaitSeconds {
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const {
-    detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, detail::CurrentTimeOf(h) + seconds, {}});
-  }
+  void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const;
   void await_resume() const noexcept {}
 };
 
 struct WaitNextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const {
-    detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, -1, {}});
-  }
+  void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const;
   void await_resume() const noexcept {}
 };
 
@@ -150,9 +128,7 @@ struct WaitUntil {
   std::function<bool()> predicate;
   // A condition that already holds does not wait.
   bool await_ready() const { return predicate(); }
-  void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const {
-    detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, -1, predicate});
-  }
+  void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const;
   void await_resume() const noexcept {}
 };
 
@@ -163,7 +139,7 @@ inline WaitUntil Until(std::function<bool()> predicate) { return {std::move(pred
 // Owns the running sequences of one world; resumed once a frame.
 class SequenceScheduler {
  public:
-  SequenceScheduler(const int64_t& frame, const double& time) : frame_(frame), time_(time) {}
+  SequenceScheduler(const int64_t& frame, const double& time);
   ~SequenceScheduler();
   SequenceScheduler(const SequenceScheduler&) = delete;
   SequenceScheduler& operator=(const SequenceScheduler&) = delete;

@@ -144,17 +144,22 @@ bool ListView::InsideView(Vec2 screen) const {
   return r.Contains(local);
 }
 
+// Another element that takes taps over this point (a panel's dim, a
+// button above the list) keeps the press from the list, as it keeps it
+// from the buttons below it; the list's own cells do not.
+bool ListView::BlockedAbove(Vec2 screen) const { return world().System<Input>().BlockedAbove(screen, object()); }
+
 void ListView::OnEnable() {
   auto& in = world().System<Input>();
-  pressToken_ = in.pointersPressed.Add([this](const std::vector<Pointer>& ps) {
-    if (pressed_ || ps.empty() || !InsideView(ps.front().position)) return;
+  pointers_ += in.pointersPressed.Add([this](const std::vector<Pointer>& ps) {
+    if (pressed_ || ps.empty() || !InsideView(ps.front().position) || BlockedAbove(ps.front().position)) return;
     pressed_ = true;
     dragging_ = false;
     pointer_ = ps.front().id;
     pressAt_ = lastAt_ = ps.front().position;
     velocity_ = 0;
   });
-  moveToken_ = in.pointersUpdated.Add([this](const std::vector<Pointer>& ps) {
+  pointers_ += in.pointersUpdated.Add([this](const std::vector<Pointer>& ps) {
     if (!pressed_) return;
     for (const Pointer& p : ps) {
       if (p.id != pointer_) continue;
@@ -176,7 +181,7 @@ void ListView::OnEnable() {
       lastAt_ = p.position;
     }
   });
-  releaseToken_ = in.pointersReleased.Add([this](const std::vector<Pointer>& ps) {
+  pointers_ += in.pointersReleased.Add([this](const std::vector<Pointer>& ps) {
     if (!pressed_) return;
     for (const Pointer& p : ps) {
       if (p.id != pointer_) continue;
@@ -193,11 +198,14 @@ void ListView::OnEnable() {
 }
 
 void ListView::OnDisable() {
-  auto& in = world().System<Input>();
-  in.pointersPressed.Remove(pressToken_);
-  in.pointersUpdated.Remove(moveToken_);
-  in.pointersReleased.Remove(releaseToken_);
-  pressed_ = dragging_ = false;
+  pointers_.Clear();
+  pressed_ = false;
+  if (dragging_) {
+    // Let go where it is: it settles on the nearest cell once shown again.
+    dragging_ = false;
+    velocity_ = 0;
+    StartSnap();
+  }
 }
 
 void ListView::Update() {

@@ -4,7 +4,9 @@
 // release the cell nearest the snap centre (the view's middle) glides
 // there, and the snap finishes once it is closer than the threshold. The
 // view reports the start of a drag, the end of a snap, and each shown
-// cell's distance from the snap centre.
+// cell's distance from the snap centre. A press is the list's only where
+// nothing else that takes taps lies above it; a list hidden mid-drag
+// settles on the nearest cell when it is shown again.
 //
 // Positions are canvas units along X; item i's centre sits at
 // i * itemSpacing - scroll relative to the view's own origin.
@@ -81,6 +83,7 @@ class ListView : public Component {
   void FinishSnap();
   int NearestIndex(float position) const;
   bool InsideView(Vec2 screen) const;
+  bool BlockedAbove(Vec2 screen) const;
 
   int itemCount_ = 0;
   ItemProvider provider_;
@@ -94,8 +97,7 @@ class ListView : public Component {
   int pointer_ = -1;
   Vec2 pressAt_, lastAt_;
   float velocity_ = 0;
-  using Token = EventList<const std::vector<Pointer>&>::Token;
-  Token pressToken_ = 0, moveToken_ = 0, releaseToken_ = 0;
+  Subscriptions pointers_;
 };
 
 }  // namespace kudak

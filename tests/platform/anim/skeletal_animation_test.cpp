@@ -219,7 +219,7 @@ TEST_F(SkeletalTest, LoopingEntryCompletesOnceEveryPass) {
   TrackEntry idle = anim.SetAnimation(0, "idle", true);
   std::vector<int64_t> own, all;
   idle.OnComplete([&] { own.push_back(world.frameCount()); });
-  anim.Completed().Add([&](const TrackEntry& e) {
+  Subscription seenAll = anim.Completed().Add([&](const TrackEntry& e) {
     EXPECT_EQ(e, idle);
     all.push_back(world.frameCount());
   });
@@ -307,7 +307,7 @@ TEST_F(SkeletalTest, EntriesQueuedInARowPlayInTurn) {
   anim.AddAnimation(0, "short", false);
   TrackEntry last = anim.AddAnimation(0, "play", false, 0.25f);
   std::vector<std::string> seen;
-  anim.Completed().Add([&](const TrackEntry& e) { seen.push_back(e.name()); });
+  Subscription seenAll = anim.Completed().Add([&](const TrackEntry& e) { seen.push_back(e.name()); });
   EXPECT_EQ(StepUntil([&] { return last.IsComplete(); }), 60 + 30 + 15 + 60);
   EXPECT_EQ(seen, (std::vector<std::string>{"play", "short", "play"}));
 }
@@ -348,7 +348,7 @@ TEST_F(SkeletalTest, ClearTracksEndsEverything) {
   TrackEntry idle = anim.AddAnimation(0, "idle", true);
   TrackEntry upper = anim.SetAnimation(1, "short", true);
   int completions = 0;
-  anim.Completed().Add([&](const TrackEntry&) { ++completions; });
+  Subscription seenAll = anim.Completed().Add([&](const TrackEntry&) { ++completions; });
   anim.ClearTracks();
   for (const TrackEntry* e : {&play, &idle, &upper}) EXPECT_TRUE(e->HasEnded()) << e->name();
   EXPECT_TRUE(anim.GetCurrent(0).IsEmpty());

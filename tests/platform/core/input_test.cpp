@@ -93,7 +93,7 @@ TEST_F(InputTest, LetterboxedCanvasMapsTapsOnA43Screen) {
 TEST_F(InputTest, GesturesGroupTheFramesPointersIntoOneEvent) {
   auto& in = world.System<Input>();
   std::vector<size_t> pressedSizes;
-  in.pointersPressed.Add([&](const std::vector<Pointer>& ps) { pressedSizes.push_back(ps.size()); });
+  Subscription sizes = in.pointersPressed.Add([&](const std::vector<Pointer>& ps) { pressedSizes.push_back(ps.size()); });
   in.PointerDown(0, {10, 10});
   in.PointerDown(1, {20, 20});
   world.Step();

@@ -32,7 +32,7 @@ class FrontEnd : public ::testing::Test {
     fe = DesktopFrontEnd::Open(o, error);
     ASSERT_TRUE(fe) << error;
     fe->Attach(world);
-    world.System<Input>().pointersPressed.Add([this](const std::vector<Pointer>& ps) {
+    pressSubscription = world.System<Input>().pointersPressed.Add([this](const std::vector<Pointer>& ps) {
       for (const auto& p : ps) pressed.push_back(p);
     });
   }
@@ -75,6 +75,7 @@ class FrontEnd : public ::testing::Test {
   World world;
   std::unique_ptr<DesktopFrontEnd> fe;
   std::vector<Pointer> pressed;
+  Subscription pressSubscription;
 };
 
 TEST_F(FrontEnd, TheScreenIsTheWindowsDrawableSize) {

@@ -27,9 +27,10 @@ class ListViewTest : public ::testing::Test {
     cell.AddComponent<Image>();
     cell.AddComponent<Button>();
     list->cellTemplate = cell;
-    list->onSnapFinished.Add([this] { ++snaps; });
-    list->onBeginDrag.Add([this] { ++drags; });
+    events += list->onSnapFinished.Add([this] { ++snaps; });
+    events += list->onBeginDrag.Add([this] { ++drags; });
   }
+  Subscriptions events;
   void Init() {
     list->InitListView(-1, [this](ListView& lv, int index) -> Object* {
       Object* c = lv.NewListViewItem();
@@ -126,4 +127,52 @@ TEST_F(ListViewTest, ResetEmptiesTheList) {
 }
 
 }  // namespace
+// A panel's dim over the list keeps drags from it, as it keeps taps from
+// the cells; a backdrop drawn below the list (the menu's own) does not.
+struct CoverCase {
+  const char* name;
+  bool coverAbove;  // a full-screen image after the list, else before it
+  bool scrolls;
+};
+
+class ListViewCover : public ListViewTest, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(ListViewCover, ADragScrollsOnlyWhenNothingLiesAboveTheList) {
+  Object& canvas = *world.FindPath("/Canvas");
+  Object& dim = world.CreateObject("Dim", &canvas);
+  dim.AddComponent<RectTransform>().size = {1920, 1080};
+  dim.AddComponent<Image>();
+  if (!GetParam().coverAbove) world.FindPath("/Canvas/View")->SetParent(&dim, false);
+  Init();
+  world.Advance(0.5);
+  Drag(280, -200, 10);  // from the gap between two cells
+  EXPECT_EQ(drags, GetParam().scrolls ? 1 : 0);
+  EXPECT_EQ(list->scroll() != 0, GetParam().scrolls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Covers, ListViewCover,
+                         ::testing::Values(CoverCase{"ADimAbove", true, false}, CoverCase{"ABackdropBelow", false, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(ListViewTest, HiddenMidDragItSettlesOnACellWhenShownAgain) {
+  Init();
+  world.Advance(0.5);
+  auto& in = world.System<Input>();
+  in.PointerDown(0, At(0));
+  world.Step();
+  for (int i = 1; i <= 5; ++i) {
+    in.PointerMove(0, At(-50.0f * static_cast<float>(i)));
+    world.Step();
+  }
+  ASSERT_TRUE(list->isDragging());
+  list->object().SetActive(false);
+  world.Step();
+  in.PointerUp(0, At(-250));
+  world.Step();
+  list->object().SetActive(true);
+  for (int i = 0; i < 120 && list->isSnapping(); ++i) world.Step();
+  EXPECT_FALSE(list->isSnapping());
+  EXPECT_FLOAT_EQ(std::fmod(list->scroll(), 560.0f), 0);
+}
+
 }  // namespace kudak
