@@ -22,6 +22,7 @@
 #include "fonts.h"
 #include "node.h"
 #include "pieces.h"
+#include "shapes.h"
 
 extern char** environ;
 
@@ -216,6 +217,10 @@ class Builder {
     }
     if (auto n = root.Find("letters"))
       for (auto& [name, e] : n->Members()) Letter(group, name, e);
+    if (auto n = root.Find("shapes"))
+      for (auto& [name, e] : n->Members()) Shape(group, name, e);
+    if (auto n = root.Find("composites"))
+      for (auto& [name, e] : n->Members()) Composite(group, name, e);
     if (auto n = root.Find("jigsaws")) {
       auto pictures = root.Find("pictures");
       for (auto& [name, e] : n->Members()) Jigsaw(group, name, e, pictures);
@@ -409,6 +414,26 @@ class Builder {
     std::string where = e.Where();
     Add(e, "letters/" + group + "/" + name, j->dump() + fontStamp_, {rel + ".png", rel + "/pieces.json"},
         [dir = o_.outDir, j, where, rel] { return MakeLetter(Node(*j, where), dir, rel); });
+  }
+
+  void Shape(const std::string& group, const std::string& name, const Node& e) {
+    CheckName(e, name);
+    std::string rel = "pictures/" + group + "/" + name + ".png";
+    const Json* j = &e.Json();
+    std::string where = e.Where();
+    Add(e, "shapes/" + group + "/" + name, j->dump(), {rel}, [dir = o_.outDir, j, where, rel] {
+      Save(ShapePicture(Node(*j, where)), dir + "/" + rel);
+      return std::vector<std::string>{rel};
+    });
+  }
+
+  void Composite(const std::string& group, const std::string& name, const Node& e) {
+    CheckName(e, name);
+    std::string rel = "pictures/" + group + "/" + name;
+    const Json* j = &e.Json();
+    std::string where = e.Where();
+    Add(e, "composites/" + group + "/" + name, j->dump(), CompositeOutputs(e, rel),
+        [dir = o_.outDir, j, where, rel, voices = "voices/" + group] { return MakeComposite(Node(*j, where), dir, rel, voices); });
   }
 
   void Jigsaw(const std::string& group, const std::string& name, const Node& e, const std::optional<Node>& pictures) {
