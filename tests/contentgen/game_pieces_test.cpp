@@ -1,6 +1,7 @@
-// The shapes game's content: composites made only of the eleven shapes,
-// pieces that lie back together into the finished picture, and every
-// picture and voice a pieces.json names built and of a sane length.
+// The shapes and alphabet games' content: composites made only of the
+// eleven shapes, pieces that lie back together into the finished picture,
+// letters numbered as the games number them, and every picture and voice a
+// pieces.json names built and of a sane length.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "audio.h"
 #include "image.h"
+#include "letters.h"
 #include "piece_data.h"
 #include "shapes.h"
 #include "silhouette.h"
@@ -149,17 +151,44 @@ TEST(ShapesContent, EachPieceSitsInsideItsOwnOutlineAndPolygon) {
   }
 }
 
+TEST(AlphabetContent, EveryLetterOnceWithItsGamesNumberAndSegments) {
+  auto docs = PieceDocs("alphabet");
+  std::set<int> seen;
+  for (auto& [name, doc] : docs) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(doc.contains("alphabetType"));
+    int type = doc["alphabetType"];
+    EXPECT_TRUE(seen.insert(type).second) << "letter " << type << " twice";
+    ASSERT_GE(type, 0);
+    ASSERT_LT(type, 32);
+    EXPECT_EQ(doc["alphabetName"], LetterKinds()[static_cast<size_t>(type)].name);
+    auto& pieces = doc["pieces"];
+    for (size_t i = 0; i < pieces.size(); ++i)
+      EXPECT_EQ(pieces[i]["segment"].get<size_t>(), pieces.size() == 1 ? 0 : i + 1);
+    // Both final pictures and the card are there to show.
+    for (const char* key : {"map", "card", "wordPicture"}) {
+      ASSERT_TRUE(doc.contains(key)) << key;
+      Box b = OpaqueBounds(Png(doc[key]), 0.2f);
+      EXPECT_GT(std::max(b.w, b.h), 200) << key;
+    }
+    Image map = Png(doc["map"]), whole = Png(doc["whole"]);
+    EXPECT_EQ(map.Width(), whole.Width());
+    EXPECT_EQ(map.Height(), whole.Height());
+  }
+  EXPECT_EQ(seen.size(), 32u);
+}
+
 TEST(GameContent, VoicesNamedByPiecesAreBuiltAndSpeakBriefly) {
   std::set<std::string> voices;
-  for (const char* group : {"shapes"})
+  for (const char* group : {"shapes", "alphabet"})
     for (auto& [name, doc] : PieceDocs(group)) {
       for (const char* key : {"voice", "wordVoice"})
         if (doc.contains(key)) voices.insert(doc[key]);
       for (auto& p : doc["pieces"])
         if (p.contains("voice")) voices.insert(p["voice"]);
     }
-  // 11 shape names and the composites' names.
-  EXPECT_GE(voices.size(), 11u + 10);
+  // 11 shape names, the composites' names, 32 letter names and 32 words.
+  EXPECT_GE(voices.size(), 11u + 10 + 64);
   for (const std::string& v : voices) {
     SCOPED_TRACE(v);
     ASSERT_TRUE(fs::exists(kBuilt + "/" + v));
@@ -171,7 +200,7 @@ TEST(GameContent, VoicesNamedByPiecesAreBuiltAndSpeakBriefly) {
 }
 
 TEST(GameContent, HoldSoundsLoopSeamlessly) {
-  for (const char* rel : {"sounds/drag_loop.wav"}) {
+  for (const char* rel : {"sounds/drag_loop.wav", "sounds/letter_hold.wav"}) {
     SCOPED_TRACE(rel);
     std::string err;
     Sound s = ReadWav(kBuilt + "/" + rel, &err);
