@@ -89,7 +89,12 @@ Image WordPicture(const std::string& word, const std::optional<Node>& emoji, con
   }
   // Short words stop at a comfortable size instead of filling the height.
   double px = std::min(FitText(word, 560, textH, FontStyle::Bold), 190.0);
-  layers.push_back(Json{{"text", word}, {"bold", true}, {"size", px}, {"at", {kW / 2.0, textY}}, {"fill", fill.String()},
+  // Light colours (the yellows) are darkened a little: thin strokes of
+  // writing need more contrast than a letter's broad body.
+  Rgba c = ParseColor(fill);
+  bool light = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b > 0.65f;
+  std::string ink = light ? Shade(fill, -0.22) : fill.String();
+  layers.push_back(Json{{"text", word}, {"bold", true}, {"size", px}, {"at", {kW / 2.0, textY}}, {"fill", ink},
                         {"stroke", Shade(fill, -0.4)}, {"line", 12}});
   try {
     return Draw(layers, kW, kH, where + ": word");
