@@ -194,8 +194,12 @@ struct LetterCase {
 };
 
 TEST(GeneratedContent, LettersSplitIntoBodyAndDots) {
-  const LetterCase cases[] = {{"be", 2}, {"pe", 4}, {"te", 3}, {"se", 4}, {"qaf", 3},
-                              {"gaf", 2}, {"alef", 1}, {"dal", 1}, {"re", 1}, {"sin", 1}};
+  const LetterCase cases[] = {{"alef", 1}, {"be", 2},    {"pe", 4},    {"te", 3},   {"se", 4},          {"jim", 2},
+                              {"che", 4},  {"he_jimi", 1}, {"khe", 2},   {"dal", 1},  {"zal", 2},         {"re", 1},
+                              {"ze", 2},   {"zhe", 4},   {"sin", 1},   {"shin", 4}, {"sad", 1},         {"zad", 2},
+                              {"ta", 1},   {"za", 2},    {"ain", 1},   {"ghain", 2}, {"fe", 2},         {"qaf", 3},
+                              {"kaf", 1},  {"gaf", 2},   {"lam", 1},   {"mim", 1},  {"nun", 2},         {"he_docheshm", 1},
+                              {"ye", 1},   {"vav", 1}};
   for (const LetterCase& c : cases) {
     SCOPED_TRACE(c.name);
     BuiltPieces b = LoadBuiltPieces(kBuilt + "/pictures/alphabet/" + c.name + "/pieces.json");
@@ -327,7 +331,23 @@ INSTANTIATE_TEST_SUITE_P(
                       BadTable{"bad_note", R"({"sounds": {"s": {"tracks": [{"voice": "bell", "notes": "H4"}]}}})", "bad note 'H4'"},
                       BadTable{"wrong_piece_count", R"({"letters": {"be": {"letter": "ب", "fill": "#000", "pieces": 3}}})",
                                "letters.be: the letter splits into 2 pieces, not 3"},
-                      BadTable{"unknown_section", R"({"paintings": {}})", "unknown key 'paintings'"}),
+                      BadTable{"unknown_section", R"({"paintings": {}})", "unknown key 'paintings'"},
+                      BadTable{"unknown_shape_type", R"({"composites": {"c": {"size": [100, 100], "pieces": [{"shape": "Blob", "size": 20, "fill": "#f00"}]}}})",
+                               "composites.c.pieces[0].shape: unknown shape type 'Blob'"},
+                      BadTable{"oblong_circle", R"({"shapes": {"c": {"shape": "Circle", "size": [30, 20], "fill": "#f00"}}})",
+                               "shapes.c.size: a Circle is as wide as it is tall"},
+                      BadTable{"piece_off_canvas", R"({"composites": {"c": {"size": [100, 100], "pieces": [{"shape": "Square", "at": [95, 50], "size": 30, "fill": "#f00"}]}}})",
+                               "composites.c.pieces[0]: the piece reaches the edge"},
+                      BadTable{"seven_of_a_kind", R"({"composites": {"c": {"size": [400, 100], "pieces": [
+                                 {"shape": "Circle", "at": [30, 50], "size": 20, "fill": "#f00"}, {"shape": "Circle", "at": [80, 50], "size": 20, "fill": "#f00"},
+                                 {"shape": "Circle", "at": [130, 50], "size": 20, "fill": "#f00"}, {"shape": "Circle", "at": [180, 50], "size": 20, "fill": "#f00"},
+                                 {"shape": "Circle", "at": [230, 50], "size": 20, "fill": "#f00"}, {"shape": "Circle", "at": [280, 50], "size": 20, "fill": "#f00"},
+                                 {"shape": "Circle", "at": [330, 50], "size": 20, "fill": "#f00"}]}}})",
+                               "composites.c.pieces: at most six"},
+                      BadTable{"letter_misnamed", R"({"letters": {"be": {"letter": "ب", "alphabet": "P", "fill": "#000"}}})",
+                               "letters.be.alphabet: 'P' is not the letter"},
+                      BadTable{"word_of_another_letter", R"({"letters": {"be": {"letter": "ب", "fill": "#000", "word": "سیب"}}})",
+                               "letters.be.word: 'سیب' does not begin with"}),
     [](const ::testing::TestParamInfo<BadTable>& p) { return std::string(p.param.name); });
 
 TEST(Drawing, ShapesFillTheirBoxAntialiased) {

@@ -12,6 +12,7 @@
 
 #include "draw.h"
 #include "node.h"
+#include "piece_data.h"
 
 namespace contentgen {
 namespace {
@@ -106,13 +107,7 @@ Piece MakePiece(const Image& whole, const std::vector<float>& mask, int margin) 
     float m = mask[i];
     full.Pixels()[i] = {p.r * m, p.g * m, p.b * m, p.a * m};
   }
-  Box b = OpaqueBounds(full, 0);
-  b = {b.x - margin, b.y - margin, b.w + 2 * margin, b.h + 2 * margin};
-  Piece piece;
-  piece.picture = Crop(full, b);
-  piece.offsetX = (b.x + b.w / 2.0) - w / 2.0;
-  piece.offsetY = h / 2.0 - (b.y + b.h / 2.0);
-  return piece;
+  return CropPiece(full, w, h, margin);
 }
 
 }  // namespace

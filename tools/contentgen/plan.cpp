@@ -20,8 +20,10 @@
 #include "audio.h"
 #include "draw.h"
 #include "fonts.h"
+#include "letters.h"
 #include "node.h"
 #include "pieces.h"
+#include "shapes.h"
 
 extern char** environ;
 
@@ -170,8 +172,6 @@ void Speak(const std::string& espeak, const VoiceStyle& st, const std::string& t
     throw ContentError(where + ": " + espeak + " failed (exit " + std::to_string(WEXITSTATUS(status)) + ")");
 }
 
-std::vector<std::string> MakeLetter(const Node& e, const std::string& outDir, const std::string& rel);
-
 // Turns tables into jobs. Jobs outlive the Builder, so they capture what
 // they need by value (the tables themselves are owned by the Plan).
 class Builder {
@@ -216,6 +216,10 @@ class Builder {
     }
     if (auto n = root.Find("letters"))
       for (auto& [name, e] : n->Members()) Letter(group, name, e);
+    if (auto n = root.Find("shapes"))
+      for (auto& [name, e] : n->Members()) Shape(group, name, e);
+    if (auto n = root.Find("composites"))
+      for (auto& [name, e] : n->Members()) Composite(group, name, e);
     if (auto n = root.Find("jigsaws")) {
       auto pictures = root.Find("pictures");
       for (auto& [name, e] : n->Members()) Jigsaw(group, name, e, pictures);
@@ -407,8 +411,28 @@ class Builder {
     std::string rel = "pictures/" + group + "/" + name;
     const Json* j = &e.Json();
     std::string where = e.Where();
-    Add(e, "letters/" + group + "/" + name, j->dump() + fontStamp_, {rel + ".png", rel + "/pieces.json"},
-        [dir = o_.outDir, j, where, rel] { return MakeLetter(Node(*j, where), dir, rel); });
+    Add(e, "letters/" + group + "/" + name, j->dump() + fontStamp_, LetterOutputs(e, rel),
+        [dir = o_.outDir, j, where, rel, voices = "voices/" + group] { return MakeLetter(Node(*j, where), dir, rel, voices); });
+  }
+
+  void Shape(const std::string& group, const std::string& name, const Node& e) {
+    CheckName(e, name);
+    std::string rel = "pictures/" + group + "/" + name + ".png";
+    const Json* j = &e.Json();
+    std::string where = e.Where();
+    Add(e, "shapes/" + group + "/" + name, j->dump(), {rel}, [dir = o_.outDir, j, where, rel] {
+      Save(ShapePicture(Node(*j, where)), dir + "/" + rel);
+      return std::vector<std::string>{rel};
+    });
+  }
+
+  void Composite(const std::string& group, const std::string& name, const Node& e) {
+    CheckName(e, name);
+    std::string rel = "pictures/" + group + "/" + name;
+    const Json* j = &e.Json();
+    std::string where = e.Where();
+    Add(e, "composites/" + group + "/" + name, j->dump(), CompositeOutputs(e, rel),
+        [dir = o_.outDir, j, where, rel, voices = "voices/" + group] { return MakeComposite(Node(*j, where), dir, rel, voices); });
   }
 
   void Jigsaw(const std::string& group, const std::string& name, const Node& e, const std::optional<Node>& pictures) {
@@ -446,63 +470,6 @@ class Builder {
   std::set<std::string> outputsSeen_;
   std::map<std::string, std::shared_ptr<SharedPicture>> pictures_;  // by "group/name"
 };
-
-std::vector<std::string> MakeLetter(const Node& e, const std::string& outDir, const std::string& rel) {
-  std::string letter = e.At("letter").String();
-  // One code point, as UTF-8.
-  std::u32string cps;
-  for (size_t i = 0; i < letter.size();) {
-    unsigned char c = static_cast<unsigned char>(letter[i]);
-    int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (int k = 1; k < n && i + k < letter.size(); ++k) cp = (cp << 6) | (letter[i + k] & 0x3F);
-    cps.push_back(cp);
-    i += n;
-  }
-  if (cps.size() != 1) e.At("letter").Fail("expected a single letter");
-  double px = e.Number("size", 600, 16, 4000);
-  FontStyle style = e.Bool("bold", false) ? FontStyle::Bold : FontStyle::Regular;
-  int expect = e.Int("pieces", 0, 0, 16);
-  // Draw the glyph through the layer machinery so fills and strokes work
-  // as everywhere else: measure first, then place it with a margin.
-  cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-  cairo_t* cr = cairo_create(probe);
-  AppendGlyphPath(cr, cps[0], px, style);
-  double x0, y0, x1, y1;
-  cairo_path_extents(cr, &x0, &y0, &x1, &y1);
-  cairo_destroy(cr);
-  cairo_surface_destroy(probe);
-  double line = e.Number("line", 0, 0, 200);
-  int margin = static_cast<int>(std::ceil(line / 2)) + 4;
-  int w = static_cast<int>(std::ceil(x1 - x0)) + 2 * margin, h = static_cast<int>(std::ceil(y1 - y0)) + 2 * margin;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cr = cairo_create(s);
-  cairo_translate(cr, margin - x0, margin - y0);
-  AppendGlyphPath(cr, cps[0], px, style);
-  if (auto st = e.Find("stroke"); st && line > 0) {
-    Rgba c = ParseColor(*st);
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-    cairo_set_line_width(cr, line);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(cr);
-  }
-  Rgba fill = ParseColor(e.At("fill"));
-  cairo_set_source_rgba(cr, fill.r, fill.g, fill.b, fill.a);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  Image whole = FromSurface(s);
-  cairo_surface_destroy(s);
-  e.Done();
-  PieceSet set = SplitComponents(whole);
-  if (expect > 0 && static_cast<int>(set.pieces.size()) != expect)
-    e.Fail("the letter splits into " + std::to_string(set.pieces.size()) + " pieces, not " + std::to_string(expect));
-  Save(whole, outDir + "/" + rel + ".png");
-  fs::create_directories(outDir + "/" + rel);
-  auto files = WritePieces(set, outDir, outDir + "/" + rel, rel + ".png");
-  for (auto& f : files) f = f.substr(outDir.size() + 1);
-  files.push_back(rel + ".png");
-  return files;
-}
 
 }  // namespace
 
