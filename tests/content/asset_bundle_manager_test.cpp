@@ -208,6 +208,11 @@ TEST_P(PackManagerPassingFailure, KeepsTheStoredPackAndItsKey) {
   ASSERT_TRUE(Files::WriteAtomic(StoragePath(1), stored));
   Start();
   prefs().SetInt("asset_1", 1);
+  // Whole: it opens before the trouble (which also spares the sanitizers'
+  // first checks of these types, which need descriptors of their own).
+  PackHandle before = world().System<Packs>().OpenFile(StoragePath(1));
+  ASSERT_TRUE(before);
+  before.Unload();
   {
     test::FewDescriptors few(GetParam().spareDescriptors);
     ASSERT_TRUE(few.ok());

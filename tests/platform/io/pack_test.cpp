@@ -259,6 +259,13 @@ TEST_P(PackPassingFailure, IsUnreadableAndTheSameFileOpensLater) {
     ASSERT_TRUE(Files::WriteAtomic(path, BuildPack("colors", files)));
   }
   LogCapture log;
+  if (c.present) {
+    // Whole: it opens before the trouble (which also spares the sanitizers'
+    // first checks of these types, which need descriptors of their own).
+    PackHandle before = packs.OpenFile(path);
+    ASSERT_TRUE(before) << packs.lastError();
+    before.Unload();
+  }
   {
     std::optional<test::FewDescriptors> few;
     if (c.spareDescriptors >= 0) {
