@@ -1,5 +1,6 @@
 #include "content/asset_bundle_manager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfenv>
 #include <cmath>
@@ -53,6 +54,7 @@ void AssetBundleManager::Fields(FieldVisitor& v) {
   v("filesize", filesize);
   v("slider", slider);
   v("boxDownload", boxDownload);
+  v("downloadFailed", downloadFailed);
   v("loadingStart", loadingStart);
   v("waitforInternet", waitforInternet);
   v("newsize", newsize);
@@ -68,6 +70,7 @@ void AssetBundleManager::Methods(MethodVisitor& m) {
   m("Delete", [this](int i) { Delete(i); });
   m("DeleteHafeze", [this](int i) { DeleteHafeze(i); });
   m("loadScene", [this](const std::string& s) { loadScene(s); });
+  m("CancelDownload", [this] { CancelDownload(); });
 }
 
 bool AssetBundleManager::Valid(int i) const {
@@ -92,10 +95,25 @@ std::string AssetBundleManager::AddressOf(int i) const {
   return Settings::Url(world().System<Settings>().packServer, u);
 }
 
-void AssetBundleManager::Start() {
+void AssetBundleManager::StartUp() {
+  if (startedUp_) return;
+  startedUp_ = true;
+  OnSceneStart();
+}
+
+void AssetBundleManager::OnSceneStart() {
   StoredHandle().Unload();
   DownloadedHandle().Unload();
+  CheckTable();
   CleanUpAfterUpdate();
+}
+
+void AssetBundleManager::CheckTable() const {
+  if (url.size() == SaveAddress.size() && url.size() == sceneNames.size() && url.size() == DlAddress.size()) return;
+  // Each use checks its own index; this says why some indices do nothing.
+  Log::Error("the pack table's lists differ in length: url " + std::to_string(url.size()) + ", SaveAddress " +
+             std::to_string(SaveAddress.size()) + ", sceneNames " + std::to_string(sceneNames.size()) +
+             ", DlAddress " + std::to_string(DlAddress.size()));
 }
 
 void AssetBundleManager::CleanUpAfterUpdate() {
@@ -140,36 +158,92 @@ void AssetBundleManager::DeleteHafeze(int i) {
 
 void AssetBundleManager::playGamePressed(int i) {
   if (!Valid(i)) return;
-  witchfile = i;
+  if (Downloading()) {
+    // A retry or another choice while a transfer runs: it goes on.
+    Log::Info("a download is running; pack " + std::to_string(i) + " waits");
+    return;
+  }
   const int testIndex = DownloadAll ? static_cast<int>(url.size()) - 1 : i;
+  if (DownloadAll && !Valid(testIndex)) return;
+  witchfile = i;
   if (Files::Exists(StoragePath(testIndex))) {
     Log::Info("file exist");
     world().System<Prefs>().SetInt(PackKey(i), 1);
     OpenStored(i);
     return;
   }
+  ++attempt_;
+  ResetPanel();
+  auto onSize = [this, attempt = attempt_](int64_t s) {
+    if (attempt == attempt_) OnSize(s);
+  };
   if (DownloadAll) {
     StoredHandle().Unload();
     DownloadedHandle().Unload();
-    GetFileSize(AddressOf(i), [this](int64_t s) { OnSize(s); });
+    GetFileSize(AddressOf(i), onSize);
     loadingStart = true;
   } else {
-    GetFileSize(AddressOf(i), [this](int64_t s) { OnSize(s); });
+    GetFileSize(AddressOf(i), onSize);
   }
   StartDownload(i);
   Log::Info("file dont exist");
-  if (Object* box = boxDownload.Get()) box->SetActive(true);
+  ShowPanel(true);
 }
 
-void AssetBundleManager::StartDownload(int i) { StartSequence(Download_Co(i)); }
+void AssetBundleManager::StartDownload(int i) { downloadRun_ = StartSequence(Download_Co(i)); }
+
+void AssetBundleManager::CancelDownload() {
+  StopSequence(downloadRun_);
+  if (Downloading()) Log::Info("download of pack " + std::to_string(witchfile) + " cancelled");
+  download_.Release();  // a transfer stopped this way leaves no file
+  ++attempt_;
+  loadingStart = false;
+  waitforInternet = false;  // the child gave up: no retry on the next focus change
+  ShowPanel(false);
+}
+
+void AssetBundleManager::ShowPanel(bool shown) {
+  Object* box = boxDownload.Get();
+  if (!box) return;
+  const bool was = box->activeSelf();
+  box->SetActive(shown);
+  if (was != shown && onDownloadPanel) onDownloadPanel(shown);
+}
+
+// A new attempt starts from an empty bar, without the last one's words.
+void AssetBundleManager::ResetPanel() {
+  if (Slider* s = slider.Get()) s->value = 0;
+  if (Text* t = percent.Get()) t->text = PercentText(0);
+  if (Text* t = filesize.Get()) t->text.clear();
+  if (Object* f = downloadFailed.Get()) f->SetActive(false);
+}
+
+void AssetBundleManager::AttemptFailed(const std::string& why) {
+  loadingStart = false;  // the bar stays where the transfer stopped
+  waitforInternet = true;
+  Log::Error(why);
+  if (Object* f = downloadFailed.Get()) f->SetActive(true);
+}
+
+bool AssetBundleManager::IsSceneOf(const std::string& scenePath, int i) const {
+  const std::string stem = StemOf(scenePath);
+  const std::string& wanted = sceneNames[static_cast<size_t>(i)];
+  return ExactCaseMatch() ? stem == wanted : Lower(stem) == Lower(wanted);
+}
 
 Sequence AssetBundleManager::Download_Co(int i) {
+  if (DownloadedHandle()) {
+    // The pack still loaded from the last download is reused only for its
+    // own game; another game's pack must be fetched.
+    const auto scenes = DownloadedHandle().ScenePaths();
+    if (std::none_of(scenes.begin(), scenes.end(), [&](const std::string& p) { return IsSceneOf(p, i); }))
+      DownloadedHandle().Unload();
+  }
   if (!DownloadedHandle()) {
     Log::Info("downloading ...");
     const std::string target = StoragePath(i);
     if (target.empty()) {
-      Log::Error("pack " + std::to_string(i) + " has no safe storage path");
-      waitforInternet = true;
+      AttemptFailed("pack " + std::to_string(i) + " has no safe storage path");
       co_return;
     }
     download_.Release();
@@ -182,18 +256,23 @@ Sequence AssetBundleManager::Download_Co(int i) {
     HttpRequest request = download_;
     co_await request;
     if (request.failed()) {
-      waitforInternet = true;
-      Log::Error(request.error());
+      const std::string error = request.error();
       request.Release();
+      AttemptFailed(error);
       co_return;  // the panel stays open; nothing was written
     }
     request.Release();
-    DownloadedHandle() = world().System<Packs>().OpenFile(target, *hasher);
+    auto& packs = world().System<Packs>();
+    DownloadedHandle() = packs.OpenFile(target, *hasher);
     if (!DownloadedHandle()) {
-      // The file arrived whole but is no pack: it must not count as stored.
-      Files::Remove(target);
-      waitforInternet = true;
-      Log::Error("the downloaded pack " + std::to_string(i) + " is damaged and was removed");
+      if (packs.lastErrorKind() == PackError::Damaged) {
+        // The file arrived whole but is no pack: it must not count as stored.
+        Files::Remove(target);
+        AttemptFailed("the downloaded pack " + std::to_string(i) + " is damaged and was removed");
+      } else {
+        // Whole and maybe sound: kept, so the retry opens it from storage.
+        AttemptFailed("the downloaded pack " + std::to_string(i) + " cannot be opened now; kept");
+      }
       co_return;
     }
     if (DownloadAll) {
@@ -202,20 +281,18 @@ Sequence AssetBundleManager::Download_Co(int i) {
     }
     loadingStart = false;
     waitforInternet = false;
-    if (Object* box = boxDownload.Get()) box->SetActive(false);
   }
-  if (!DownloadAll) OpenScenesOfDownload(i);
+  if (DownloadAll) co_return;
+  ShowPanel(false);
+  OpenScenesOfDownload(i);
 }
 
 void AssetBundleManager::OpenScenesOfDownload(int i) {
   loadingStart = false;
-  const std::string& wanted = sceneNames[static_cast<size_t>(i)];
   for (const std::string& path : DownloadedHandle().ScenePaths()) {
-    std::string stem = StemOf(path);
-    if (ExactCaseMatch() ? stem == wanted : Lower(stem) == Lower(wanted)) {
-      world().Scenes().LoadScene(stem);
-      world().System<Prefs>().SetInt(PackKey(i), 1);
-    }
+    if (!IsSceneOf(path, i)) continue;
+    world().Scenes().LoadScene(StemOf(path));
+    world().System<Prefs>().SetInt(PackKey(i), 1);
   }
 }
 
@@ -226,7 +303,7 @@ Sequence AssetBundleManager::AfterDownloadAll_Co() {
     Log::Info("after download all ...");
     if (Text* t = filesize.Get()) t->text = kAllDownloaded;
     co_await Wait(3);
-    if (Object* box = boxDownload.Get()) box->SetActive(false);
+    ShowPanel(false);
     co_return;
   }
   count += 1;
@@ -287,9 +364,9 @@ void AssetBundleManager::OpenStored(int i) {
   if (!pack) {
     Log::Error("the stored pack " + std::to_string(i) + " could not be opened: " + packs.lastError());
     // A damaged file must not keep counting as stored: the next choice
-    // downloads the pack again. A pack of that name already loaded is not
-    // damaged and stays.
-    if (!packs.lastError().empty() && packs.lastError().find("already loaded") == std::string::npos) {
+    // downloads the pack again. Anything else (no descriptor left, a read
+    // that failed, the pack already loaded) says nothing against the file.
+    if (packs.lastErrorKind() == PackError::Damaged) {
       Files::Remove(path);
       DeleteHafeze(i);
     }
@@ -299,7 +376,8 @@ void AssetBundleManager::OpenStored(int i) {
   for (const std::string& scene : pack.ScenePaths()) {
     Log::Info("scene255= " + scene);
     if (!isSubMenu) {
-      world().Scenes().LoadScene(scene);
+      if (openStoredScene) openStoredScene(i, scene);
+      else world().Scenes().LoadScene(scene);
       continue;
     }
     Component* menu = mySubMenu.Get();

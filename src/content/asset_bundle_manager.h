@@ -8,12 +8,15 @@
 // Modes: normal (the main menu, the classic hub), sub-menu (the numbers
 // menu: opening hands the scene to that menu), download-all (one press
 // fetches every pack in turn). A failed attempt is retried on the next
-// focus change.
+// focus change; the child may also close the panel, which ends the
+// attempt.
 //
 // Downloads stream into a temporary file that is renamed into place only
 // when the whole body has arrived (and matches the announced size), so an
 // interrupted download never leaves a file that later counts as a stored
-// pack; a downloaded file that is not a valid pack is removed again.
+// pack; a downloaded file that is not a valid pack is removed again. A
+// stored file is thrown away only when opening it proves it damaged; a
+// passing failure (it cannot be read now) keeps it and its key.
 #pragma once
 
 #include <functional>
@@ -47,6 +50,7 @@ class AssetBundleManager : public Component {
   Ref<Text> filesize;
   Ref<Slider> slider;
   Ref<Object> boxDownload;
+  Ref<Object> downloadFailed;  // on the panel: shown while the last attempt has failed
   bool loadingStart = false;
   bool waitforInternet = false;
   int newsize = 0;
@@ -54,9 +58,17 @@ class AssetBundleManager : public Component {
   int witchfile = 0;
   int count = 0;
 
+  // Set at run time by the controller of the manager's scene (the main
+  // menu); empty elsewhere. openStoredScene: how a scene of a pack opened
+  // from storage is shown, given the pack index and the scene's path
+  // (empty: the scene loads at once). onDownloadPanel: told when the
+  // download panel comes up (true) and when it goes (false).
+  std::function<void(int, const std::string&)> openStoredScene;
+  std::function<void(bool)> onDownloadPanel;
+
   void Fields(FieldVisitor& v) override;
   void Methods(MethodVisitor& m) override;
-  void Start() override;
+  void Start() override { StartUp(); }
   void Update() override;
   void OnApplicationFocus(bool focused) override;
   void OnDestroy() override { download_.Release(); }
@@ -68,6 +80,13 @@ class AssetBundleManager : public Component {
   void DeleteHafeze(int i);
   void GetFileSize(const std::string& address, std::function<void(int64_t)> callback);
   void loadScene(const std::string& name);
+  // The child closed the download panel: the transfer and the retry end,
+  // the panel goes, nothing is written.
+  void CancelDownload();
+  // The steps of the scene's start, run once: the menu runs them before it
+  // reads the pack keys, which the version clean-up may clear.
+  void StartUp();
+  bool Downloading() const { return download_ && !download_.isDone(); }
 
   // The stored pack's path: data directory + "/" + folder + "/" + file name.
   std::string StoragePath(int i) const;
@@ -83,12 +102,20 @@ class AssetBundleManager : public Component {
   virtual PackHandle& StoredHandle() { return storedPack; }
   virtual PackHandle& DownloadedHandle() { return downloadedPack; }
   virtual bool ExactCaseMatch() const { return false; }
+  // What the scene's start does (StartUp runs it once).
+  virtual void OnSceneStart();
+  // Logs once when the table's four lists differ in length.
+  void CheckTable() const;
 
  private:
   bool Valid(int i) const;
   std::string AddressOf(int i) const;
   void CleanUpAfterUpdate();
   void StartDownload(int i);
+  bool IsSceneOf(const std::string& scenePath, int i) const;
+  void ShowPanel(bool shown);
+  void ResetPanel();
+  void AttemptFailed(const std::string& why);
   Sequence Download_Co(int i);
   Sequence FileSize_Co(std::string address, std::function<void(int64_t)> callback);
   Sequence AfterDownloadAll_Co();
@@ -96,6 +123,9 @@ class AssetBundleManager : public Component {
   void OpenStored(int i);
   void OpenScenesOfDownload(int i);
   HttpRequest download_;
+  SequenceHandle downloadRun_;
+  int attempt_ = 0;  // a size answer for an earlier attempt is dropped
+  bool startedUp_ = false;
 };
 
 }  // namespace kudak

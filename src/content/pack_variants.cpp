@@ -21,7 +21,7 @@ void playGameScript::Methods(MethodVisitor& m) {
   AssetBundleManager::Methods(m);
 }
 
-void playGameScript::Start() {
+void playGameScript::OnSceneStart() {
   auto& prefs = world().System<Prefs>();
   const int n = prefs.GetInt("countOfarray");
   auto put = [](std::vector<std::string>& list, int i, std::string value) {
@@ -36,6 +36,7 @@ void playGameScript::Start() {
     if (static_cast<int>(deleteflag.size()) <= i) deleteflag.resize(static_cast<size_t>(i) + 1);
     deleteflag[static_cast<size_t>(i)] = 0;
   }
+  CheckTable();
   if (Object* box = boxDownload.Get()) box->SetActive(false);
   StoredHandle().Unload();
   DownloadedHandle().Unload();

@@ -24,7 +24,6 @@ class playGameScript : public AssetBundleManager {
     v("deleteflag", deleteflag);
   }
   void Methods(MethodVisitor& m) override;
-  void Start() override;
 
   void witchDel(int i);
   void witchNotDel(int i);
@@ -34,6 +33,7 @@ class playGameScript : public AssetBundleManager {
   PackHandle& StoredHandle() override { return ownStoredPack; }
   PackHandle& DownloadedHandle() override { return ownDownloadedPack; }
   bool ExactCaseMatch() const override { return true; }
+  void OnSceneStart() override;
 };
 
 class Host255 : public Component {

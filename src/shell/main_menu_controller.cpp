@@ -1,5 +1,7 @@
 #include "shell/main_menu_controller.h"
 
+#include <algorithm>
+
 #include "content/asset_bundle_manager.h"
 
 #include "platform/core/application.h"
@@ -65,6 +67,7 @@ void MainMenuController::Methods(MethodVisitor& m) {
   m("HideExitPanel", [this] { HideExitPanel(); });
   m("BackButton", [this] { BackButton(); });
   m("PlayClickSound", [this] { PlayClickSound(); });
+  m("HideDownloadPanel", [this] { HideDownloadPanel(); });
 }
 
 void MainMenuController::Awake() {
@@ -77,6 +80,15 @@ void MainMenuController::Start() {
   if (Object* p = exitPanel.Get()) p->SetActive(false);
   if (AudioController* audio = AudioController::instance.Get()) audio->PlayBGMusic(0);
   onBackButton = [this] { OpenExitPanel(); };
+  if (AssetBundleManager* packs = PackManager()) {
+    // Its start-up clean-up may clear pack keys: it runs before they are read.
+    packs->StartUp();
+    packs->openStoredScene = [this](int i, const std::string& path) { OpenStoredPackScene(i, path); };
+    packs->onDownloadPanel = [this](bool shown) {
+      if (shown) onBackButton = [this] { HideDownloadPanel(); };
+      else onBackButton = [this] { OpenExitPanel(); };
+    };
+  }
   auto& prefs = world().System<Prefs>();
   for (int i : kPackButtons)
     if (prefs.GetInt("asset_" + std::to_string(i)) == 1) SetButton(ButtonAt(i), SceneOf(i), i, AudioAt(i));
@@ -86,10 +98,13 @@ void MainMenuController::Start() {
   // pack whose key is set runs both, the menu's first.
   for (int i : kPackButtons) {
     if (Button* b = ButtonAt(i).Get()) {
-      Ref<Object> self = objectRef();
-      b->onClick.Add([self, i] {
-        if (Object* o = self.Get())
-          if (auto* packs = o->GetComponent<AssetBundleManager>()) packs->playGamePressed(i);
+      b->onClick.Add([this, i] {
+        // Runs for the tap that has just started this button's game, or
+        // while no game opens; a tap during another game's opening is ignored.
+        const bool sameTap = tapOpening_ == ButtonAt(i);
+        tapOpening_ = {};
+        if (opening_ && !sameTap) return;
+        if (AssetBundleManager* packs = PackManager()) packs->playGamePressed(i);
       });
     }
   }
@@ -101,8 +116,57 @@ void MainMenuController::SetButton(Ref<Button> button, const std::string& sceneN
   if (!b) return;
   b->onClick.RemoveAll();
   b->onClick.Add([this, button, sceneName, audio] {
-    StartSequence(AnimateButtonThenInvoke(button, audio, [sceneName] { LoadingScreen::LoadSceneCovered(sceneName, 0); }));
+    if (!BeginOpening(button)) return;
+    StartSequence(OpenGame_Co(button, audio, sceneName));
   });
+}
+
+AssetBundleManager* MainMenuController::PackManager() { return object().GetComponent<AssetBundleManager>(); }
+
+bool MainMenuController::BeginOpening(Ref<Button> button) {
+  if (opening_) return false;
+  opening_ = button;
+  tapOpening_ = button;
+  packScene_.clear();
+  return true;
+}
+
+Sequence MainMenuController::OpenGame_Co(Ref<Button> button, AudioClip audio, std::string sceneName) {
+  // Named, not a temporary of the co_await expression: the compiler
+  // destroys such temporaries twice.
+  Action open = [this, sceneName] { LoadingScreen::LoadSceneCovered(packScene_.empty() ? sceneName : packScene_, 0); };
+  Sequence announce = AnimateButtonThenInvoke(button, audio, open);
+  co_await announce;
+  // Still here once the cover has gone: the scene did not open (the loader
+  // said why). The child may choose again.
+  co_await NextFrame();
+  co_await Until([] {
+    LoadingScreen* cover = LoadingScreen::instance.Get();
+    Object* root = cover ? cover->overlayRoot.Get() : nullptr;
+    return !root || !root->activeInHierarchy();
+  });
+  opening_ = {};
+  tapOpening_ = {};
+  packScene_.clear();
+}
+
+void MainMenuController::OpenStoredPackScene(int i, const std::string& scenePath) {
+  const bool hasButton = std::find(kPackButtons.begin(), kPackButtons.end(), i) != kPackButtons.end();
+  Ref<Button> button = hasButton ? ButtonAt(i) : Ref<Button>();
+  if (opening_ && opening_ == button) {
+    packScene_ = scenePath;  // the tap's own announcement opens it
+    return;
+  }
+  if (opening_) return;
+  if (!button) {
+    LoadingScreen::LoadSceneCovered(scenePath, 0);
+    return;
+  }
+  // A stored pack whose key was not set yet: announced all the same.
+  BeginOpening(button);
+  tapOpening_ = {};
+  packScene_ = scenePath;
+  StartSequence(OpenGame_Co(button, AudioAt(i), SceneOf(i)));
 }
 
 Sequence MainMenuController::AnimateButtonThenInvoke(Ref<Button> button, AudioClip audio, Action onComplete) {
@@ -151,6 +215,10 @@ void MainMenuController::OpenSettingsPanel() {
       if (GameController* s = GameController::Instance.Get()) s->SetBGMusic(on);
     });
   onBackButton = [this] { HideSettingsPanel(); };
+}
+
+void MainMenuController::HideDownloadPanel() {
+  if (AssetBundleManager* packs = PackManager()) packs->CancelDownload();
 }
 
 void MainMenuController::HideSettingsPanel() {

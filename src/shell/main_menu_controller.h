@@ -4,6 +4,13 @@
 // panels. A pack button opens its game by name only when the preference
 // store says its pack is present, and always hands the tap to the pack
 // manager on the same object as well.
+//
+// One game opens at a time: once a tap has started one, further game taps
+// are ignored until the scene changes (or, should it fail to load, until
+// the cover has gone). A pack opened from storage is shown like a built-in
+// game: the button plays, the name is spoken, and the pack's scene loads
+// under the loading overlay. The back key and the download panel's close
+// button end a download and return to the menu.
 #pragma once
 
 #include <array>
@@ -17,6 +24,8 @@
 #include "shell/toggle_controller.h"
 
 namespace kudak {
+
+class AssetBundleManager;
 
 class MainMenuController : public SceneController {
   KUDAK_COMPONENT(MainMenuController)
@@ -39,6 +48,7 @@ class MainMenuController : public SceneController {
   void HideSettingsPanel();
   void OpenExitPanel();
   void HideExitPanel();
+  void HideDownloadPanel();
   void BackButton() { BackButtonPressed(); }
   void PlayClickSound();
   void SetButton(Ref<Button> button, const std::string& sceneName, int buttonID, AudioClip audio);
@@ -48,6 +58,20 @@ class MainMenuController : public SceneController {
   Ref<Button>& ButtonAt(int i);
   AudioClip& AudioAt(int i);
   static const char* SceneOf(int i);
+
+ private:
+  AssetBundleManager* PackManager();
+  // Claims the one game opening for `button`; false while another opens.
+  bool BeginOpening(Ref<Button> button);
+  // The tap's announcement, the covered load, and the release should the
+  // scene not open.
+  Sequence OpenGame_Co(Ref<Button> button, AudioClip audio, std::string sceneName);
+  // The pack manager opened a stored pack of button i's game.
+  void OpenStoredPackScene(int i, const std::string& scenePath);
+
+  Ref<Button> opening_;       // the button whose game is opening
+  Ref<Button> tapOpening_;    // ... claimed by the tap being handled, for its pack handler
+  std::string packScene_;     // the opening game's scene in a stored pack; "" = by name
 };
 
 }  // namespace kudak

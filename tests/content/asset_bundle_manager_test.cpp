@@ -7,6 +7,7 @@
 
 #include "content/pack_manager_fixture.h"
 #include "platform/io/settings.h"
+#include "support/few_descriptors.h"
 
 namespace kudak {
 namespace {
@@ -30,6 +31,7 @@ TEST_F(PackManager, FirstChoiceWithoutAConnectionWaitsForTheInternetAndRetriesOn
   EXPECT_FALSE(manager().loadingStart);
   EXPECT_TRUE(log.Contains("Error While Getting Length: "));
   EXPECT_TRUE(PanelShown());
+  EXPECT_TRUE(FailureShown());
   EXPECT_FALSE(Files::Exists(StoragePath(1)));
   EXPECT_FALSE(Files::Exists(StoragePath(1) + ".part"));
   EXPECT_EQ(Key(1), 0);
@@ -38,6 +40,7 @@ TEST_F(PackManager, FirstChoiceWithoutAConnectionWaitsForTheInternetAndRetriesOn
   // The connection is back; leaving the app and returning tries again.
   world().System<Settings>().packServer = server.Url("/packs");
   Run("focus false");
+  EXPECT_FALSE(FailureShown());  // a new attempt, without the last one's words
   ASSERT_TRUE(StepUntil([&] { return Scene() == "4_Colors"; }));
   EXPECT_TRUE(world().FindPath("/From_4_Colors"));
   EXPECT_EQ(Files::Read(StoragePath(1)), served);
@@ -184,6 +187,141 @@ TEST_F(PackManager, ADamagedStoredPackIsRemovedItsKeyClearedAndTheNextChoiceDown
   EXPECT_EQ(Key(1), 1);
 }
 
+// A stored pack that cannot be opened just now is not damaged: the file
+// and its key stay, and the next choice opens it.
+struct PassingFailure {
+  const char* name;
+  int spareDescriptors;
+};
+void PrintTo(const PassingFailure& c, std::ostream* os) { *os << c.name; }
+
+class PackManagerPassingFailure : public PackManager, public ::testing::WithParamInterface<PassingFailure> {};
+
+TEST_P(PackManagerPassingFailure, KeepsTheStoredPackAndItsKey) {
+  // Large enough that opening hashes it on several threads, each with a
+  // descriptor of its own.
+  test::PackFiles files = {{"scenes/4_Colors.scene", test::MarkerScene("scenes/4_Colors.scene")}};
+  for (const char* big : {"pictures/a.png", "pictures/b.png", "pictures/c.png"})
+    files.push_back({big, Files::Bytes(size_t{2} << 20, 'p')});
+  const Files::Bytes stored = test::BuildPack("colors", files);
+  ASSERT_TRUE(Files::MakeDirectories(dataDir() + "/packs"));
+  ASSERT_TRUE(Files::WriteAtomic(StoragePath(1), stored));
+  Start();
+  prefs().SetInt("asset_1", 1);
+  // Whole: it opens before the trouble (which also spares the sanitizers'
+  // first checks of these types, which need descriptors of their own).
+  PackHandle before = world().System<Packs>().OpenFile(StoragePath(1));
+  ASSERT_TRUE(before);
+  before.Unload();
+  {
+    test::FewDescriptors few(GetParam().spareDescriptors);
+    ASSERT_TRUE(few.ok());
+    manager().playGamePressed(1);
+  }
+  EXPECT_TRUE(log.Contains("the stored pack 1 could not be opened"));
+  EXPECT_FALSE(log.Contains("asset_1 deleted!!"));
+  EXPECT_EQ(Files::Read(StoragePath(1)), stored);
+  EXPECT_EQ(Key(1), 1);
+  world().Step();
+  EXPECT_EQ(Scene(), "Menu");
+
+  manager().playGamePressed(1);
+  world().Step();
+  EXPECT_EQ(Scene(), "4_Colors");
+  EXPECT_EQ(world().System<Http>().runningCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackManagerPassingFailure,
+                         ::testing::Values(PassingFailure{"NoDescriptorForTheFile", 0},
+                                           PassingFailure{"NoDescriptorForAHashingThread", 1}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(PackManager, ThePackOfAnotherGameStillLoadedIsNotTakenForTheNextOne) {
+  // Pack 1's download holds no scene of its game: stored, not opened, and
+  // still loaded when the child chooses pack 2.
+  Serve(1, {"scenes/Colors.scene"});
+  Files::Bytes shapes = Serve(2);
+  Start();
+  manager().playGamePressed(1);
+  ASSERT_TRUE(StepUntil([&] { return Files::Exists(StoragePath(1)); }));
+  Settle();
+  EXPECT_FALSE(PanelShown());
+  EXPECT_EQ(Scene(), "Menu");
+
+  manager().playGamePressed(2);
+  EXPECT_TRUE(PanelShown());
+  ASSERT_TRUE(StepUntil([&] { return Scene() == "2_Shapes"; }));
+  EXPECT_TRUE(world().FindPath("/From_2_Shapes"));
+  EXPECT_EQ(Files::Read(StoragePath(2)), shapes);
+  EXPECT_EQ(Key(2), 1);
+  EXPECT_TRUE(server.WaitForLog("GET /packs/2_Shapes.pack"));
+  EXPECT_EQ(Downloads(), (std::vector<int>{1, 2}));
+}
+
+// A transfer that runs without end, for what happens while it runs.
+class PackManagerRunning : public PackManager {
+ protected:
+  void StartStalled() {
+    urls[1] = server.Url("/fault/stall");
+    Start();
+    manager().playGamePressed(1);
+    ASSERT_TRUE(StepUntil([&] { return SizeLine().text.starts_with("file size"); }));
+    ASSERT_TRUE(manager().Downloading());
+    ASSERT_TRUE(manager().loadingStart);
+  }
+};
+
+TEST_F(PackManagerRunning, AFocusChangeDuringTheDownloadLetsItRun) {
+  StartStalled();
+  // As a failed size query leaves it while the transfer goes on.
+  manager().waitforInternet = true;
+  const size_t errors = Errors();
+  Run("focus false");
+  Run("focus true");
+  for (int i = 0; i < 5; ++i) world().Step();
+  EXPECT_TRUE(manager().Downloading());
+  EXPECT_EQ(world().System<Http>().runningCount(), 1u);
+  EXPECT_EQ(Errors(), errors);
+  EXPECT_TRUE(log.Contains("a download is running"));
+  EXPECT_TRUE(PanelShown());
+}
+
+TEST_F(PackManagerRunning, CancellingEndsTheTransferHidesThePanelAndWritesNothing) {
+  StartStalled();
+  const size_t errors = Errors();
+  manager().CancelDownload();
+  EXPECT_FALSE(PanelShown());
+  EXPECT_FALSE(manager().Downloading());
+  EXPECT_FALSE(manager().loadingStart);
+  EXPECT_FALSE(manager().waitforInternet);
+  Settle();
+  EXPECT_EQ(Errors(), errors);
+  EXPECT_FALSE(Files::Exists(StoragePath(1)));
+  EXPECT_FALSE(Files::Exists(StoragePath(1) + ".part"));
+  EXPECT_EQ(Key(1), 0);
+  // Cancelled is not failed: a focus change starts nothing.
+  Run("focus false");
+  EXPECT_EQ(world().System<Http>().runningCount(), 0u);
+  EXPECT_FALSE(PanelShown());
+  EXPECT_EQ(Scene(), "Menu");
+}
+
+TEST_F(PackManager, CancellingAFailedAttemptEndsItsRetry) {
+  PointAt(ClosedServer());
+  Start();
+  manager().playGamePressed(1);
+  Settle();
+  ASSERT_TRUE(manager().waitforInternet);
+  ASSERT_TRUE(FailureShown());
+  MethodArg none;
+  ASSERT_TRUE(manager().InvokeMethod("CancelDownload", none));  // as the panel's close button calls it
+  EXPECT_FALSE(PanelShown());
+  EXPECT_FALSE(manager().waitforInternet);
+  Run("focus false");
+  EXPECT_FALSE(PanelShown());
+  EXPECT_EQ(world().System<Http>().runningCount(), 0u);
+}
+
 TEST_F(PackManager, SubMenuModeHandsEachSceneToTheNumbersMenuByIndex) {
   names = {"Balloons", "Cards", "Bubbles", "Extra"};
   for (int i = 0; i < 4; ++i) Store(i);
@@ -311,6 +449,18 @@ INSTANTIATE_TEST_SUITE_P(Starts, PackManagerDownloadAll,
                          ::testing::Values(DownloadAllCase{0, {0, 1, 2, 3}}, DownloadAllCase{1, {1, 1, 2, 3}},
                                            DownloadAllCase{2, {2, 1, 2, 3}}));
 
+TEST_F(PackManager, DownloadAllWithListsOfDifferentLengthsLogsAndReadsNothingOutside) {
+  // The last pack's folder and file name are missing from the table.
+  AddScene("Menu", ManagerScene(type, urls, {names[0], names[1], names[2]}, R"("DownloadAll": true)"));
+  Boot("Menu");
+  BeforeStart(true, "3.8");
+  EXPECT_TRUE(log.Contains("the pack table's lists differ in length: url 4, SaveAddress 3, sceneNames 3, DlAddress 3"));
+  manager().playGamePressed(0);
+  EXPECT_TRUE(log.Contains("pack 3 is not in the pack table"));
+  EXPECT_FALSE(PanelShown());
+  EXPECT_EQ(world().System<Http>().runningCount(), 0u);
+}
+
 TEST_F(PackManager, DownloadAllSizeLineCountsThePosition) {
   for (int i = 0; i < 4; ++i) Serve(i);
   Start(R"("DownloadAll": true)");
@@ -416,6 +566,12 @@ TEST_P(PackManagerFault, LeavesNoFileAndTheKeyAsItWas) {
   Settle();
   EXPECT_TRUE(manager().waitforInternet);
   EXPECT_TRUE(PanelShown());
+  EXPECT_TRUE(FailureShown());
+  EXPECT_FALSE(manager().loadingStart);
+  // The bar stays where the transfer stopped, say at 40 %.
+  Bar().value = 0.4f;
+  for (int i = 0; i < 3; ++i) world().Step();
+  EXPECT_EQ(Bar().value, 0.4f);
   bool logged = false;
   for (const LogLine& line : log.Lines())
     logged |= line.level == LogLevel::Error && line.text.find(GetParam().logged) != std::string::npos;

@@ -58,14 +58,17 @@ inline std::string ManagerScene(const std::string& type, const std::vector<std::
          R"(, "SaveAddress": )" + JsonList(folders) + R"(, "sceneNames": )" + JsonList(names) +
          R"(, "DlAddress": )" + JsonList(stored) + R"(,
         "percent": "/Canvas/Download/Percent", "filesize": "/Canvas/Download/Size",
-        "slider": "/Canvas/Download/Bar", "boxDownload": "/Canvas/Download")" +
+        "slider": "/Canvas/Download/Bar", "boxDownload": "/Canvas/Download",
+        "downloadFailed": "/Canvas/Download/Failed")" +
          (extra.empty() ? "" : ", " + extra) + R"(}]},
     {"name": "NumbersMenu", "components": [{"type": "NumbersMenuProbe"}]},
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Download", "active": )" + (panelShown ? "true" : "false") + R"(, "children": [
         {"name": "Bar", "components": [{"type": "RectTransform", "size": [760, 70]}, {"type": "Slider"}]},
         {"name": "Percent", "components": [{"type": "RectTransform", "size": [400, 90]}, {"type": "Text", "text": "0%"}]},
-        {"name": "Size", "components": [{"type": "RectTransform", "size": [900, 80]}, {"type": "Text"}]}]}]}]})";
+        {"name": "Size", "components": [{"type": "RectTransform", "size": [900, 80]}, {"type": "Text"}]},
+        {"name": "Failed", "active": false, "components": [{"type": "RectTransform", "size": [900, 80]},
+            {"type": "Text", "rtl": true, "text": "دانلود نشد"}]}]}]}]})";
 }
 
 // Pack i of the table is "<name>.pack" on the pack server, stored at
@@ -145,6 +148,14 @@ class PackManager : public GameTest {
   int Key(int i) { return prefs().GetInt(AssetBundleManager::PackKey(i)); }
   Text& SizeLine() { return *world().FindPath("/Canvas/Download/Size")->GetComponent<Text>(); }
   bool PanelShown() { return world().FindPath("/Canvas/Download")->activeSelf(); }
+  bool FailureShown() { return world().FindPath("/Canvas/Download/Failed")->activeInHierarchy(); }
+  Slider& Bar() { return *world().FindPath("/Canvas/Download/Bar")->GetComponent<Slider>(); }
+  // Error lines logged so far.
+  size_t Errors() {
+    size_t n = 0;
+    for (const LogLine& line : log.Lines()) n += line.level == LogLevel::Error;
+    return n;
+  }
   std::string Scene() { return world().Scenes().activeSceneName(); }
 
   // Lets every transfer finish and the sequences waiting on them resume.

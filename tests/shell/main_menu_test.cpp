@@ -9,6 +9,7 @@
 #include "platform/io/files.h"
 #include "platform/io/prefs.h"
 #include "platform/anim/skeletal_animation.h"
+#include "platform/ui/text.h"
 #include "shell/game_controller.h"
 #include "shell/loading_screen.h"
 #include "shell/saved_data.h"
@@ -67,15 +68,27 @@ class MainMenu : public test::GameTest {
     ASSERT_TRUE(Files::WriteAtomic(dataDir() + "/SavedData.dat", EncodeSavedData(d)));
   }
   // The services start, then the menu; `keys` are the pack keys set by now.
-  void Open(std::initializer_list<int> keys = {}) {
+  // The version clean-up has run on this device unless `cleanedUp` is false.
+  void Open(std::initializer_list<int> keys = {}, bool cleanedUp = true) {
     Boot("Services");
     world().Step();
-    prefs().SetInt("updated", 1);  // past the version clean-up
+    if (cleanedUp) prefs().SetInt("updated", 1);
     for (int k : keys) prefs().SetInt(AssetBundleManager::PackKey(k), 1);
     world().Scenes().LoadScene("Main_Menu");
     Run("until scene Main_Menu 1");
+    loadedSubscription = world().Scenes().sceneLoaded.Add([this](const std::string& name) { loaded.push_back(name); });
     world().Step();  // the menu's Start
   }
+  // Button i's pack, stored where the menu's pack table looks for it.
+  std::string StorePack(int i) {
+    const std::string scene = MainMenuController::SceneOf(i);
+    EXPECT_TRUE(Files::MakeDirectories(dataDir() + "/packs"));
+    EXPECT_TRUE(Files::WriteAtomic(dataDir() + "/packs/" + scene, test::ScenePack(scene, {"scenes/" + scene + ".scene"})));
+    return dataDir() + "/packs/" + scene;
+  }
+
+  std::vector<std::string> loaded;  // the scenes switched to after the menu
+  Subscription loadedSubscription;
 
   MainMenuController& menu() { return *MainMenuController::Instance; }
   AssetBundleManager& packs() { return *world().FindComponent<AssetBundleManager>(); }
@@ -137,16 +150,138 @@ TEST_F(MainMenu, AnAnnouncedGameOpensBehindTheOverlayAfterItsNameAndAPause) {
   EXPECT_TRUE(world().FindPath("/In_1_Animals"));
 }
 
-TEST_F(MainMenu, WithItsKeySetAPackButtonAnnouncesAndThePackManagerOpensTheStoredPack) {
-  ASSERT_TRUE(Files::MakeDirectories(dataDir() + "/packs"));
-  ASSERT_TRUE(Files::WriteAtomic(dataDir() + "/packs/4_Colors", test::ScenePack("colors", {"scenes/4_Colors.scene"})));
-  Open({1});
+// A stored pack opens as a built-in game does, whether its key was set
+// already (the menu announces it) or not yet (the pack manager finds it).
+class MainMenuStoredPack : public MainMenu, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MainMenuStoredPack, AnnouncesTheGameAndOpensThePacksSceneUnderTheOverlay) {
+  StorePack(1);
+  if (GetParam()) Open({1});
+  else Open();
   Run("tap " + Button(1));
+  const double tapped = world().time();
+  ASSERT_EQ(Scene(), "Main_Menu") << "opened in the tap's own frames";
+  EXPECT_EQ(AnimOf(1), "play");
   EXPECT_EQ(audio().CountStarts("colors"), 1);
   EXPECT_TRUE(log.Contains("file exist"));
   EXPECT_TRUE(log.Contains("scene255= scenes/4_Colors.scene"));
-  EXPECT_EQ(Scene(), "4_Colors");
+  EXPECT_EQ(prefs().GetInt("asset_1"), 1);
+  EXPECT_FALSE(Shown("/Canvas/Download"));
+  ASSERT_TRUE(StepUntil([&] { return OverlayUp() || Scene() != "Main_Menu"; }, 5));
+  EXPECT_EQ(Scene(), "Main_Menu");  // the name was spoken in full
+  EXPECT_NEAR(world().time() - tapped, 1.1 + 0.4, 1.5 / 60);
+  const double covered = world().time();
+  ASSERT_TRUE(StepUntil([&] { return Scene() == "4_Colors"; }, 5));
+  EXPECT_NEAR(world().time() - covered, 1.0, 1.5 / 60);
   EXPECT_TRUE(world().FindPath("/From_4_Colors"));
+  EXPECT_TRUE(OverlayUp());
+  ASSERT_TRUE(StepUntil([&] { return !OverlayUp(); }, 5));
+  EXPECT_NEAR(world().time() - covered, 3.0, 1.5 / 60);
+  EXPECT_EQ(loaded, std::vector<std::string>{"4_Colors"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MainMenuStoredPack, ::testing::Bool(),
+                         [](const auto& param) { return param.param ? "KeySet" : "KeyNotSetYet"; });
+
+// Taps that come while a game opens. Button 1's pack is stored and its key
+// set; button 4's pack is missing.
+struct Taps {
+  const char* name;
+  std::vector<int> buttons;  // the first one's game opens
+  bool sameFrame;            // two fingers lifted together
+};
+void PrintTo(const Taps& c, std::ostream* os) { *os << c.name; }
+
+class MainMenuTaps : public MainMenu, public ::testing::WithParamInterface<Taps> {};
+
+TEST_P(MainMenuTaps, OnlyTheFirstGameOpensAndOnlyOnce) {
+  const Taps& c = GetParam();
+  StorePack(1);
+  Open({1});
+  if (c.sameFrame) {
+    for (int b : c.buttons) menu().ButtonAt(b)->onClick.Invoke();
+    world().Step();
+  } else {
+    for (int b : c.buttons) {
+      if (Scene() != "Main_Menu") break;
+      Run("tap " + Button(b));
+      world().Advance(0.3);  // still announcing
+    }
+  }
+  const int first = c.buttons.front();
+  const std::string scene = MainMenuController::SceneOf(first);
+  ASSERT_TRUE(StepUntil([&] { return Scene() == scene; }, 5));
+  world().Advance(5);
+  EXPECT_EQ(loaded, std::vector<std::string>{scene});
+  for (int b : c.buttons) EXPECT_EQ(audio().CountStarts(kVoices[b].clip), b == first ? 1 : 0) << b;
+  EXPECT_EQ(log.Count("scene255= "), first == 1 ? 1u : 0u);
+  EXPECT_FALSE(log.Contains("file dont exist"));
+  EXPECT_FALSE(OverlayUp());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainMenuTaps,
+                         ::testing::Values(Taps{"AnimalsTwice", {2, 2}, false},
+                                           Taps{"AnimalsThenClassicWorld", {2, 7}, false},
+                                           Taps{"StoredPackTwice", {1, 1}, false},
+                                           Taps{"StoredPackThenAnimals", {1, 2}, false},
+                                           Taps{"AnimalsThenStoredPack", {2, 1}, false},
+                                           Taps{"AnimalsThenMissingPack", {2, 4}, false},
+                                           Taps{"TwoFingersOnTwoGames", {7, 2}, true},
+                                           Taps{"TwoFingersOnOneStoredPack", {1, 1}, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(MainMenu, AGameWhoseSceneDoesNotOpenLeavesTheOtherButtonsWorking) {
+  // The key says present, but neither the pack nor a scene of that name
+  // exists: the cover comes and goes over the menu.
+  Open({5});
+  Run("tap " + Button(5));
+  ASSERT_TRUE(StepUntil([&] { return OverlayUp(); }, 5));
+  ASSERT_TRUE(StepUntil([&] { return !OverlayUp(); }, 5));
+  EXPECT_EQ(Scene(), "Main_Menu");
+  Run("key escape");  // the download panel the pack manager opened
+  Run("tap " + Button(2));
+  ASSERT_TRUE(StepUntil([&] { return Scene() == "1_Animals"; }, 5));
+}
+
+// A download that failed (no pack server): the panel says so, and both the
+// back key and its close button lead back to the menu.
+class MainMenuFailedDownload : public MainMenu, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MainMenuFailedDownload, SaysSoAndLeadsBackToTheMenu) {
+  Open();
+  Run("tap " + Button(1));
+  ASSERT_TRUE(Shown("/Canvas/Download"));
+  ASSERT_TRUE(StepUntil([&] { return Shown("/Canvas/Download/Failed"); }, 10));
+  EXPECT_EQ(world().FindPath("/Canvas/Download/Size")->GetComponent<Text>()->text, "please check your internet");
+  EXPECT_TRUE(packs().waitforInternet);
+  Run(GetParam());
+  EXPECT_FALSE(Shown("/Canvas/Download"));
+  EXPECT_FALSE(Shown("/Canvas/Exit"));
+  EXPECT_FALSE(packs().waitforInternet);
+  // The menu as before: the back key asks before leaving, games open.
+  Run("key escape");
+  EXPECT_TRUE(Shown("/Canvas/Exit"));
+  Run("key escape");
+  EXPECT_FALSE(Shown("/Canvas/Exit"));
+  Run("tap " + Button(1));
+  EXPECT_TRUE(Shown("/Canvas/Download"));
+  EXPECT_FALSE(Shown("/Canvas/Download/Failed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, MainMenuFailedDownload,
+                         ::testing::Values("key escape", "tap @/Canvas/Download/Close"),
+                         [](const auto& param) { return std::string(param.param).starts_with("key") ? "BackKey" : "CloseButton"; });
+
+TEST_F(MainMenu, OnTheFirstStartAfterAnUpdateAPackTheCleanUpRemovesIsNotAnnounced) {
+  const std::string stored = StorePack(1);
+  Open({1}, /*cleanedUp=*/false);  // the app's version is above 3.7
+  EXPECT_FALSE(Files::Exists(stored));
+  EXPECT_EQ(prefs().GetInt("asset_1"), 0);
+  Run("tap " + Button(1));
+  EXPECT_EQ(audio().CountStarts("colors"), 0);
+  EXPECT_EQ(AnimOf(1), "");
+  EXPECT_TRUE(log.Contains("file dont exist"));
+  EXPECT_TRUE(Shown("/Canvas/Download"));
 }
 
 TEST_F(MainMenu, AKeyWithoutItsPackStillAnnouncesAndOpensTheGameByName) {

@@ -165,30 +165,33 @@ Packs::Packs(World& world) : WorldSystem(world) {}
 Packs::~Packs() = default;
 
 PackHandle Packs::OpenFile(const std::string& path) {
-  std::string error;
+  detail::PackFailure error;
   auto archive = detail::PackArchive::OpenFile(path, limits, &error);
   return Register(std::move(archive), std::move(error), path);
 }
 
 PackHandle Packs::OpenFile(const std::string& path, const PackStreamHasher& streamed) {
-  std::string error;
+  detail::PackFailure error;
   auto archive = detail::PackArchive::OpenFile(path, limits, &error, &streamed.Hashes());
   return Register(std::move(archive), std::move(error), path);
 }
 
 PackHandle Packs::OpenBytes(Files::Bytes bytes, std::string_view origin) {
-  std::string error;
+  detail::PackFailure error;
   auto archive = detail::PackArchive::OpenBytes(std::move(bytes), std::string(origin), limits, &error);
   return Register(std::move(archive), std::move(error), origin);
 }
 
-PackHandle Packs::Register(std::shared_ptr<detail::PackArchive> archive, std::string error, std::string_view origin) {
+PackHandle Packs::Register(std::shared_ptr<detail::PackArchive> archive, detail::PackFailure error,
+                           std::string_view origin) {
   if (archive && Find(archive->manifest().name)) {
-    error = "a pack named '" + archive->manifest().name + "' is already loaded";
+    error = {PackError::AlreadyLoaded, "a pack named '" + archive->manifest().name + "' is already loaded"};
     archive.reset();
   }
   if (!archive) {
-    lastError_ = "pack " + std::string(origin) + " not loaded: " + error;
+    lastError_ = "pack " + std::string(origin) + " not loaded: " + error.text;
+    // A refusal that names no kind was not proven to be the file's fault.
+    lastErrorKind_ = error.kind == PackError::None ? PackError::Unreadable : error.kind;
     Log::Error(lastError_);
     return {};
   }
@@ -201,6 +204,7 @@ PackHandle Packs::Register(std::shared_ptr<detail::PackArchive> archive, std::st
             std::to_string(archive->manifest().assets.size()) + " files)");
   loaded_[id] = std::move(archive);
   lastError_.clear();
+  lastErrorKind_ = PackError::None;
   return PackHandle(id);
 }
 

@@ -38,7 +38,10 @@
 namespace kudak {
 
 class AssetSource;
-namespace detail { class PackArchive; }
+namespace detail {
+class PackArchive;
+struct PackFailure;
+}  // namespace detail
 class PackStreamHasher;
 
 struct PackAsset {
@@ -70,6 +73,14 @@ std::string WritePackManifest(const PackManifest& manifest);
 // A path a pack may hold: relative, "/"-separated, no empty, "." or ".."
 // segment, no backslash or control character, a data file's extension.
 bool IsAllowedPackPath(std::string_view path, std::string* why = nullptr);
+
+// Why a pack did not open. Only Damaged proves the file bad (not a zip
+// archive, a bad manifest, an entry whose size or hash does not match, over
+// the limits): it will never open and may be thrown away. Unreadable is a
+// passing failure (the file is missing or cannot be read now, no file
+// descriptor was left, it changed while being opened): the same file may
+// open later. AlreadyLoaded: a pack of that name is loaded.
+enum class PackError { None, Unreadable, Damaged, AlreadyLoaded };
 
 class PackHandle {
  public:
@@ -108,18 +119,21 @@ class Packs : public WorldSystem {
   std::vector<PackHandle> Loaded() const;
   void Unload(PackHandle pack);
 
-  // Why the last open failed ("" after a success), as logged.
+  // Why the last open failed ("" after a success), as logged, and what
+  // kind of failure it was. Decisions go by the kind, never the text.
   const std::string& lastError() const { return lastError_; }
+  PackError lastErrorKind() const { return lastErrorKind_; }
 
   PackLimits limits;
 
   const detail::PackArchive* Archive(uint64_t id) const;
 
  private:
-  PackHandle Register(std::shared_ptr<detail::PackArchive> archive, std::string error, std::string_view origin);
+  PackHandle Register(std::shared_ptr<detail::PackArchive> archive, detail::PackFailure error, std::string_view origin);
 
   std::map<uint64_t, std::shared_ptr<detail::PackArchive>> loaded_;
   std::string lastError_;
+  PackError lastErrorKind_ = PackError::None;
 };
 
 }  // namespace kudak

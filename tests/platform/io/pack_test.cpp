@@ -6,8 +6,10 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "local_server.h"
+#include "support/few_descriptors.h"
 #include "pack_writer.h"
 #include "platform/scene/asset_library.h"
 #include "platform/io/detail/sha256.h"
@@ -134,11 +136,13 @@ TEST_F(PackTest, OpeningAPackOfALoadedNameIsAnErrorAndTheFirstStays) {
   PackHandle second = packs.OpenBytes(BuildPack("colors", ColorsFiles()), "the second copy");
   EXPECT_FALSE(second);
   EXPECT_TRUE(log.Contains("pack the second copy not loaded: a pack named 'colors' is already loaded"));
+  EXPECT_EQ(packs.lastErrorKind(), PackError::AlreadyLoaded);
   EXPECT_TRUE(first.isLoaded());
   EXPECT_EQ(packs.Loaded().size(), 1u);
   EXPECT_TRUE(world.Scenes().Exists("4_Colors"));
 }
 
+// Each is proven damage (PackError::Damaged).
 struct BadPack {
   const char* name;
   std::function<Files::Bytes()> bytes;
@@ -203,6 +207,7 @@ TEST_P(PackRejected, WithOneLogLineAndNothingLoaded) {
   EXPECT_FALSE(pack);
   EXPECT_NE(packs.lastError().find(GetParam().fragment), std::string::npos) << packs.lastError();
   EXPECT_EQ(log.Count("pack test.pack not loaded: "), 1u);
+  EXPECT_EQ(packs.lastErrorKind(), PackError::Damaged) << packs.lastError();
   EXPECT_TRUE(packs.Loaded().empty());
   EXPECT_FALSE(world.Scenes().Exists("4_Colors"));
 }
@@ -215,7 +220,72 @@ TEST_F(PackTest, AnEntryOverTheSizeLimitIsRefused) {
   EXPECT_FALSE(packs.OpenBytes(BuildPack("colors", ColorsFiles())));
   EXPECT_NE(packs.lastError().find("'pictures/red.png' is larger than the limit of 40 bytes"), std::string::npos)
       << packs.lastError();
+  EXPECT_EQ(packs.lastErrorKind(), PackError::Damaged);
 }
+
+TEST_F(PackTest, ADamagedFileOnDiskIsDamagedAndASuccessClearsTheKind) {
+  Files::Bytes b = BuildPack("colors", ColorsFiles());
+  b.resize(b.size() / 2);
+  Files::WriteAtomic(dir / "cut.pack", b);
+  EXPECT_FALSE(packs.OpenFile(dir / "cut.pack"));
+  EXPECT_EQ(packs.lastErrorKind(), PackError::Damaged) << packs.lastError();
+  Files::WriteAtomic(dir / "good.pack", BuildPack("colors", ColorsFiles()));
+  EXPECT_TRUE(packs.OpenFile(dir / "good.pack"));
+  EXPECT_EQ(packs.lastErrorKind(), PackError::None);
+  EXPECT_EQ(packs.lastError(), "");
+}
+
+// Failures that say nothing against the file: it is whole and opens once
+// the trouble has passed.
+struct PassingFailure {
+  const char* name;
+  int spareDescriptors;  // -1: as many as the process has
+  bool present;
+  const char* fragment;
+};
+void PrintTo(const PassingFailure& c, std::ostream* os) { *os << c.name; }
+
+class PackPassingFailure : public PackTest, public ::testing::WithParamInterface<PassingFailure> {};
+
+TEST_P(PackPassingFailure, IsUnreadableAndTheSameFileOpensLater) {
+  const PassingFailure& c = GetParam();
+  // Large enough that its entries are hashed on several threads, each
+  // with a handle (a descriptor) of its own.
+  auto files = ColorsFiles();
+  for (const char* big : {"pictures/a.png", "pictures/b.png", "pictures/c.png"})
+    files.push_back({big, Files::Bytes(size_t{2} << 20, 'p')});
+  const std::string path = dir / "colors.pack";
+  if (c.present) {
+    ASSERT_TRUE(Files::WriteAtomic(path, BuildPack("colors", files)));
+  }
+  LogCapture log;
+  if (c.present) {
+    // Whole: it opens before the trouble (which also spares the sanitizers'
+    // first checks of these types, which need descriptors of their own).
+    PackHandle before = packs.OpenFile(path);
+    ASSERT_TRUE(before) << packs.lastError();
+    before.Unload();
+  }
+  {
+    std::optional<test::FewDescriptors> few;
+    if (c.spareDescriptors >= 0) {
+      few.emplace(c.spareDescriptors);
+      ASSERT_TRUE(few->ok());
+    }
+    EXPECT_FALSE(packs.OpenFile(path));
+  }
+  EXPECT_EQ(packs.lastErrorKind(), PackError::Unreadable) << packs.lastError();
+  EXPECT_NE(packs.lastError().find(c.fragment), std::string::npos) << packs.lastError();
+  EXPECT_TRUE(packs.Loaded().empty());
+  if (!c.present) return;
+  EXPECT_TRUE(packs.OpenFile(path)) << packs.lastError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackPassingFailure,
+                         ::testing::Values(PassingFailure{"Missing", -1, false, "cannot be read"},
+                                           PassingFailure{"NoDescriptorForTheFile", 0, true, "cannot be read"},
+                                           PassingFailure{"NoDescriptorForAHashingThread", 1, true, "cannot be read"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(PackPaths, AllowOnlyRelativeDataFiles) {
   for (const char* ok : {"scenes/4_Colors.scene", "a.png", "voices/fa/سلام.wav", "rigs/fox.rig", "x/y/z.json"})

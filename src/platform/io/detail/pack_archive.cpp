@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "platform/io/detail/sha256.h"
@@ -23,9 +25,28 @@ std::string Quote(std::string_view s) {
 
 namespace {
 
-bool Fail(std::string* error, std::string text) {
-  if (error) *error = std::move(text);
+bool Fail(PackFailure* error, std::string text, PackError kind = PackError::Damaged) {
+  if (error) *error = {kind, std::move(text)};
   return false;
+}
+
+// What a libzip error says of the file: the codes that describe its bytes
+// prove damage; the rest (a read, seek or memory failure, no descriptor)
+// may pass, and the same file may open later.
+PackError KindOf(int zipError) {
+  switch (zipError) {
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_EOF:
+    case ZIP_ER_COMPRESSED_DATA:
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_MULTIDISK:
+      return PackError::Damaged;
+    default:
+      return PackError::Unreadable;
+  }
 }
 
 // Reads a whole entry, refusing more bytes than `declared`; `sink` sees
@@ -34,9 +55,11 @@ bool Fail(std::string* error, std::string text) {
 // the CRC would cost as much again on large pictures.
 template <class Sink>
 bool ReadChecked(zip_t* z, uint64_t index, bool stored, int64_t declared, std::string_view path, Sink&& sink,
-                 std::string* error) {
+                 PackFailure* error) {
   zip_file_t* f = zip_fopen_index(z, index, stored ? ZIP_FL_COMPRESSED : 0);
-  if (!f) return Fail(error, "entry " + Quote(path) + " cannot be read: " + zip_strerror(z));
+  if (!f)
+    return Fail(error, "entry " + Quote(path) + " cannot be read: " + zip_strerror(z),
+                KindOf(zip_error_code_zip(zip_get_error(z))));
   static constexpr size_t kChunk = size_t{1} << 20;
   std::vector<uint8_t> buffer(kChunk);
   int64_t total = 0;
@@ -44,7 +67,10 @@ bool ReadChecked(zip_t* z, uint64_t index, bool stored, int64_t declared, std::s
   for (;;) {
     zip_int64_t n = zip_fread(f, buffer.data(), buffer.size());
     if (n < 0) {
-      ok = Fail(error, "entry " + Quote(path) + " is damaged: " + zip_file_strerror(f));
+      PackError kind = KindOf(zip_error_code_zip(zip_file_get_error(f)));
+      ok = Fail(error, "entry " + Quote(path) + (kind == PackError::Damaged ? " is damaged: " : " cannot be read: ") +
+                           zip_file_strerror(f),
+                kind);
       break;
     }
     if (n == 0) break;
@@ -68,10 +94,10 @@ namespace {
 
 // Opens `path` as a zip on a stream of our own, so its identity can be
 // compared with later openings of the same path.
-zip_t* OpenZipFile(const std::string& path, FileIdentity& identity, std::string* error) {
+zip_t* OpenZipFile(const std::string& path, FileIdentity& identity, PackFailure* error) {
   std::FILE* f = std::fopen(path.c_str(), "rbe");
   if (!f) {
-    Fail(error, "cannot be read");
+    Fail(error, std::string("cannot be read (") + std::strerror(errno) + ")", PackError::Unreadable);
     return nullptr;
   }
   struct stat st {};
@@ -84,7 +110,8 @@ zip_t* OpenZipFile(const std::string& path, FileIdentity& identity, std::string*
   if (!src) std::fclose(f);
   zip_t* z = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &e) : nullptr;
   if (!z) {
-    Fail(error, std::string("not a readable zip archive (") + zip_error_strerror(&e) + ")");
+    Fail(error, std::string("not a readable zip archive (") + zip_error_strerror(&e) + ")",
+         KindOf(zip_error_code_zip(&e)));
     if (src) zip_source_free(src);
   }
   zip_error_fini(&e);
@@ -92,13 +119,14 @@ zip_t* OpenZipFile(const std::string& path, FileIdentity& identity, std::string*
 }
 
 // Opens an archive held in memory; `bytes` must outlive the handle.
-zip_t* OpenZipBuffer(const Files::Bytes& bytes, int flags, std::string* error) {
+zip_t* OpenZipBuffer(const Files::Bytes& bytes, int flags, PackFailure* error) {
   zip_error_t e;
   zip_error_init(&e);
   zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &e);
   zip_t* z = src ? zip_open_from_source(src, flags, &e) : nullptr;
   if (!z) {
-    Fail(error, std::string("not a readable zip archive (") + zip_error_strerror(&e) + ")");
+    Fail(error, std::string("not a readable zip archive (") + zip_error_strerror(&e) + ")",
+         KindOf(zip_error_code_zip(&e)));
     if (src) zip_source_free(src);
   }
   zip_error_fini(&e);
@@ -108,7 +136,7 @@ zip_t* OpenZipBuffer(const Files::Bytes& bytes, int flags, std::string* error) {
 }  // namespace
 
 std::shared_ptr<PackArchive> PackArchive::OpenFile(const std::string& path, const PackLimits& limits,
-                                                   std::string* error, const std::map<std::string, std::string>* known) {
+                                                   PackFailure* error, const std::map<std::string, std::string>* known) {
   FileIdentity identity;
   zip_t* z = OpenZipFile(path, identity, error);
   if (!z) return nullptr;
@@ -121,20 +149,20 @@ std::shared_ptr<PackArchive> PackArchive::OpenFile(const std::string& path, cons
   return a;
 }
 
-zip_t* PackArchive::OpenHandle(std::string* error) const {
+zip_t* PackArchive::OpenHandle(PackFailure* error) const {
   if (!fromFile_) return OpenZipBuffer(bytes_, ZIP_RDONLY, error);
   FileIdentity identity;
   zip_t* z = OpenZipFile(origin_, identity, error);
   if (z && identity != identity_) {
     zip_discard(z);
-    Fail(error, "the file changed while it was being opened");
+    Fail(error, "the file changed while it was being opened", PackError::Unreadable);
     return nullptr;
   }
   return z;
 }
 
 std::shared_ptr<PackArchive> PackArchive::OpenBytes(Files::Bytes bytes, std::string origin, const PackLimits& limits,
-                                                    std::string* error) {
+                                                    PackFailure* error) {
   std::shared_ptr<PackArchive> a(new PackArchive());
   a->bytes_ = std::move(bytes);
   a->origin_ = std::move(origin);
@@ -149,7 +177,7 @@ PackArchive::~PackArchive() {
   if (zip_) zip_discard(zip_);
 }
 
-bool PackArchive::Validate(const PackLimits& limits, std::string* error, const std::map<std::string, std::string>* known) {
+bool PackArchive::Validate(const PackLimits& limits, PackFailure* error, const std::map<std::string, std::string>* known) {
   zip_int64_t count = zip_get_num_entries(zip_, 0);
   if (count < 0 || count > limits.maxEntries + 1)
     return Fail(error, "it has " + std::to_string(count) + " entries, more than the limit of " +
@@ -193,8 +221,9 @@ bool PackArchive::Validate(const PackLimits& limits, std::string* error, const s
                    static_cast<int64_t>(st.size), PackManifest::kFileName,
                    [&](const uint8_t* p, size_t n) { text.append(reinterpret_cast<const char*>(p), n); }, error))
     return false;
-  auto manifest = ParsePackManifest(text, error);
-  if (!manifest) return false;
+  std::string why;
+  auto manifest = ParsePackManifest(text, &why);
+  if (!manifest) return Fail(error, why);
   manifest_ = std::move(*manifest);
 
   std::map<std::string_view, const PackAsset*> listed;
@@ -227,7 +256,7 @@ bool PackArchive::Validate(const PackLimits& limits, std::string* error, const s
 // over a few threads, each with its own libzip handle (handles are not
 // thread-safe), and joined before returning. Small packs stay on the
 // calling thread.
-bool PackArchive::HashAll(std::string* error, const std::map<std::string, std::string>* known) const {
+bool PackArchive::HashAll(PackFailure* error, const std::map<std::string, std::string>* known) const {
   std::vector<const Entry*> jobs;
   int64_t total = 0;
   for (const PackAsset& a : manifest_.assets) {
@@ -240,7 +269,7 @@ bool PackArchive::HashAll(std::string* error, const std::map<std::string, std::s
     total += a.size;
   }
   std::stable_sort(jobs.begin(), jobs.end(), [](const Entry* x, const Entry* y) { return x->asset->size > y->asset->size; });
-  std::vector<std::string> errors(manifest_.assets.size());  // by manifest position, so the report is stable
+  std::vector<PackFailure> errors(manifest_.assets.size());  // by manifest position, so the report is stable
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
   auto Work = [&](zip_t* z) {
@@ -251,7 +280,7 @@ bool PackArchive::HashAll(std::string* error, const std::map<std::string, std::s
       bool ok = ReadChecked(z, e.index, e.stored, e.asset->size, e.asset->path,
                             [&](const uint8_t* p, size_t n) { hash.Update(p, n); }, &errors[slot]);
       if (ok && hash.FinishHex() != e.asset->sha256) {
-        errors[slot] = "entry " + Quote(e.asset->path) + " does not match its sha256";
+        Fail(&errors[slot], "entry " + Quote(e.asset->path) + " does not match its sha256");
         ok = false;
       }
       if (!ok) failed = true;
@@ -261,7 +290,7 @@ bool PackArchive::HashAll(std::string* error, const std::map<std::string, std::s
   unsigned workers = total < kParallelFrom ? 1 : std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), 8u,
                                                                       static_cast<unsigned>(jobs.size())});
   std::vector<std::thread> threads;
-  std::vector<std::string> openErrors(workers);
+  std::vector<PackFailure> openErrors(workers);
   for (unsigned w = 1; w < workers; ++w)
     threads.emplace_back([&, w] {
       zip_t* z = OpenHandle(&openErrors[w]);
@@ -274,14 +303,15 @@ bool PackArchive::HashAll(std::string* error, const std::map<std::string, std::s
     });
   Work(zip_);
   for (std::thread& t : threads) t.join();
-  for (const std::string& e : errors)
-    if (!e.empty()) return Fail(error, e);
-  for (const std::string& e : openErrors)
-    if (!e.empty()) return Fail(error, e);
+  // A proven damage outweighs a worker that could not open its own handle.
+  for (const PackFailure& e : errors)
+    if (e.kind != PackError::None) return Fail(error, e.text, e.kind);
+  for (const PackFailure& e : openErrors)
+    if (e.kind != PackError::None) return Fail(error, e.text, e.kind);
   return true;
 }
 
-std::optional<Files::Bytes> PackArchive::ReadEntry(const Entry& entry, std::string* error) const {
+std::optional<Files::Bytes> PackArchive::ReadEntry(const Entry& entry, PackFailure* error) const {
   Files::Bytes out;
   out.reserve(static_cast<size_t>(entry.asset->size));
   Sha256 hash;
@@ -299,9 +329,9 @@ std::optional<Files::Bytes> PackArchive::ReadEntry(const Entry& entry, std::stri
 std::optional<Files::Bytes> PackArchive::Read(std::string_view path) const {
   auto it = entries_.find(path);
   if (it == entries_.end()) return fallback_ ? fallback_->Read(path) : std::nullopt;
-  std::string error;
+  PackFailure error;
   auto bytes = ReadEntry(it->second, &error);
-  if (!bytes) Log::Error(Describe() + ": " + error);
+  if (!bytes) Log::Error(Describe() + ": " + error.text);
   return bytes;
 }
 

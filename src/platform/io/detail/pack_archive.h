@@ -22,6 +22,13 @@ namespace kudak::detail {
 // become '?', and at most 200 bytes are kept.
 std::string Quote(std::string_view s);
 
+// Why an archive was refused: the log line's text and what kind of
+// failure it is (pack.h).
+struct PackFailure {
+  PackError kind = PackError::None;
+  std::string text;
+};
+
 // What tells a file apart from a later one at the same path.
 struct FileIdentity {
   uint64_t device = 0, inode = 0;
@@ -34,10 +41,10 @@ class PackArchive : public AssetSource, public SceneSource, public std::enable_s
   // Opens and checks a whole archive; nullptr with `error` set.
   // `known`: SHA-256 of entries already hashed while the file arrived
   // (pack_stream.h); those are not hashed again here.
-  static std::shared_ptr<PackArchive> OpenFile(const std::string& path, const PackLimits& limits, std::string* error,
+  static std::shared_ptr<PackArchive> OpenFile(const std::string& path, const PackLimits& limits, PackFailure* error,
                                                const std::map<std::string, std::string>* known = nullptr);
   static std::shared_ptr<PackArchive> OpenBytes(Files::Bytes bytes, std::string origin, const PackLimits& limits,
-                                                std::string* error);
+                                                PackFailure* error);
   ~PackArchive() override;
   PackArchive(const PackArchive&) = delete;
   PackArchive& operator=(const PackArchive&) = delete;
@@ -69,11 +76,11 @@ class PackArchive : public AssetSource, public SceneSource, public std::enable_s
   PackArchive() = default;
   // Another libzip handle on the same archive, for a hashing thread; for a
   // file, refused when the file is no longer the one first opened.
-  struct zip* OpenHandle(std::string* error) const;
-  bool Validate(const PackLimits& limits, std::string* error, const std::map<std::string, std::string>* known = nullptr);
-  bool HashAll(std::string* error, const std::map<std::string, std::string>* known) const;
+  struct zip* OpenHandle(PackFailure* error) const;
+  bool Validate(const PackLimits& limits, PackFailure* error, const std::map<std::string, std::string>* known = nullptr);
+  bool HashAll(PackFailure* error, const std::map<std::string, std::string>* known) const;
   // The entry's bytes, checked against the manifest; nullopt with `error`.
-  std::optional<Files::Bytes> ReadEntry(const Entry& entry, std::string* error) const;
+  std::optional<Files::Bytes> ReadEntry(const Entry& entry, PackFailure* error) const;
 
   struct zip* zip_ = nullptr;
   Files::Bytes bytes_;  // the archive itself, for packs opened from memory
