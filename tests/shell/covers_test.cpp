@@ -21,12 +21,18 @@ const char* kStartup = R"({"objects": [
     {"name": "Play", "position": [0, -300], "components": [{"type": "RectTransform", "size": [300, 300]},
                                                          {"type": "Image"}, {"type": "Button"}]}]}]})";
 
+// A game scene whose controller lacks a reference it cannot do without.
+const char* kBroken = R"({"objects": [
+  {"name": "Game", "components": [{"type": "IntroScene", "mascot": "/Game/Mascot"}],
+   "children": [{"name": "Mascot", "components": [{"type": "SkeletalAnimation"}]}]}]})";
+
 class Covers : public test::GameTest {
  protected:
   void SetUp() override {
     AddScene("Intro", kStartup);
     AddScene("Main_Menu", R"({"objects": [{"name": "Menu"}]})");
     AddScene("Game", R"({"objects": [{"name": "GameRoot"}]})");
+    AddScene("Broken", kBroken);
     Boot("Intro");
   }
   bool Up() { return world().FindPath("/LoadingScreen/Overlay")->activeSelf(); }
@@ -71,12 +77,52 @@ TEST_F(Covers, OverlappingCoversRunTheirOwnActionsAndTheFirstEndUncovers) {
   EXPECT_NEAR(goneAt, 3.0, 0.02);
 }
 
-TEST_F(Covers, AMissingSceneStillUncoversAndKeepsTheOldScene) {
+TEST_F(Covers, AMissingSceneStillUncoversAndLeadsToTheMenu) {
   LoadingScreen::instance->ShowLoadingScreen([this] { world().Scenes().LoadScene("NoSuchScene"); }, 0);
   world().Advance(3.1);
   EXPECT_FALSE(Up());
-  EXPECT_EQ(world().Scenes().activeSceneName(), "Intro");
-  EXPECT_TRUE(log.Contains("NoSuchScene"));
+  EXPECT_EQ(world().Scenes().activeSceneName(), "Main_Menu");
+  EXPECT_TRUE(log.Contains("Scene 'NoSuchScene' couldn't be loaded: no scene of that name or path"));
+}
+
+TEST_F(Covers, ABrokenGameChosenInTheMenuKeepsTheMenuAsItWas) {
+  world().Scenes().LoadScene("Main_Menu");
+  world().Step();
+  Ref<Object> menu = world().FindPath("/Menu");
+  LoadingScreen::LoadSceneCovered("Broken", 0);
+  world().Advance(3.1);
+  EXPECT_EQ(world().Scenes().activeSceneName(), "Main_Menu");
+  EXPECT_TRUE(menu);  // not reloaded
+  EXPECT_FALSE(world().FindPath("/Game"));
+  EXPECT_FALSE(Up());
+  EXPECT_TRUE(log.Contains("Broken.scene: object /Game, field IntroScene.playButton: a required reference is not set"));
+  EXPECT_TRUE(log.Contains("'Broken' did not open; staying in Main_Menu"));
+}
+
+TEST_F(Covers, ABrokenSceneOpenedFromAnotherGameReturnsToTheMenu) {
+  world().Scenes().LoadScene("Game");
+  world().Step();
+  LoadingScreen::LoadSceneCovered("Broken", 0);
+  world().Advance(1.1);
+  EXPECT_EQ(world().Scenes().activeSceneName(), "Main_Menu");
+  EXPECT_TRUE(world().FindPath("/Menu"));
+  EXPECT_FALSE(world().FindPath("/GameRoot"));
+  EXPECT_TRUE(log.Contains("'Broken' did not open; back to Main_Menu"));
+  world().Advance(2);
+  EXPECT_FALSE(Up());
+}
+
+TEST_F(Covers, AMenuThatDoesNotLoadLeavesThePlayButtonLiveForAnotherTry) {
+  AddScene("Main_Menu", kBroken);
+  Run("wait 0.2");  // the play button hides at the first frame
+  Run("until shown @/Canvas/Play 3");
+  Run("tap @/Canvas/Play");
+  Run("wait 0.5");
+  Run("expect scene Intro");
+  EXPECT_TRUE(log.Contains("'Main_Menu' did not open; staying in Intro"));
+  AddScene("Main_Menu", R"({"objects": [{"name": "Menu"}]})");
+  Run("tap @/Canvas/Play");
+  Run("until scene Main_Menu 1");
 }
 
 TEST_F(Covers, PlayButtonAppearsHalfASecondAfterTheWelcomeAndOpensTheMenu) {
