@@ -16,6 +16,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/core/world.h"
+#include "support/test_world.h"
 
 namespace kudak {
 namespace {
@@ -75,7 +76,7 @@ PackManifest ManifestOf(const std::string& name, const std::vector<std::pair<std
 
 class PackTest : public ::testing::Test {
  protected:
-  World world;
+  test::TestWorld world;
   Packs& packs = world.System<Packs>();
   TempDir dir;
 };

@@ -8,6 +8,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
 #include "platform/core/world.h"
+#include "support/test_world.h"
 
 namespace kudak {
 namespace {
@@ -72,7 +73,7 @@ class SceneFileTest : public ::testing::Test {
     return ok;
   }
 
-  World world;
+  test::TestWorld world;
 };
 
 TEST_F(SceneFileTest, FillsFieldsBeforeAwakeAndResolvesReferences) {
