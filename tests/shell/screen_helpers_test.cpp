@@ -77,7 +77,8 @@ TEST_P(Letterbox, KeepsSixteenByNineWithEqualBars) {
 INSTANTIATE_TEST_SUITE_P(Screens, Letterbox,
                          ::testing::Values(AspectCase{1024, 768, {0, 0.125f, 1, 0.75f}},   // 4:3
                                            AspectCase{2000, 1000, {0, 0, 1, 1}},           // 2:1: no bars
-                                           AspectCase{1920, 1080, {0, 0, 1, 1}}));
+                                           AspectCase{1920, 1080, {0, 0, 1, 1}}),
+                         [](const auto& p) { return std::to_string(p.param.width) + "x" + std::to_string(p.param.height); });
 
 class BackGuard : public GameTest {
  protected:

@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/io/settings.h"
 #include "platform/core/world.h"
+#include "support/case_name.h"
 
 namespace kudak {
 namespace {
@@ -143,7 +144,8 @@ TEST_P(DownloadFailure, LeavesNoFile) {
   EXPECT_FALSE(Files::Exists(kept + ".part"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DownloadFailure, ::testing::Values("/fault/cut", "/fault/500", "/fault/stall"));
+INSTANTIATE_TEST_SUITE_P(Cases, DownloadFailure, ::testing::Values("/fault/cut", "/fault/500", "/fault/stall"),
+                         [](const auto& p) { return test::CaseName(p.param); });
 
 TEST_F(HttpTest, ReleasingARunningDownloadLeavesNoFile) {
   TempDir data;

@@ -126,7 +126,8 @@ TEST_P(PackOpen, ListsScenesFindsThemByNameAndPathServesAssetsAndUnloads) {
   EXPECT_NE(again, pack);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromFileAndFromBytes, PackOpen, ::testing::Values(true, false));
+INSTANTIATE_TEST_SUITE_P(FromFileAndFromBytes, PackOpen, ::testing::Values(true, false),
+                         [](const auto& p) { return std::string(p.param ? "FromFile" : "FromBytes"); });
 
 TEST_F(PackTest, OpeningAPackOfALoadedNameIsAnErrorAndTheFirstStays) {
   PackHandle first = packs.OpenBytes(BuildPack("colors", ColorsFiles()));
