@@ -195,6 +195,58 @@ TEST_F(Services, FadeWithDelayOneSwapsPanelsWhileCovered) {
   EXPECT_TRUE(b.activeSelf());
 }
 
+// The start-up scene's services and its first music request, in any order:
+// the saved switches hold before anything plays.
+struct ServiceOrder {
+  const char* name;
+  std::vector<const char*> parts;  // in scene order
+};
+
+const char* kSettingsPart = R"({"name": "GameController", "components": [{"type": "GameController"}]})";
+const char* kAudioPart = R"({"name": "AudioController", "components": [{"type": "AudioController",
+    "bgMusics": ["music/a.wav"], "sfxMusics": ["sounds/click.wav"],
+    "bgAudioSource": "/AudioController/Music", "sfxSource_1": "/AudioController/Sfx1"}],
+  "children": [{"name": "Music", "components": [{"type": "AudioSource"}]},
+               {"name": "Sfx1", "components": [{"type": "AudioSource"}]}]})";
+const char* kIntroPart = R"({"name": "Intro", "components": [{"type": "IntroScene", "mascot": "/Intro/Mascot",
+                                                             "playButton": "/Intro/Play"}],
+  "children": [{"name": "Mascot", "components": [{"type": "SkeletalAnimation"}]},
+               {"name": "Play", "components": [{"type": "Button"}]}]})";
+
+class ServiceOrderTable : public test::GameTest, public ::testing::WithParamInterface<ServiceOrder> {};
+
+TEST_P(ServiceOrderTable, StoredSwitchesHoldWhicheverServiceStartsFirst) {
+  ASSERT_TRUE(test::WriteWav(assetDir() + "/music/a.wav", 20));
+  ASSERT_TRUE(test::WriteWav(assetDir() + "/sounds/click.wav", 0.2));
+  SavedData stored;
+  stored.isBGMusicOn = false;
+  stored.isMusicSFXOn = false;
+  ASSERT_TRUE(Files::WriteAtomic(dataDir() + "/SavedData.dat", EncodeSavedData(stored)));
+  std::string scene = R"({"objects": [)";
+  for (size_t i = 0; i < GetParam().parts.size(); ++i) scene += (i ? ", " : "") + std::string(GetParam().parts[i]);
+  AddScene("Start", scene + "]}");
+  Boot("Start");
+  world().Advance(0.5);
+  AudioController& audio = *AudioController::instance;
+  EXPECT_FALSE(audio.isBgOn);
+  EXPECT_FALSE(audio.isSFXOn);
+  EXPECT_EQ(audio.currentIndex, 0);  // the intro's request is recorded...
+  EXPECT_EQ(world().System<Audio>().CountStarts("a"), 0);  // ...and nothing plays
+  audio.PlaySound(SoundType::Click);
+  EXPECT_EQ(world().System<Audio>().CountStarts("click"), 0);
+  EXPECT_FALSE(log.Contains("without saved settings"));
+  GameController::Instance->SetBGMusic(true);
+  EXPECT_EQ(world().System<Audio>().CountStarts("a"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ServiceOrderTable,
+    ::testing::Values(ServiceOrder{"SettingsAudioIntro", {kSettingsPart, kAudioPart, kIntroPart}},
+                      ServiceOrder{"AudioSettingsIntro", {kAudioPart, kSettingsPart, kIntroPart}},
+                      ServiceOrder{"IntroAudioSettings", {kIntroPart, kAudioPart, kSettingsPart}},
+                      ServiceOrder{"IntroSettingsAudio", {kIntroPart, kSettingsPart, kAudioPart}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 class Coins : public test::GameTest {
  protected:
   void Boot(int stored, bool dakheli, int howMuch) {
