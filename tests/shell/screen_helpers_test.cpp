@@ -114,6 +114,22 @@ TEST_F(BackGuard, HintGoesAfterThreeSecondsAndTheNextPressOpensANewWindow) {
   EXPECT_TRUE(Quit());
 }
 
+// The runner's canvas points land where the canvas draws, letterbox and all.
+TEST_F(GameTest, ScenarioCanvasPointsFollowTheLetterboxOnA43Screen) {
+  AddScene("S", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "B", "position": [300, -200], "components": [{"type": "RectTransform", "size": [100, 100]},
+      {"type": "Image"}, {"type": "exitapp"},
+      {"type": "Button", "onClick": [{"target": "/Canvas/B", "type": "exitapp", "method": "exit"}]}]}]}]})");
+  Boot("S");
+  world().System<Screen>().SetSize(1024, 768);
+  Run("tap 1200 340");  // 10 canvas units left of the button
+  Run("wait 0.1");
+  EXPECT_FALSE(world().System<Application>().quitRequested());
+  Run("tap 1300 300");  // inside, near its bottom-right corner
+  Run("wait 0.1");
+  EXPECT_TRUE(world().System<Application>().quitRequested());
+}
+
 TEST_F(GameTest, BackAndroidOpensItsScene) {
   AddScene("S", R"({"objects": [{"name": "B", "components": [{"type": "BackAndroid", "MySceneName": "T"}]}]})");
   AddScene("T", R"({"objects": [{"name": "InT"}]})");

@@ -2,6 +2,10 @@
 // through the camera's position, its orthographic size (half the visible
 // height in world units) and its viewport (a rectangle in 0..1 screen
 // fractions that letterboxing may narrow).
+//
+// WorldToScreenMatrix(world) is the one world-to-screen mapping of a scene:
+// drawing, tap tests on world objects and the games' touch positions all
+// go through it, so with or without a camera they agree.
 #pragma once
 
 #include "platform/core/component.h"
@@ -35,5 +39,10 @@ class Camera : public Component {
   // the first active camera; nullptr when there is none.
   static Camera* Main(World& world);
 };
+
+// World units to screen pixels through the main camera; with none, as a
+// camera with the default settings at the origin would map them.
+Affine2 WorldToScreenMatrix(World& world);
+Vec2 ScreenToWorldPoint(World& world, Vec2 screen);
 
 }  // namespace kudak
