@@ -113,9 +113,9 @@ void WriteAnimalsScene(const std::string& recipePath, const std::string& assetDi
   Json camera = Obj("Main Camera");
   camera["tag"] = "MainCamera";
   camera["position"] = Json::array({0, 0, -10});
-  camera["components"] = Json::array({Json{{"type", "Camera"}, {"orthographicSize", 5.4},
-                                           {"backgroundColor", recipe.value("cameraColor", "#bfe8ff")}},
-                                      Comp("DifferentAspectRatio")});
+  // The board follows the screen as the canvases do (no bars on 4:3).
+  camera["components"] = Json::array({Json{{"type", "Camera"}, {"orthographicSize", 5.4}, {"matchCanvas", true},
+                                           {"backgroundColor", recipe.value("cameraColor", "#bfe8ff")}}});
   objects.push_back(camera);
   Json relay = Obj("TouchRelay");
   relay["components"] = Json::array({Comp("MyTouchManager")});

@@ -10,12 +10,18 @@ Rect PixelRectOf(Rect viewport, Vec2 screen) {
   return {viewport.x * screen.x, viewport.y * screen.y, viewport.width * screen.x, viewport.height * screen.y};
 }
 
-float PixelsPerUnitOf(Rect pixels, float orthographicSize) {
-  return orthographicSize > 0 ? pixels.height / (2 * orthographicSize) : 1;
+float PixelsPerUnitOf(Rect pixels, float orthographicSize, bool matchCanvas) {
+  if (orthographicSize <= 0) return 1;
+  float halfHeight = orthographicSize;
+  if (matchCanvas && pixels.width > 0 && pixels.height > 0) {
+    float narrower = (kReferenceResolution.x / kReferenceResolution.y) / (pixels.width / pixels.height);
+    if (narrower > 1) halfHeight *= narrower;
+  }
+  return pixels.height / (2 * halfHeight);
 }
 
-Affine2 OrthographicToScreen(Rect pixels, float orthographicSize, Vec2 position) {
-  float ppu = PixelsPerUnitOf(pixels, orthographicSize);
+Affine2 OrthographicToScreen(Rect pixels, float orthographicSize, bool matchCanvas, Vec2 position) {
+  float ppu = PixelsPerUnitOf(pixels, orthographicSize, matchCanvas);
   return {ppu, 0, 0, ppu, pixels.x + pixels.width / 2 - position.x * ppu,
           pixels.y + pixels.height / 2 - position.y * ppu};
 }
@@ -24,17 +30,17 @@ Affine2 OrthographicToScreen(Rect pixels, float orthographicSize, Vec2 position)
 
 Rect Camera::PixelRect() const { return PixelRectOf(viewport, world().System<Screen>().size()); }
 
-float Camera::PixelsPerUnit() const { return PixelsPerUnitOf(PixelRect(), orthographicSize); }
+float Camera::PixelsPerUnit() const { return PixelsPerUnitOf(PixelRect(), orthographicSize, matchCanvas); }
 
 Affine2 Camera::WorldToScreenMatrix() const {
-  return OrthographicToScreen(PixelRect(), orthographicSize, object().position().xy());
+  return OrthographicToScreen(PixelRect(), orthographicSize, matchCanvas, object().position().xy());
 }
 
 Affine2 WorldToScreenMatrix(World& world) {
   if (Camera* cam = Camera::Main(world)) return cam->WorldToScreenMatrix();
   const Camera defaults;
   return OrthographicToScreen(PixelRectOf(defaults.viewport, world.System<Screen>().size()),
-                              defaults.orthographicSize, {0, 0});
+                              defaults.orthographicSize, defaults.matchCanvas, {0, 0});
 }
 
 Vec2 ScreenToWorldPoint(World& world, Vec2 screen) { return WorldToScreenMatrix(world).Inverse().Apply(screen); }

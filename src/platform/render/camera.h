@@ -1,7 +1,11 @@
 // The orthographic camera of a scene. World units map to screen pixels
 // through the camera's position, its orthographic size (half the visible
 // height in world units) and its viewport (a rectangle in 0..1 screen
-// fractions that letterboxing may narrow).
+// fractions that letterboxing may narrow). With matchCanvas the world
+// follows the screen as canvases do: on a screen narrower than the
+// reference the visible height grows so the reference width stays in view
+// (a 4:3 screen shows more above and below instead of bars), on a wider one
+// the height is kept.
 //
 // WorldToScreenMatrix(world) is the one world-to-screen mapping of a scene:
 // drawing, tap tests on world objects and the games' touch positions all
@@ -20,12 +24,14 @@ class Camera : public Component {
   Color backgroundColor{0.53f, 0.81f, 0.92f, 1};
   Rect viewport{0, 0, 1, 1};  // "rect" in fractions of the screen
   int depth = 0;
+  bool matchCanvas = false;
 
   void Fields(FieldVisitor& v) override {
     v("orthographicSize", orthographicSize);
     v("backgroundColor", backgroundColor);
     v("rect", viewport);
     v("depth", depth);
+    v("matchCanvas", matchCanvas);
   }
 
   // The viewport in screen pixels.

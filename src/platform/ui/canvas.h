@@ -9,10 +9,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/screen.h"
 
 namespace kudak {
-
-inline constexpr Vec2 kReferenceResolution{1920, 1080};
 
 // The letterbox: canvas units of a `reference`-sized canvas (origin at its
 // centre, Y up) to pixels of a `screen`-sized screen, scaled by the smaller

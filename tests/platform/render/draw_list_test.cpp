@@ -135,6 +135,7 @@ struct MappingCase {
   bool camera;
   Rect viewport;
   Vec2 expected;  // the screen pixel of world (2, 1)
+  bool matchCanvas = false;
 };
 
 class ScreenMapping : public ::testing::TestWithParam<MappingCase> {};
@@ -143,7 +144,11 @@ TEST_P(ScreenMapping, DrawingTapTestsAndTouchesAgree) {
   const MappingCase& c = GetParam();
   World world;
   world.System<Screen>().SetSize(c.width, c.height);
-  if (c.camera) world.CreateObject("Cam").AddComponent<Camera>().viewport = c.viewport;
+  if (c.camera) {
+    auto& cam = world.CreateObject("Cam").AddComponent<Camera>();
+    cam.viewport = c.viewport;
+    cam.matchCanvas = c.matchCanvas;
+  }
   Object& o = world.CreateObject("Square");
   o.SetLocalPosition({2, 1, 0});
   o.AddComponent<ShapeRenderer>().size = {1, 1};
@@ -174,7 +179,11 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"Letterboxed4x3", 1024, 768, true, {0, 0.125f, 1, 0.75f},
                     {512 + 2 * 576 / 10.8f, 384 + 576 / 10.8f}},
         MappingCase{"NoCamera16x9", 1920, 1080, false, {}, {960 + 200, 540 + 100}},
-        MappingCase{"NoCamera4x3", 1024, 768, false, {}, {512 + 2 * 768 / 10.8f, 384 + 768 / 10.8f}}),
+        MappingCase{"NoCamera4x3", 1024, 768, false, {}, {512 + 2 * 768 / 10.8f, 384 + 768 / 10.8f}},
+        // The reference width in view, as a canvas scales: 1024 / 19.2 pixels per unit.
+        MappingCase{"MatchCanvas4x3", 1024, 768, true, {0, 0, 1, 1}, {512 + 2 * 1024 / 19.2f, 384 + 1024 / 19.2f}, true},
+        MappingCase{"MatchCanvas2x1", 2000, 1000, true, {0, 0, 1, 1}, {1000 + 2 * 1000 / 10.8f, 500 + 1000 / 10.8f},
+                    true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
