@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
 #include "platform/anim/skeletal_animation.h"
 #include "shell/loading_screen.h"
 #include "support/game_test.h"
@@ -152,6 +156,37 @@ TEST_F(Covers, CharacterPlaysOnceThenIdles) {
   Run("expect anim @/Canvas/Mascot play");
   Run("wait 1.1");
   Run("expect anim @/Canvas/Mascot idle");
+}
+
+// The shipped intro: the quit hint (shown after a first back press) stands
+// clear of the mascot and the play button, inside the reference canvas.
+TEST(IntroScene, TheQuitHintStandsClearOfTheMascotAndThePlayButton) {
+  std::ifstream file(std::string(KUDAK_SOURCE_DIR) + "/assets/scenes/Intro.scene");
+  ASSERT_TRUE(file);
+  nlohmann::json scene = nlohmann::json::parse(file);
+  auto rectOf = [&](const std::string& name) {
+    for (auto& root : scene["objects"])
+      if (root["name"] == "Canvas")
+        for (auto& o : root["children"])
+          if (o["name"] == name)
+            for (auto& c : o["components"])
+              if (c["type"] == "RectTransform") {
+                float w = c["size"][0], h = c["size"][1], x = o["position"][0], y = o["position"][1];
+                return Rect{x - w / 2, y - h / 2, w, h};
+              }
+    ADD_FAILURE() << "no " << name;
+    return Rect{};
+  };
+  auto overlap = [](Rect a, Rect b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  Rect hint = rectOf("QuitHint");
+  EXPECT_FALSE(overlap(hint, rectOf("Mascot")));
+  EXPECT_FALSE(overlap(hint, rectOf("PlayButton")));
+  EXPECT_GE(hint.x, -960);
+  EXPECT_LE(hint.x + hint.width, 960);
+  EXPECT_GE(hint.y, -540);
+  EXPECT_LE(hint.y + hint.height, 540);
 }
 
 }  // namespace
