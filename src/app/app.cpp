@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/builtin_components.h"
 #include "platform/core/application.h"
 #include "platform/io/files.h"
 #include "platform/core/log.h"
@@ -94,6 +95,7 @@ bool App::Boot() {
   cfg.headless = options_.headless;
   cfg.seed = options_.seedSet ? options_.seed : static_cast<uint64_t>(::getpid()) * 2654435761u;
   world_ = std::make_unique<World>(cfg);
+  RegisterBuiltinComponents(world_->Registry());
   RegisterGameComponents(*world_);
   if (onWorldCreated) onWorldCreated(*world_);
   if (!world_->Scenes().LoadSceneNow(options_.firstScene)) {

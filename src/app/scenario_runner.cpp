@@ -162,10 +162,9 @@ bool ScenarioRunner::PointOf(std::string_view args, Vec2& screen, std::string& e
       error = "a canvas point is two numbers";
       return false;
     }
-    // Canvas reference coordinates (1920 x 1080, origin bottom-left) to pixels.
-    Vec2 s = app_.world().System<Screen>().size();
-    float k = std::min(s.x / 1920.0f, s.y / 1080.0f);
-    screen = {s.x / 2 + (static_cast<float>(x) - 960) * k, s.y / 2 + (static_cast<float>(y) - 540) * k};
+    // Canvas reference coordinates (origin bottom-left) to pixels.
+    Vec2 canvas = Vec2{static_cast<float>(x), static_cast<float>(y)} - kReferenceResolution * 0.5f;
+    screen = LetterboxToScreen(app_.world().System<Screen>().size()).Apply(canvas);
     if (rest) *rest = tail;
     return true;
   }

@@ -1,5 +1,6 @@
 #include "rewards/coin_controller.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -8,38 +9,46 @@
 
 namespace kudak {
 
+int coinController::ClampCoins(int64_t coins) {
+  return static_cast<int>(std::clamp<int64_t>(coins, 0, kMaxCoins));
+}
+
+int coinController::StoredCoins(World& world) { return ClampCoins(world.System<Prefs>().GetInt(kCoinsKey)); }
+
+void coinController::StoreCoins(World& world, int64_t coins) {
+  world.System<Prefs>().SetInt(kCoinsKey, ClampCoins(coins));
+}
+
 void coinController::Awake() {
   if (!Instance) Instance = this;
 }
 
 void coinController::Start() {
-  auto& prefs = world().System<Prefs>();
   if (dakheli) {
-    prefs.SetInt(kCoinsKey, prefs.GetInt(kCoinsKey) + howMuch);
+    StoreCoins(world(), int64_t{StoredCoins(world())} + howMuch);
     changecoin();
   } else {
-    Show(prefs.GetInt(kCoinsKey));
+    Show(StoredCoins(world()));
     openCoinBox();
   }
 }
 
 void coinController::getCoin(int c) {
   howMuch = c;
-  auto& prefs = world().System<Prefs>();
-  prefs.SetInt(kCoinsKey, prefs.GetInt(kCoinsKey) + c);
+  StoreCoins(world(), int64_t{StoredCoins(world())} + c);
   changecoin();
   gettedCoinFromGame = true;
 }
 
 void coinController::changecoin() {
-  score = world().System<Prefs>().GetInt(kCoinsKey);
+  score = StoredCoins(world());
   scoreTimer = 0.2f;
   displayScore = Shown();
   if (score > 0) StartCountUp();
 }
 
 void coinController::openCoinBox() {
-  score = world().System<Prefs>().GetInt(kCoinsKey);
+  score = StoredCoins(world());
   displayScore = 0;
   scoreTimer = score < 100 ? 0.002f : (score < 500 ? 0.0001f : 0.00005f);
   if (score >= 1) StartCountUp();
@@ -63,8 +72,8 @@ int coinController::Shown() const {
   const Text* t = mycoin.Get();
   if (!t) return displayScore;
   char* end = nullptr;
-  long v = std::strtol(t->text.c_str(), &end, 10);
-  return t->text.empty() || *end != '\0' ? 0 : static_cast<int>(v);
+  long long v = std::strtoll(t->text.c_str(), &end, 10);
+  return t->text.empty() || *end != '\0' ? 0 : ClampCoins(v);
 }
 
 void coinController::Show(int value) {

@@ -32,17 +32,23 @@ void AudioController::Awake() { isDuplicate_ = !ClaimServiceInstance(instance, *
 
 void AudioController::Start() {
   if (isDuplicate_) return;
-  if (GameController* gc = GameController::Instance.Get()) {
-    isBgOn = gc->GetBGMusic();
-    isSFXOn = gc->GetSFXMusic();
-  } else {
-    Log::Warning("audio service started without saved settings; music and effects are on");
-  }
+  ReadSettings();
+  if (!settingsRead_) Log::Warning("audio service started without saved settings; music and effects are on");
   if (AudioSource* bg = bgAudioSource.Get()) bg->SetVolume(bgVolumeSound);
   if (AudioSource* s = sfxSource_1.Get()) s->SetVolume(sfxVolumeSound);
 }
 
+void AudioController::ReadSettings() {
+  if (settingsRead_ || isDuplicate_) return;
+  GameController* gc = GameController::Instance.Get();
+  if (!gc) return;
+  settingsRead_ = true;
+  isBgOn = gc->GetBGMusic();
+  isSFXOn = gc->GetSFXMusic();
+}
+
 void AudioController::PlayBGMusic(int index) {
+  ReadSettings();
   if (index == currentIndex) {
     if (!isBgOn || bgIsPlaying) return;  // the playing track is not restarted
   } else {
@@ -64,6 +70,7 @@ void AudioController::StopBGAudio() {
 }
 
 void AudioController::UpdateBGAudio(bool bgOn) {
+  ReadSettings();  // a later first read must not undo this switch
   isBgOn = bgOn;
   if (bgOn) {
     // After a stop this restarts the last asked-for track from its beginning.
@@ -79,12 +86,19 @@ void AudioController::PlaySound(SoundType type) {
   PlaySound(sfxMusics[static_cast<size_t>(i)], 0);
 }
 
+void AudioController::UpdateSfxAudio(bool sfxOn) {
+  ReadSettings();
+  isSFXOn = sfxOn;
+}
+
 void AudioController::PlaySound(const AudioClip& clip, int sourceTrack) {
+  ReadSettings();
   if (!isSFXOn || (sourceTrack != 0 && sourceTrack != 1)) return;
   PlayOn((sourceTrack == 0 ? sfxSource_1 : sfxSource_2).Get(), clip);
 }
 
 void AudioController::PlayLoopSound(const AudioClip& clip) {
+  ReadSettings();
   if (isSFXOn) PlayOn(loopSoundAudioSource.Get(), clip);
 }
 

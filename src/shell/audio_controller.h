@@ -4,6 +4,11 @@
 // the saved settings; fire-and-forget sounds ignore the effects switch, so
 // narration is always heard. Missing clips, bad effect values and bad
 // channel numbers are ignored silently.
+//
+// The switches are read from the settings controller when the service
+// starts, or at the first call that needs them if one comes earlier, so
+// the order of the services (and of a scene's first music request) in the
+// start-up scene does not matter.
 #pragma once
 
 #include <vector>
@@ -43,7 +48,7 @@ class AudioController : public Component {
   void PlayBGMusic(int index);
   void StopBGAudio();
   void UpdateBGAudio(bool bgOn);
-  void UpdateSfxAudio(bool sfxOn) { isSFXOn = sfxOn; }
+  void UpdateSfxAudio(bool sfxOn);
   void PlaySound(SoundType type);
   void PlaySound(const AudioClip& clip, int sourceTrack);
   void PlayLoopSound(const AudioClip& clip);
@@ -57,9 +62,11 @@ class AudioController : public Component {
   Ref<AudioSource> PlaySound(const AudioClip& audio, Vec3 position, float volume, bool loop);
 
  private:
+  void ReadSettings();
   void PlayOn(AudioSource* source, const AudioClip& clip);
   AudioSource& PlayOnNewObject(const char* name, const AudioClip& audio, float volume, bool loop);
   bool isDuplicate_ = false;
+  bool settingsRead_ = false;
 };
 
 }  // namespace kudak

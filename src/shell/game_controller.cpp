@@ -11,7 +11,12 @@ namespace kudak {
 void GameController::Awake() { isDuplicate_ = !ClaimServiceInstance(Instance, *this); }
 
 void GameController::Start() {
-  if (!isDuplicate_) LoadSavedData();
+  if (!isDuplicate_) Loaded();
+}
+
+SavedData& GameController::Loaded() {
+  if (!loaded_ && !isDuplicate_) LoadSavedData();
+  return savedData;
 }
 
 std::string GameController::FilePath() const {
@@ -20,6 +25,7 @@ std::string GameController::FilePath() const {
 }
 
 void GameController::LoadSavedData() {
+  loaded_ = true;
   const std::string path = FilePath();
   if (!path.empty() && Files::Exists(path)) {
     auto bytes = Files::Read(path);
@@ -47,19 +53,19 @@ void GameController::SaveData() {
 }
 
 void GameController::SetBGMusic(bool isOn) {
-  savedData.isBGMusicOn = isOn;
+  Loaded().isBGMusicOn = isOn;
   SaveData();
   if (AudioController* a = AudioController::instance.Get()) a->UpdateBGAudio(isOn);
 }
 
 void GameController::SetSFXMusic(bool isOn) {
-  savedData.isMusicSFXOn = isOn;
+  Loaded().isMusicSFXOn = isOn;
   SaveData();
   if (AudioController* a = AudioController::instance.Get()) a->UpdateSfxAudio(isOn);
 }
 
 void GameController::TutorialShowed() {
-  savedData.tutorialShowed = true;
+  Loaded().tutorialShowed = true;
   SaveData();
 }
 

@@ -1,5 +1,6 @@
 // The settings controller of the running app: loads the saved settings
-// once when its scene starts, hands the two sound switches out, and
+// once, when its scene starts or at the first question before that (the
+// audio service may start first), hands the two sound switches out, and
 // rewrites the settings file after every change. It also carries the
 // start-up scene's flag that puts the drag-and-drop games into tutorial
 // mode.
@@ -27,19 +28,21 @@ class GameController : public Component {
   void Awake() override;
   void Start() override;
 
-  bool GetBGMusic() const { return savedData.isBGMusicOn; }
-  bool GetSFXMusic() const { return savedData.isMusicSFXOn; }
+  bool GetBGMusic() { return Loaded().isBGMusicOn; }
+  bool GetSFXMusic() { return Loaded().isMusicSFXOn; }
   void SetBGMusic(bool isOn);
   void SetSFXMusic(bool isOn);
   void TutorialShowed();
-  bool IsTutorialShowed() const { return savedData.tutorialShowed; }
+  bool IsTutorialShowed() { return Loaded().tutorialShowed; }
 
   void LoadSavedData();
   void SaveData();
   std::string FilePath() const;
 
  private:
+  SavedData& Loaded();
   bool isDuplicate_ = false;
+  bool loaded_ = false;
 };
 
 }  // namespace kudak

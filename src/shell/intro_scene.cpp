@@ -9,26 +9,22 @@ namespace kudak {
 void IntroScene::Start() { StartSequence(Intro_Co()); }
 
 Sequence IntroScene::Intro_Co() {
-  if (SkeletalAnimation* m = mascot.Get()) m->object().SetActive(false);
-  if (Button* b = playButton.Get()) b->object().SetActive(false);
+  mascot->object().SetActive(false);
+  playButton->object().SetActive(false);
   if (AudioController* audio = AudioController::instance.Get()) audio->PlayBGMusic(0);
   co_await Wait(0.1);
-  if (SkeletalAnimation* m = mascot.Get()) {
-    m->object().SetActive(true);
-    TrackEntry welcome = m->SetAnimation(0, "play", false);
-    co_await welcome;
-  }
+  mascot->object().SetActive(true);
+  TrackEntry welcome = mascot->SetAnimation(0, "play", false);
+  co_await welcome;
   co_await Wait(0.5);
-  if (Button* b = playButton.Get()) {
-    b->onClick.RemoveAll();
-    b->onClick.Add([this] {
-      // A second tap while the menu loads would start a second load.
-      if (loading_) return;
-      loading_ = true;
-      StartSequence(MenuLoad_Co());
-    });
-    b->object().SetActive(true);
-  }
+  playButton->onClick.RemoveAll();
+  playButton->onClick.Add([this] {
+    // A second tap while the menu loads would start a second load.
+    if (loading_) return;
+    loading_ = true;
+    StartSequence(MenuLoad_Co());
+  });
+  playButton->object().SetActive(true);
 }
 
 Sequence IntroScene::MenuLoad_Co() {
@@ -36,6 +32,10 @@ Sequence IntroScene::MenuLoad_Co() {
   op.SetAllowSceneActivation(false);
   while (!op.isDone() && op.progress() < 0.9f) co_await NextFrame();
   op.SetAllowSceneActivation(true);
+  co_await op;
+  // Still here: the menu did not load (logged); the button stays live for
+  // another try instead of ignoring every tap from now on.
+  loading_ = false;
 }
 
 }  // namespace kudak

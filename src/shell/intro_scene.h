@@ -16,8 +16,8 @@ class IntroScene : public Component {
   Ref<Button> playButton;
 
   void Fields(FieldVisitor& v) override {
-    v("mascot", mascot);
-    v("playButton", playButton);
+    v.Required("mascot", mascot);
+    v.Required("playButton", playButton);
   }
   void Start() override;
 

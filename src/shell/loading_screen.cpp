@@ -1,15 +1,31 @@
 #include "shell/loading_screen.h"
 
 #include "platform/core/input.h"
+#include "platform/core/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/core/world.h"
 #include "shell/service_instance.h"
 
 namespace kudak {
 
+namespace {
+constexpr const char* kMenu = "Main_Menu";
+}
+
 void LoadingScreen::Awake() {
-  ClaimServiceInstance(instance, *this);
-  if (Object* root = overlayRoot.Get()) root->SetActive(false);
+  if (!ClaimServiceInstance(instance, *this)) return;
+  overlayRoot->SetActive(false);
+  subscriptions_ += world().Scenes().sceneLoadFailed.Add([this](const SceneLoadFailure& f) { OnSceneLoadFailed(f); });
+}
+
+void LoadingScreen::OnSceneLoadFailed(const SceneLoadFailure& failure) {
+  const std::string& active = world().Scenes().activeSceneName();
+  if (active == kMenu || failure.request == kMenu) {
+    Log::Warning("'" + failure.request + "' did not open; staying in " + active);
+    return;
+  }
+  Log::Warning("'" + failure.request + "' did not open; back to " + kMenu);
+  world().Scenes().LoadScene(kMenu);
 }
 
 void LoadingScreen::Update() {
@@ -43,11 +59,11 @@ void LoadingScreen::LoadSceneCovered(const std::string& scene, float delay) {
 }
 
 void LoadingScreen::ShowLoadingScreen() {
-  if (Object* root = overlayRoot.Get(); root && !root->activeSelf()) root->SetActive(true);
+  if (!overlayRoot->activeSelf()) overlayRoot->SetActive(true);
 }
 
 void LoadingScreen::HideLoadingScreen() {
-  if (Object* root = overlayRoot.Get(); root && root->activeSelf()) root->SetActive(false);
+  if (overlayRoot->activeSelf()) overlayRoot->SetActive(false);
 }
 
 }  // namespace kudak

@@ -4,6 +4,12 @@
 // covering the new scene for two more seconds plus the caller's delay. It
 // lives for the whole run, so a cover started in one scene finishes in the
 // next. Key L shows it (development).
+//
+// It also decides where the player goes when a scene does not load (a
+// missing or damaged file, a required reference left unset): the old scene
+// stays if it is the main menu, or the load was the main menu's own;
+// otherwise the main menu is loaded, so a broken game never leaves the
+// child on a screen from which nothing leads on.
 #pragma once
 
 #include <string>
@@ -11,6 +17,7 @@
 #include "platform/core/action.h"
 #include "platform/core/component.h"
 #include "platform/anim/skeletal_animation.h"
+#include "platform/scene/scene_manager.h"
 
 namespace kudak {
 
@@ -24,7 +31,7 @@ class LoadingScreen : public Component {
 
   void Fields(FieldVisitor& v) override {
     v("nimboraAnimation", nimboraAnimation);
-    v("overlayRoot", overlayRoot);
+    v.Required("overlayRoot", overlayRoot);
   }
   void Awake() override;
   void Update() override;
@@ -38,6 +45,10 @@ class LoadingScreen : public Component {
   // its one-second mark. Without a live overlay (a scene opened on its own)
   // the scene loads at once.
   static void LoadSceneCovered(const std::string& scene, float delay);
+
+ private:
+  void OnSceneLoadFailed(const SceneLoadFailure& failure);
+  Subscriptions subscriptions_;  // a copy made from this one starts with none
 };
 
 }  // namespace kudak

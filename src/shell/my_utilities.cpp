@@ -15,12 +15,10 @@ SeededRandom& MyUtilities::AppRandom() {
 
 Vec2 MyUtilities::GetWorldPosition(Vec2 screenPosition) {
   World* w = World::Current();
-  Camera* cam = w ? Camera::Main(*w) : nullptr;
-  if (!cam) {
-    Log::Warning("GetWorldPosition: no camera in the scene");
-    return screenPosition;
-  }
-  return cam->ScreenToWorldPoint(screenPosition);
+  if (!w) return screenPosition;
+  // Without a camera, the mapping the scene is drawn and tap-tested with.
+  if (!Camera::Main(*w)) Log::WarningOnce("GetWorldPosition: no camera in the scene");
+  return ScreenToWorldPoint(*w, screenPosition);
 }
 
 }  // namespace kudak

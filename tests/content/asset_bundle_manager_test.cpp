@@ -8,6 +8,7 @@
 #include "content/pack_manager_fixture.h"
 #include "platform/io/settings.h"
 #include "support/few_descriptors.h"
+#include "support/case_name.h"
 
 namespace kudak {
 namespace {
@@ -124,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PackManagerMatch,
                                            SceneMatch{"4_colors.scene", true},
                                            SceneMatch{"scenes/Colors.scene", false},
                                            SceneMatch{"scenes/4_Colors_2.scene", false},
-                                           SceneMatch{"scenes/4_Colors/Board.scene", false}));
+                                           SceneMatch{"scenes/4_Colors/Board.scene", false}),
+                         [](const auto& p) { return test::CaseName(p.param.scenePath); });
 
 TEST_F(PackManager, AStoredPackOpensAtOnceAndSetsItsKeyEvenWhenItWasZero) {
   Store(1);
@@ -386,7 +388,8 @@ INSTANTIATE_TEST_SUITE_P(Versions, PackManagerCleanUp,
                          ::testing::Values(CleanUpCase{"3.8", true}, CleanUpCase{"3.71", true},
                                            CleanUpCase{"10", true}, CleanUpCase{"3.7", false},
                                            CleanUpCase{"3.70", false}, CleanUpCase{"2.9", false},
-                                           CleanUpCase{"3.8b", false}, CleanUpCase{"", false}));
+                                           CleanUpCase{"3.8b", false}, CleanUpCase{"", false}),
+                         [](const auto& p) { return "v" + test::CaseName(p.param.version); });
 
 TEST_F(PackManager, AVersionThatIsNoNumberStopsTheCleanUpWithAnError) {
   Store(0);
@@ -447,7 +450,8 @@ TEST_P(PackManagerDownloadAll, FetchesTheFirstThenFromOneToTheLastAndOpensNothin
 
 INSTANTIATE_TEST_SUITE_P(Starts, PackManagerDownloadAll,
                          ::testing::Values(DownloadAllCase{0, {0, 1, 2, 3}}, DownloadAllCase{1, {1, 1, 2, 3}},
-                                           DownloadAllCase{2, {2, 1, 2, 3}}));
+                                           DownloadAllCase{2, {2, 1, 2, 3}}),
+                         [](const auto& p) { return "From" + std::to_string(p.param.start); });
 
 TEST_F(PackManager, DownloadAllWithListsOfDifferentLengthsLogsAndReadsNothingOutside) {
   // The last pack's folder and file name are missing from the table.
@@ -496,7 +500,8 @@ TEST_P(PackManagerSize, TheSizeLineShowsWholeMegabytesTruncated) {
 INSTANTIATE_TEST_SUITE_P(Sizes, PackManagerSize,
                          ::testing::Values(SizeCase{1048575, "file size : 0  Mb ", 0},
                                            SizeCase{1048576, "file size : 1  Mb ", 1},
-                                           SizeCase{3 * 1048576 + 5, "file size : 3  Mb ", 3}));
+                                           SizeCase{3 * 1048576 + 5, "file size : 3  Mb ", 3}),
+                         [](const auto& p) { return std::to_string(p.param.bytes) + "Bytes"; });
 
 TEST(PackManagerText, SizeLineTruncatesToThirtyTwoBitsFirst) {
   EXPECT_EQ(AssetBundleManager::SizeText((int64_t{1} << 32) + 2 * 1048576), "file size : 2  Mb ");

@@ -10,6 +10,7 @@
 #include "platform/io/http.h"
 #include "platform/ui/text.h"
 #include "support/game_test.h"
+#include "support/case_name.h"
 
 namespace kudak {
 namespace {
@@ -105,7 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // not numbers: the panel stays as the scene set it
                       VersionCase{"new", true, true}, VersionCase{"new", false, false},
                       VersionCase{"3.8.1", false, false}, VersionCase{"", true, true},
-                      VersionCase{"3,9", false, false}));
+                      VersionCase{"3,9", false, false}),
+    [](const auto& p) {
+      std::string served = p.param.served;  // "3,9" apart from "3.9"
+      if (auto comma = served.find(','); comma != std::string::npos) served.replace(comma, 1, " comma ");
+      return "v" + test::CaseName(served) + (p.param.panelAtStart ? "_PanelShownAtStart" : "_PanelHiddenAtStart");
+    });
 
 TEST_F(WebComponents, AVersionThatIsNoNumberIsLogged) {
   Serve(ServerConfig("soon"));
@@ -160,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OneFails{"/service/forceUpdate.php", "serverError"}, OneFails{"/service/forceUpdate.php", "stall"},
                       OneFails{"/service/forcelink.php", "serverError"}, OneFails{"/service/forcelink.php", "stall"},
                       OneFails{"/service/forcetext.php.php", "serverError"},
-                      OneFails{"/service/forcetext.php.php", "stall"}));
+                      OneFails{"/service/forcetext.php.php", "stall"}),
+    [](const auto& p) { return test::CaseName(std::string(p.param.fault) + " on " + p.param.path); });
 
 TEST_F(WebComponents, WithNoServiceNothingChanges) {
   ASSERT_TRUE(Files::WriteAtomic(dataDir() + "/services.json",

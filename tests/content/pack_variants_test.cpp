@@ -4,6 +4,7 @@
 
 #include "content/pack_manager_fixture.h"
 #include "platform/ui/button.h"
+#include "support/case_name.h"
 
 namespace kudak {
 namespace {
@@ -105,7 +106,8 @@ TEST_P(PlayGameScriptMatch, ADownloadOpensOnlyTheSceneOfTheExactName) {
 INSTANTIATE_TEST_SUITE_P(Cases, PlayGameScriptMatch,
                          ::testing::Values(ExactCase{"scenes/4_Colors.scene", true},
                                            ExactCase{"scenes/4_colors.scene", false},
-                                           ExactCase{"scenes/4_COLORS.scene", false}));
+                                           ExactCase{"scenes/4_COLORS.scene", false}),
+                         [](const auto& p) { return test::CaseName(p.param.scenePath); });
 
 TEST_F(PlayGameScript, TheDeleteButtonDeletesEveryMarkedPackAndReloadsTheScene) {
   for (int i = 0; i < 4; ++i) Store(i);

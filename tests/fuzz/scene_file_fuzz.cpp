@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/builtin_components.h"
 #include "platform/scene/asset_library.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_file.h"
@@ -12,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = (kudak::Log::SetConsoleLevel(kudak::LogLevel::Error), true);
   (void)quiet;
   kudak::World world;
+  kudak::RegisterBuiltinComponents(world.Registry());
   std::string text(reinterpret_cast<const char*>(data), size);
   std::string error;
   auto doc = kudak::ParseScene(text, "fuzz.scene", &error);

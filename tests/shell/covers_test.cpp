@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
 #include "platform/anim/skeletal_animation.h"
 #include "shell/loading_screen.h"
 #include "support/game_test.h"
@@ -20,12 +24,18 @@ std::string Startup() {
                                                          {"type": "Image"}, {"type": "Button"}]}]})");
 }
 
+// A game scene whose controller lacks a reference it cannot do without.
+const char* kBroken = R"({"objects": [
+  {"name": "Game", "components": [{"type": "IntroScene", "mascot": "/Game/Mascot"}],
+   "children": [{"name": "Mascot", "components": [{"type": "SkeletalAnimation"}]}]}]})";
+
 class Covers : public test::GameTest {
  protected:
   void SetUp() override {
     AddScene("Intro", Startup());
     AddScene("Main_Menu", R"({"objects": [{"name": "Menu"}]})");
     AddScene("Game", R"({"objects": [{"name": "GameRoot"}]})");
+    AddScene("Broken", kBroken);
     Boot("Intro");
   }
   bool Up() { return world().FindPath("/LoadingScreen/Overlay")->activeSelf(); }
@@ -70,12 +80,52 @@ TEST_F(Covers, OverlappingCoversRunTheirOwnActionsAndTheFirstEndUncovers) {
   EXPECT_NEAR(goneAt, 3.0, 0.02);
 }
 
-TEST_F(Covers, AMissingSceneStillUncoversAndKeepsTheOldScene) {
+TEST_F(Covers, AMissingSceneStillUncoversAndLeadsToTheMenu) {
   LoadingScreen::instance->ShowLoadingScreen([this] { world().Scenes().LoadScene("NoSuchScene"); }, 0);
   world().Advance(3.1);
   EXPECT_FALSE(Up());
-  EXPECT_EQ(world().Scenes().activeSceneName(), "Intro");
-  EXPECT_TRUE(log.Contains("NoSuchScene"));
+  EXPECT_EQ(world().Scenes().activeSceneName(), "Main_Menu");
+  EXPECT_TRUE(log.Contains("Scene 'NoSuchScene' couldn't be loaded: no scene of that name or path"));
+}
+
+TEST_F(Covers, ABrokenGameChosenInTheMenuKeepsTheMenuAsItWas) {
+  world().Scenes().LoadScene("Main_Menu");
+  world().Step();
+  Ref<Object> menu = world().FindPath("/Menu");
+  LoadingScreen::LoadSceneCovered("Broken", 0);
+  world().Advance(3.1);
+  EXPECT_EQ(world().Scenes().activeSceneName(), "Main_Menu");
+  EXPECT_TRUE(menu);  // not reloaded
+  EXPECT_FALSE(world().FindPath("/Game"));
+  EXPECT_FALSE(Up());
+  EXPECT_TRUE(log.Contains("Broken.scene: object /Game, field IntroScene.playButton: a required reference is not set"));
+  EXPECT_TRUE(log.Contains("'Broken' did not open; staying in Main_Menu"));
+}
+
+TEST_F(Covers, ABrokenSceneOpenedFromAnotherGameReturnsToTheMenu) {
+  world().Scenes().LoadScene("Game");
+  world().Step();
+  LoadingScreen::LoadSceneCovered("Broken", 0);
+  world().Advance(1.1);
+  EXPECT_EQ(world().Scenes().activeSceneName(), "Main_Menu");
+  EXPECT_TRUE(world().FindPath("/Menu"));
+  EXPECT_FALSE(world().FindPath("/GameRoot"));
+  EXPECT_TRUE(log.Contains("'Broken' did not open; back to Main_Menu"));
+  world().Advance(2);
+  EXPECT_FALSE(Up());
+}
+
+TEST_F(Covers, AMenuThatDoesNotLoadLeavesThePlayButtonLiveForAnotherTry) {
+  AddScene("Main_Menu", kBroken);
+  Run("wait 0.2");  // the play button hides at the first frame
+  Run("until shown @/Canvas/Play 3");
+  Run("tap @/Canvas/Play");
+  Run("wait 0.5");
+  Run("expect scene Intro");
+  EXPECT_TRUE(log.Contains("'Main_Menu' did not open; staying in Intro"));
+  AddScene("Main_Menu", R"({"objects": [{"name": "Menu"}]})");
+  Run("tap @/Canvas/Play");
+  Run("until scene Main_Menu 1");
 }
 
 TEST_F(Covers, PlayButtonAppearsHalfASecondAfterTheWelcomeAndOpensTheMenu) {
@@ -105,6 +155,37 @@ TEST_F(Covers, CharacterPlaysOnceThenIdles) {
   Run("expect anim @/Canvas/Mascot play");
   Run("wait 1.1");
   Run("expect anim @/Canvas/Mascot idle");
+}
+
+// The shipped intro: the quit hint (shown after a first back press) stands
+// clear of the mascot and the play button, inside the reference canvas.
+TEST(IntroScene, TheQuitHintStandsClearOfTheMascotAndThePlayButton) {
+  std::ifstream file(std::string(KUDAK_SOURCE_DIR) + "/assets/scenes/Intro.scene");
+  ASSERT_TRUE(file);
+  nlohmann::json scene = nlohmann::json::parse(file);
+  auto rectOf = [&](const std::string& name) {
+    for (auto& root : scene["objects"])
+      if (root["name"] == "Canvas")
+        for (auto& o : root["children"])
+          if (o["name"] == name)
+            for (auto& c : o["components"])
+              if (c["type"] == "RectTransform") {
+                float w = c["size"][0], h = c["size"][1], x = o["position"][0], y = o["position"][1];
+                return Rect{x - w / 2, y - h / 2, w, h};
+              }
+    ADD_FAILURE() << "no " << name;
+    return Rect{};
+  };
+  auto overlap = [](Rect a, Rect b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  Rect hint = rectOf("QuitHint");
+  EXPECT_FALSE(overlap(hint, rectOf("Mascot")));
+  EXPECT_FALSE(overlap(hint, rectOf("PlayButton")));
+  EXPECT_GE(hint.x, -960);
+  EXPECT_LE(hint.x + hint.width, 960);
+  EXPECT_GE(hint.y, -540);
+  EXPECT_LE(hint.y + hint.height, 540);
 }
 
 }  // namespace

@@ -133,7 +133,8 @@ TEST_P(MainMenuFreshInstall, OnlyTheBuiltInGamesAnnounceAndPackButtonsGoToThePac
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, MainMenuFreshInstall, ::testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(Buttons, MainMenuFreshInstall, ::testing::Range(0, 8),
+                         [](const auto& p) { return "button_" + std::to_string(p.param); });
 
 TEST_F(MainMenu, AnAnnouncedGameOpensBehindTheOverlayAfterItsNameAndAPause) {
   Open();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/screen.h"
+#include "platform/render/camera.h"
 #include "shell/my_utilities.h"
+#include "shell/screen_helpers.h"
 
 namespace kudak {
 namespace {
@@ -61,6 +64,36 @@ TEST(GetDifferentMembers, KeepsListOrderForEveryCount) {
 
 TEST(MyUtilities, ConvertToVector2DropsDepth) {
   EXPECT_EQ(MyUtilities::ConvertToVector2({1, 2, 3}), Vec2(1, 2));
+}
+
+// A 4:3 screen with the 16:9 letterbox: the picture is 1024 x 576 pixels
+// from y = 96, 576 / 10.8 pixels per world unit, centred on the camera.
+TEST(MyUtilities, GetWorldPositionFollowsALetterboxedViewport) {
+  World world;
+  world.System<Screen>().SetSize(1024, 768);
+  Object& c = world.CreateObject("Camera");
+  c.tag = "MainCamera";
+  c.SetLocalPosition({1, -2, -10});
+  auto& cam = c.AddComponent<Camera>();
+  c.AddComponent<DifferentAspectRatio>();
+  world.Step();
+  ASSERT_EQ(cam.viewport, (Rect{0, 0.125f, 1, 0.75f}));
+  const float ppu = 576 / 10.8f;
+  struct Case {
+    Vec2 screen, world;
+  } cases[] = {{{512, 384}, {1, -2}},                  // the centre
+               {{512, 672}, {1, -2 + 5.4f}},           // the picture's top edge
+               {{512, 96}, {1, -2 - 5.4f}},            // its bottom edge
+               {{1024, 384}, {1 + 512 / ppu, -2}},     // the right edge
+               {{100, 200}, {1 - 412 / ppu, -2 - 184 / ppu}}};
+  for (const Case& k : cases) {
+    Vec2 w = MyUtilities::GetWorldPosition(k.screen);
+    EXPECT_NEAR(w.x, k.world.x, 1e-3) << k.screen.x << "," << k.screen.y;
+    EXPECT_NEAR(w.y, k.world.y, 1e-3) << k.screen.x << "," << k.screen.y;
+    Vec2 back = cam.WorldToScreenPoint(w);
+    EXPECT_NEAR(back.x, k.screen.x, 1e-2);
+    EXPECT_NEAR(back.y, k.screen.y, 1e-2);
+  }
 }
 
 }  // namespace

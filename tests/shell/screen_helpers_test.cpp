@@ -77,7 +77,8 @@ TEST_P(Letterbox, KeepsSixteenByNineWithEqualBars) {
 INSTANTIATE_TEST_SUITE_P(Screens, Letterbox,
                          ::testing::Values(AspectCase{1024, 768, {0, 0.125f, 1, 0.75f}},   // 4:3
                                            AspectCase{2000, 1000, {0, 0, 1, 1}},           // 2:1: no bars
-                                           AspectCase{1920, 1080, {0, 0, 1, 1}}));
+                                           AspectCase{1920, 1080, {0, 0, 1, 1}}),
+                         [](const auto& p) { return std::to_string(p.param.width) + "x" + std::to_string(p.param.height); });
 
 class BackGuard : public GameTest {
  protected:
@@ -111,6 +112,22 @@ TEST_F(BackGuard, HintGoesAfterThreeSecondsAndTheNextPressOpensANewWindow) {
   Run("wait 0.5");
   Run("key escape");
   EXPECT_TRUE(Quit());
+}
+
+// The runner's canvas points land where the canvas draws, letterbox and all.
+TEST_F(GameTest, ScenarioCanvasPointsFollowTheLetterboxOnA43Screen) {
+  AddScene("S", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "B", "position": [300, -200], "components": [{"type": "RectTransform", "size": [100, 100]},
+      {"type": "Image"}, {"type": "exitapp"},
+      {"type": "Button", "onClick": [{"target": "/Canvas/B", "type": "exitapp", "method": "exit"}]}]}]}]})");
+  Boot("S");
+  world().System<Screen>().SetSize(1024, 768);
+  Run("tap 1200 340");  // 10 canvas units left of the button
+  Run("wait 0.1");
+  EXPECT_FALSE(world().System<Application>().quitRequested());
+  Run("tap 1300 300");  // inside, near its bottom-right corner
+  Run("wait 0.1");
+  EXPECT_TRUE(world().System<Application>().quitRequested());
 }
 
 TEST_F(GameTest, BackAndroidOpensItsScene) {

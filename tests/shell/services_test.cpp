@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/scene/asset_library.h"
 #include "platform/audio/audio.h"
 #include "platform/io/files.h"
@@ -187,6 +189,58 @@ TEST_F(Services, FadeWithDelayOneSwapsPanelsWhileCovered) {
   EXPECT_TRUE(b.activeSelf());
 }
 
+// The start-up scene's services and its first music request, in any order:
+// the saved switches hold before anything plays.
+struct ServiceOrder {
+  const char* name;
+  std::vector<const char*> parts;  // in scene order
+};
+
+const char* kSettingsPart = R"({"name": "GameController", "components": [{"type": "GameController"}]})";
+const char* kAudioPart = R"({"name": "AudioController", "components": [{"type": "AudioController",
+    "bgMusics": ["music/a.wav"], "sfxMusics": ["sounds/click.wav"],
+    "bgAudioSource": "/AudioController/Music", "sfxSource_1": "/AudioController/Sfx1"}],
+  "children": [{"name": "Music", "components": [{"type": "AudioSource"}]},
+               {"name": "Sfx1", "components": [{"type": "AudioSource"}]}]})";
+const char* kIntroPart = R"({"name": "Intro", "components": [{"type": "IntroScene", "mascot": "/Intro/Mascot",
+                                                             "playButton": "/Intro/Play"}],
+  "children": [{"name": "Mascot", "components": [{"type": "SkeletalAnimation"}]},
+               {"name": "Play", "components": [{"type": "Button"}]}]})";
+
+class ServiceOrderTable : public test::GameTest, public ::testing::WithParamInterface<ServiceOrder> {};
+
+TEST_P(ServiceOrderTable, StoredSwitchesHoldWhicheverServiceStartsFirst) {
+  ASSERT_TRUE(test::WriteWav(assetDir() + "/music/a.wav", 20));
+  ASSERT_TRUE(test::WriteWav(assetDir() + "/sounds/click.wav", 0.2));
+  SavedData stored;
+  stored.isBGMusicOn = false;
+  stored.isMusicSFXOn = false;
+  ASSERT_TRUE(Files::WriteAtomic(dataDir() + "/SavedData.dat", EncodeSavedData(stored)));
+  std::string scene = R"({"objects": [)";
+  for (size_t i = 0; i < GetParam().parts.size(); ++i) scene += (i ? ", " : "") + std::string(GetParam().parts[i]);
+  AddScene("Start", scene + "]}");
+  Boot("Start");
+  world().Advance(0.5);
+  AudioController& audio = *AudioController::instance;
+  EXPECT_FALSE(audio.isBgOn);
+  EXPECT_FALSE(audio.isSFXOn);
+  EXPECT_EQ(audio.currentIndex, 0);  // the intro's request is recorded...
+  EXPECT_EQ(world().System<Audio>().CountStarts("a"), 0);  // ...and nothing plays
+  audio.PlaySound(SoundType::Click);
+  EXPECT_EQ(world().System<Audio>().CountStarts("click"), 0);
+  EXPECT_FALSE(log.Contains("without saved settings"));
+  GameController::Instance->SetBGMusic(true);
+  EXPECT_EQ(world().System<Audio>().CountStarts("a"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ServiceOrderTable,
+    ::testing::Values(ServiceOrder{"SettingsAudioIntro", {kSettingsPart, kAudioPart, kIntroPart}},
+                      ServiceOrder{"AudioSettingsIntro", {kAudioPart, kSettingsPart, kIntroPart}},
+                      ServiceOrder{"IntroAudioSettings", {kIntroPart, kAudioPart, kSettingsPart}},
+                      ServiceOrder{"IntroSettingsAudio", {kIntroPart, kSettingsPart, kAudioPart}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 class Coins : public test::GameTest {
  protected:
   void Boot(int stored, bool dakheli, int howMuch) {
@@ -204,15 +258,62 @@ TEST_F(Coins, CreditingFiveFromFortyStepsEveryFifthOfASecond) {
   Boot(40, false, 0);
   world().Advance(1);
   EXPECT_EQ(Shown(), "40");
+  const double credited = world().time();
   coinController::Instance->getCoin(5);
   EXPECT_EQ(world().System<Prefs>().GetInt("coins"), 45);
   EXPECT_TRUE(coinController::Instance->gettedCoinFromGame);
-  std::vector<std::string> seen;
-  for (int i = 0; i < 66; ++i) {  // 1.1 s
+  std::vector<std::pair<std::string, double>> seen{{Shown(), 0}};  // the first step comes at once
+  for (int i = 0; i < 90; ++i) {  // 1.5 s
     world().Step();
-    if (seen.empty() || seen.back() != Shown()) seen.push_back(Shown());
+    if (seen.back().first != Shown()) seen.push_back({Shown(), world().time() - credited});
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"41", "42", "43", "44", "45"}));
+  ASSERT_EQ(seen.size(), 5u);
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].first, std::to_string(41 + i));
+    // One step every 0.2 s, to the frame (a wait ends at the first frame that reaches it).
+    EXPECT_NEAR(seen[i].second, 0.2 * static_cast<double>(i), 1.0 / 60 + 1e-6) << seen[i].first;
+  }
+}
+
+// Credits and stored totals stay within 0..kMaxCoins: no wrap, no negative.
+struct CoinBound {
+  const char* name;
+  int stored;
+  int credit;
+  int expected;
+};
+
+class CoinBounds : public Coins, public ::testing::WithParamInterface<CoinBound> {};
+
+TEST_P(CoinBounds, TheTotalIsClampedWithoutWrapping) {
+  const CoinBound& c = GetParam();
+  Boot(0, false, 0);
+  world().System<Prefs>().SetInt("coins", c.stored);
+  coinController::Instance->getCoin(c.credit);
+  EXPECT_EQ(world().System<Prefs>().GetInt("coins"), c.expected);
+  EXPECT_EQ(coinController::Instance->score, c.expected);
+  EXPECT_EQ(coinController::StoredCoins(world()), c.expected);
+}
+
+constexpr int kMax = coinController::kMaxCoins;
+constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr int kIntMin = std::numeric_limits<int>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Totals, CoinBounds,
+    ::testing::Values(CoinBound{"UpToTheTop", kMax - 1, 1, kMax}, CoinBound{"AtTheTop", kMax, 1, kMax},
+                      CoinBound{"AHugeCredit", kMax, kIntMax, kMax}, CoinBound{"AHugeStoredTotal", kIntMax, 10, kMax},
+                      CoinBound{"ANegativeCredit", 10, -20, 0}, CoinBound{"ANegativeStoredTotal", -50, 5, 5},
+                      CoinBound{"TheLowestStoredTotal", kIntMin, -1, 0}, CoinBound{"AnOrdinaryCredit", 40, 5, 45}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Coins, ADamagedStoredTotalShowsWithinRange) {
+  Boot(-7, false, 0);
+  world().Advance(0.5);
+  EXPECT_EQ(Shown(), "0");
+  EXPECT_EQ(coinController::Instance->score, 0);
+  coinController::StoreCoins(world(), int64_t{kIntMax} + 5);
+  EXPECT_EQ(world().System<Prefs>().GetInt("coins"), kMax);
 }
 
 TEST_F(Coins, ZeroCoinsShowZeroAndStartNoCountUp) {

@@ -80,8 +80,8 @@ class AnimalPuzzleStructure : public Component {
   std::vector<Vec2> incorrectPositions;
 
   void Fields(FieldVisitor& v) override {
-    v("flatMapsRoot", flatMapsRoot);
-    v("shapePiecesRoot", shapePiecesRoot);
+    v.Required("flatMapsRoot", flatMapsRoot);
+    v.Required("shapePiecesRoot", shapePiecesRoot);
     v("shapeNameSound", shapeNameSound);
     v("shapeAndShapeMapList", shapeAndShapeMapList);
     v("correctPositions", correctPositions);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/anim/detail/tween_state.h"
+#include "platform/anim/detail/tween_manager.h"
 #include "platform/core/log.h"
 
 namespace kudak {

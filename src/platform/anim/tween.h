@@ -5,9 +5,9 @@
 //   TweenMoveY(*piecesRoot, 0, 0.7f).SetEase(Ease::OutBack).OnComplete([this] { ... });
 //   co_await TweenLocalMove(*piece, target, 0.7f);  // inside a Sequence
 //
-// Ownership: the world's TweenManager owns every tween in one flat list and
-// advances them all in the AfterUpdate phase (world.h) by the frame's
-// deltaTime. Game code names a tween only through a TweenHandle, an id that
+// Ownership: the world's tween manager (detail/tween_manager.h) owns every
+// tween in one flat list and advances them all in the AfterUpdate phase
+// (world.h) by the frame's deltaTime. Game code names a tween only through a TweenHandle, an id that
 // reads as inactive once the tween is gone; nothing holds a pointer to one.
 //
 // Timing: a tween made during frame N first advances in frame N+1, so a
@@ -31,6 +31,7 @@
 #include <functional>
 
 #include "platform/core/action.h"
+#include "platform/anim/detail/tween_value.h"  // what the typed tweens below hand the manager
 #include "platform/anim/ease.h"
 #include "platform/core/math.h"
 #include "platform/core/world.h"
@@ -78,73 +79,6 @@ class TweenHandle {
 
  private:
   uint64_t id_ = 0;
-};
-
-namespace detail {
-struct Tween;
-// Values travel as up to four floats: 1 (float), 3 (Vec3) or 4 (Color).
-struct TweenValue {
-  float v[4] = {0, 0, 0, 0};
-};
-using TweenGetter = std::function<TweenValue()>;
-using TweenSetter = std::function<void(const TweenValue&)>;
-
-struct TweenParams {
-  Ref<Entity> target;  // unset: bound to nothing, runs until done or killed
-  int dims = 1;
-  TweenValue end;  // the end value; for a punch, the punch offset
-  float duration = 0;
-  TweenGetter get;
-  TweenSetter set;
-  bool punch = false;
-  int vibrato = 10;
-  float elasticity = 1;
-};
-TweenHandle StartTween(TweenParams params);
-
-inline TweenValue Pack(float f) { return {{f, 0, 0, 0}}; }
-inline TweenValue Pack(Vec3 p) { return {{p.x, p.y, p.z, 0}}; }
-inline TweenValue Pack(Color c) { return {{c.r, c.g, c.b, c.a}}; }
-inline Vec3 ToVec3(const TweenValue& v) { return {v.v[0], v.v[1], v.v[2]}; }
-inline Color ToColor(const TweenValue& v) { return {v.v[0], v.v[1], v.v[2], v.v[3]}; }
-}  // namespace detail
-
-class TweenManager : public WorldSystem {
- public:
-  explicit TweenManager(World& world);
-  ~TweenManager() override;
-
-  void AfterUpdate() override;
-
-  TweenHandle Start(detail::TweenParams params);
-  // Kills every tween whose target is `target`, and with `withComponents`
-  // (an object target) those of its components too. Returns how many.
-  int KillTweensOf(const Entity& target, bool complete, bool withComponents);
-  void KillAll(bool complete = false);
-  size_t ActiveCount() const;  // alive tweens, completed kept ones included
-
-  // Used by TweenHandle; null when the id names no live tween.
-  detail::Tween* Find(uint64_t id);
-  bool TargetAlive(const detail::Tween& t) const;
-  void Kill(uint64_t id, bool complete);
-
- private:
-  void Advance(size_t index, double dt, int64_t frame);
-  void Begin(size_t index);
-  void Finish(size_t index, bool stepEnded);
-  void Release(detail::Tween& t);
-  void Compact();
-  template <class F> void Fire(size_t index, F member, bool keep);
-
-  std::vector<detail::Tween> tweens_;  // in creation order; later ones win on a shared value
-  struct Slot {
-    uint64_t id = 0;  // 0: free
-    uint32_t index = 0;
-  };
-  std::vector<Slot> slots_;
-  std::vector<uint32_t> freeSlots_;
-  int busy_ = 0;       // inside a pass that may run callbacks: no compaction
-  bool dirty_ = false;  // killed tweens wait for compaction
 };
 
 // --- the generic core: any float, Vec3 or Colour through a getter and a setter.

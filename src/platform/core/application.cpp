@@ -31,20 +31,34 @@ bool IsWebAddress(std::string_view url) {
 }
 
 namespace {
-void DesktopOpen(const std::string& url) {
-  // posix_spawnp with an argument vector: the address is never parsed by a shell.
-  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+// posix_spawnp with an argument vector: the address is never parsed by a
+// shell. 0 when the program could not be started.
+pid_t DesktopOpen(const std::string& program, const std::string& url) {
+  const char* argv[] = {program.c_str(), url.c_str(), nullptr};
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
+  int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ);
   if (rc != 0) {
-    Log::Error("could not start xdg-open to open a web address");
-    return;
+    Log::Error("could not start " + program + " to open a web address");
+    return 0;
   }
-  // xdg-open returns quickly after handing over; reap it so no zombie stays.
-  int status = 0;
-  waitpid(pid, &status, 0);
+  return pid;
 }
 }  // namespace
+
+Application::~Application() { ReapOpeners(); }
+
+void Application::BeginFrame() {
+  if (!openers_.empty()) ReapOpeners();
+}
+
+void Application::ReapOpeners() {
+  // Never blocks: an opener still running is looked at again next frame
+  // (one left at exit is the init process's to reap).
+  std::erase_if(openers_, [](pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) != 0;
+  });
+}
 
 bool Application::OpenUrl(std::string_view url) {
   if (!IsWebAddress(url)) {
@@ -58,7 +72,7 @@ bool Application::OpenUrl(std::string_view url) {
     Log::Info("open url: " + lastOpened_);
   } else {
     Log::Info("open url: " + lastOpened_);
-    DesktopOpen(lastOpened_);
+    if (pid_t pid = DesktopOpen(desktopOpener, lastOpened_)) openers_.push_back(pid);
   }
   return true;
 }

@@ -4,10 +4,13 @@
 // through here; tests replace the clock and the address opener.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/world.h"
 
@@ -20,6 +23,9 @@ struct DeviceTime {
 class Application : public WorldSystem {
  public:
   explicit Application(World& world) : WorldSystem(world) {}
+  ~Application() override;
+
+  void BeginFrame() override;
 
   // Asks the front end to end the run after this frame.
   void Quit();
@@ -34,18 +40,26 @@ class Application : public WorldSystem {
   // Opens an http or https address in the desktop's browser: the address is
   // handed to the opener as one argument, never through a shell. Anything
   // else is refused with a log line. Headless, the address is only logged.
+  // The opener may run a browser in the foreground, so the game never waits
+  // for it: it is started and reaped at a later frame once it has ended.
   bool OpenUrl(std::string_view url);
   // Replaces how addresses are opened (tests, headless runs).
   std::function<void(const std::string&)> urlOpener;
+  // The desktop's opener program, found on PATH; run as `desktopOpener URL`.
+  std::string desktopOpener = "xdg-open";
   const std::string& lastOpenedUrl() const { return lastOpened_; }
+  size_t openersRunning() const { return openers_.size(); }
 
   // The device clock, local time. Tests set `clock` to a fixed time.
   DeviceTime Now() const;
   std::function<DeviceTime()> clock;
 
  private:
+  void ReapOpeners();
+
   bool quitRequested_ = false;
   std::string lastOpened_;
+  std::vector<pid_t> openers_;  // started and not yet reaped
 };
 
 bool IsWebAddress(std::string_view url);

@@ -1,6 +1,8 @@
-// Component types by name, for scene files. The app registers every game
-// component once at start (each subsystem has a Register...Components
-// function); the world registers the engine's own.
+// Component types by name, for scene files. A world starts with none: the
+// app registers the engine's own (RegisterBuiltinComponents, the one place
+// that knows every part) and every game component once at start (each
+// subsystem has a Register...Components function), so the core depends on
+// no renderer or widget.
 #pragma once
 
 #include <functional>

@@ -5,7 +5,13 @@
 //     v("tutorialIsPlaying", tutorialIsPlaying);
 //     v("savedData", savedData);      // a record with its own Fields
 //     v("tutorials", tutorials);      // a list of records
+//     v.Required("playButton", playButton);
 //   }
+//
+// Required marks a reference the component's sequences cannot do without
+// (a Ref, or a list of Refs whose every entry counts): the scene loader
+// refuses a scene that leaves it unset, so the code that uses it carries
+// no guard. Every other visitor sees it as a plain field.
 //
 // The visitor sees each field as a FieldRef: a kind, a pointer and, for
 // lists, records, optionals, references and assets, a small table of
@@ -158,9 +164,17 @@ class FieldVisitor {
  public:
   virtual ~FieldVisitor() = default;
   virtual void Visit(std::string_view name, FieldRef field) = 0;
+  virtual void VisitRequired(std::string_view name, FieldRef field) { Visit(name, field); }
 
   template <class T>
   void operator()(std::string_view name, T& value) { Visit(name, MakeFieldRef(value)); }
+
+  template <class T>
+  void Required(std::string_view name, T& value) {
+    if constexpr (IsVector<T>::value) static_assert(IsRef<typename T::value_type>::value, "only references are required");
+    else static_assert(IsRef<T>::value, "only references are required");
+    VisitRequired(name, MakeFieldRef(value));
+  }
 };
 
 // Ref fields resolve to component pointers through these ops; the Ref's

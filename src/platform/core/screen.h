@@ -8,6 +8,10 @@
 
 namespace kudak {
 
+// The screen the content is laid out for: canvases letterbox it, and a
+// camera that matches the canvases keeps its width in view.
+inline constexpr Vec2 kReferenceResolution{1920, 1080};
+
 class Screen : public WorldSystem {
  public:
   explicit Screen(World& world) : WorldSystem(world) {}

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "platform/core/action_list.h"
-#include "platform/builtin_components.h"
 #include "platform/core/detail/ref_remap.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_manager.h"
@@ -39,7 +38,6 @@ World::World(WorldConfig config) : config_(std::move(config)) {
   g_current = this;
   random_.Seed(config_.seed);
   scenes_ = std::make_unique<SceneManager>(*this);
-  RegisterBuiltinComponents(registry_);
 }
 
 World::~World() {

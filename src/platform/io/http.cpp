@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/core/application.h"
 #include "platform/io/detail/http_engine.h"
 #include "platform/core/log.h"
 #include "platform/io/settings.h"
@@ -91,24 +92,54 @@ HttpRequest::operator bool() const { return Find() != nullptr; }
 Http::Http(World& world) : WorldSystem(world), engine_(std::make_unique<detail::HttpEngine>()) {}
 Http::~Http() = default;
 
-HttpRequest Http::Get(std::string_view url) { return Start(url, false, {}); }
-HttpRequest Http::Head(std::string_view url) { return Start(url, true, {}); }
+namespace {
+constexpr const char* kWebOnly = "refused: only http and https addresses are fetched";
+}
+
+HttpRequest Http::Get(std::string_view url) {
+  if (!IsWebAddress(url)) return Refuse(url, false, kWebOnly);
+  return Start(url, false, {});
+}
+
+HttpRequest Http::Head(std::string_view url) {
+  if (!IsWebAddress(url)) return Refuse(url, true, kWebOnly);
+  return Start(url, true, {});
+}
+
 HttpRequest Http::GetToFile(std::string_view url, std::string path, FileCommit commit,
                             std::function<void(const uint8_t*, size_t)> onBytes) {
-  if (path.empty()) {
-    uint64_t id = ++g_nextRequestId;
-    engine_->StartFailed(id, std::string(url), "no target file for the download");
-    Log::Error("GET " + UrlForLog(url) + " failed: no target file for the download");
-    return HttpRequest(id);
-  }
+  if (!IsWebAddress(url)) return Refuse(url, false, kWebOnly);
+  if (path.empty()) return Refuse(url, false, "no target file for the download");
   return Start(url, false, std::move(path), commit, std::move(onBytes));
 }
 
+HttpRequest Http::GetStoredFile(std::string_view path) {
+  if (path.empty() || path.front() != '/') return Refuse(path, false, "a stored file is read by its absolute path");
+  // Each path segment percent-encoded, so '#', '?' or '%' in a name stay
+  // part of the name.
+  std::string url = "file://";
+  size_t from = 1;
+  while (from <= path.size()) {
+    size_t slash = path.find('/', from);
+    if (slash == std::string_view::npos) slash = path.size();
+    url += "/" + UrlEncode(path.substr(from, slash - from));
+    from = slash + 1;
+  }
+  return Start(url, false, {}, FileCommit::Flushed, {}, true);
+}
+
+HttpRequest Http::Refuse(std::string_view url, bool head, const std::string& why) {
+  uint64_t id = ++g_nextRequestId;
+  engine_->StartFailed(id, std::string(url), why);
+  Log::Warning(std::string(head ? "HEAD " : "GET ") + UrlForLog(url) + " failed: " + why);
+  return HttpRequest(id);
+}
+
 HttpRequest Http::Start(std::string_view url, bool head, std::string path, FileCommit commit,
-                        std::function<void(const uint8_t*, size_t)> onBytes) {
+                        std::function<void(const uint8_t*, size_t)> onBytes, bool local) {
   uint64_t id = ++g_nextRequestId;
   const HttpSettings& s = world().System<Settings>().http;
-  auto& t = engine_->Start(id, std::string(url), head, std::move(path), s);
+  auto& t = engine_->Start(id, std::string(url), head, std::move(path), s, local);
   t.flush = commit == FileCommit::Flushed;
   t.onBytes = std::move(onBytes);
   if (t.done && !t.error.empty())

@@ -1,6 +1,9 @@
 // HTTP GET and HEAD on libcurl's multi interface, polled once a frame in
 // BeginFrame (never blocking on a socket), so results reach game code only
-// on the main loop. file:// addresses read stored files the same way.
+// on the main loop. Get, Head and GetToFile fetch http and https addresses
+// only: an address from a server's answer (a picture to show, a link) must
+// never read a local file, so any other scheme fails at once. A stored
+// pack is read the same way through GetStoredFile, by its own path.
 //
 //   HttpRequest r = world.System<Http>().Get(Settings::Url(base, "servertime.php"));
 //   co_await r;                       // resumes in the frame it finished
@@ -56,7 +59,7 @@ class HttpRequest {
   // Download progress 0..1: received / Content-Length; 0 while the size is
   // unknown, 1 once finished successfully.
   float progress() const;
-  int status() const;          // HTTP status; 200 for a file:// read; 0 before an answer
+  int status() const;          // HTTP status; 200 for a stored file read; 0 before an answer
   std::string error() const;   // empty on success (and while running)
   std::string header(std::string_view name) const;  // case-insensitive; "" when absent
   const Files::Bytes& body() const;
@@ -96,6 +99,10 @@ class Http : public WorldSystem {
 
   HttpRequest Get(std::string_view url);
   HttpRequest Head(std::string_view url);
+  // Reads the file at `path` (absolute: the data directory's stored packs)
+  // as Get reads an address, status 200 once read; no address, so nothing a
+  // server sends can name a file here.
+  HttpRequest GetStoredFile(std::string_view path);
   // Streams the body into `path` + ".part" and renames it to `path` only
   // when all of it has arrived (and matches Content-Length when one was
   // given) and is flushed to disk. On any failure nothing is left beside
@@ -123,7 +130,8 @@ class Http : public WorldSystem {
 
  private:
   HttpRequest Start(std::string_view url, bool head, std::string path, FileCommit commit = FileCommit::Flushed,
-                    std::function<void(const uint8_t*, size_t)> onBytes = {});
+                    std::function<void(const uint8_t*, size_t)> onBytes = {}, bool local = false);
+  HttpRequest Refuse(std::string_view url, bool head, const std::string& why);
   std::unique_ptr<detail::HttpEngine> engine_;
 };
 

@@ -4,28 +4,46 @@
 #include "platform/core/world.h"
 
 namespace kudak {
+namespace {
 
-Rect Camera::PixelRect() const {
-  Vec2 s = world().System<Screen>().size();
-  return {viewport.x * s.x, viewport.y * s.y, viewport.width * s.x, viewport.height * s.y};
+Rect PixelRectOf(Rect viewport, Vec2 screen) {
+  return {viewport.x * screen.x, viewport.y * screen.y, viewport.width * screen.x, viewport.height * screen.y};
 }
 
-float Camera::PixelsPerUnit() const {
-  float h = PixelRect().height;
-  return orthographicSize > 0 ? h / (2 * orthographicSize) : 1;
+float PixelsPerUnitOf(Rect pixels, float orthographicSize, bool matchCanvas) {
+  if (orthographicSize <= 0) return 1;
+  float halfHeight = orthographicSize;
+  if (matchCanvas && pixels.width > 0 && pixels.height > 0) {
+    float narrower = (kReferenceResolution.x / kReferenceResolution.y) / (pixels.width / pixels.height);
+    if (narrower > 1) halfHeight *= narrower;
+  }
+  return pixels.height / (2 * halfHeight);
 }
+
+Affine2 OrthographicToScreen(Rect pixels, float orthographicSize, bool matchCanvas, Vec2 position) {
+  float ppu = PixelsPerUnitOf(pixels, orthographicSize, matchCanvas);
+  return {ppu, 0, 0, ppu, pixels.x + pixels.width / 2 - position.x * ppu,
+          pixels.y + pixels.height / 2 - position.y * ppu};
+}
+
+}  // namespace
+
+Rect Camera::PixelRect() const { return PixelRectOf(viewport, world().System<Screen>().size()); }
+
+float Camera::PixelsPerUnit() const { return PixelsPerUnitOf(PixelRect(), orthographicSize, matchCanvas); }
 
 Affine2 Camera::WorldToScreenMatrix() const {
-  Rect r = PixelRect();
-  float ppu = PixelsPerUnit();
-  Vec3 p = object().position();
-  Affine2 m;
-  m.a = ppu;
-  m.d = ppu;
-  m.tx = r.x + r.width / 2 - p.x * ppu;
-  m.ty = r.y + r.height / 2 - p.y * ppu;
-  return m;
+  return OrthographicToScreen(PixelRect(), orthographicSize, matchCanvas, object().position().xy());
 }
+
+Affine2 WorldToScreenMatrix(World& world) {
+  if (Camera* cam = Camera::Main(world)) return cam->WorldToScreenMatrix();
+  const Camera defaults;
+  return OrthographicToScreen(PixelRectOf(defaults.viewport, world.System<Screen>().size()),
+                              defaults.orthographicSize, defaults.matchCanvas, {0, 0});
+}
+
+Vec2 ScreenToWorldPoint(World& world, Vec2 screen) { return WorldToScreenMatrix(world).Inverse().Apply(screen); }
 
 Vec2 Camera::WorldToScreenPoint(Vec2 w) const { return WorldToScreenMatrix().Apply(w); }
 Vec2 Camera::ScreenToWorldPoint(Vec2 s) const { return WorldToScreenMatrix().Inverse().Apply(s); }

@@ -31,7 +31,7 @@ class Builder {
   void Run() {
     Camera* cam = Camera::Main(world_);
     Vec2 screen = world_.System<Screen>().size();
-    worldToScreen_ = cam ? cam->WorldToScreenMatrix() : Affine2{screen.y / 10.8f, 0, 0, screen.y / 10.8f, screen.x / 2, screen.y / 2};
+    worldToScreen_ = WorldToScreenMatrix(world_);
     out_.clearColor = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
     out_.worldViewport = cam ? cam->PixelRect() : Rect{0, 0, screen.x, screen.y};
     out_.world.clear();

@@ -63,6 +63,15 @@ class Loader {
     for (auto& p : pending_) Fill(p);
   }
 
+  // After every field is filled, so a reference to a later object counts.
+  void CheckRequiredAll() {
+    for (auto& p : pending_) {
+      FieldCollector fc;
+      p.component->Fields(fc);
+      CheckFields(fc, p.object, std::string(p.component->TypeName()));
+    }
+  }
+
   std::vector<Object*> roots;
   std::vector<Object*> created;
 
@@ -160,15 +169,58 @@ class Loader {
     return nullptr;
   }
 
+  struct CollectedField {
+    std::string name;
+    FieldRef field;
+    bool required;
+  };
   struct FieldCollector : FieldVisitor {
-    std::vector<std::pair<std::string, FieldRef>> fields;
-    void Visit(std::string_view name, FieldRef f) override { fields.emplace_back(std::string(name), f); }
+    std::vector<CollectedField> fields;
+    void Visit(std::string_view name, FieldRef f) override { fields.push_back({std::string(name), f, false}); }
+    void VisitRequired(std::string_view name, FieldRef f) override { fields.push_back({std::string(name), f, true}); }
     const FieldRef* Find(std::string_view n) const {
-      for (auto& [k, f] : fields)
-        if (k == n) return &f;
+      for (auto& c : fields)
+        if (c.name == n) return &c.field;
       return nullptr;
     }
   };
+
+  void CheckFields(const FieldCollector& fc, const Object* o, const std::string& prefix) {
+    for (auto& c : fc.fields) CheckRequired(c.field, c.required, o, prefix + "." + c.name);
+  }
+
+  // Records, lists and optionals are walked for marks of their own; a mark
+  // on a list of references holds for every entry.
+  void CheckRequired(FieldRef f, bool required, const Object* o, const std::string& path) {
+    switch (f.kind) {
+      case FieldKind::ObjectRef:
+      case FieldKind::ComponentRef: {
+        if (!required) break;
+        RawRef raw;
+        std::memcpy(&raw, f.ptr, sizeof raw);
+        if (!world_.Resolve(raw.slot, raw.serial)) Fail(o, path, "a required reference is not set");
+        break;
+      }
+      case FieldKind::List: {
+        auto* ops = static_cast<const ListOps*>(f.ops);
+        for (size_t i = 0, n = ops->size(f.ptr); i < n; ++i)
+          CheckRequired(ops->at(f.ptr, i), required, o, path + "[" + std::to_string(i) + "]");
+        break;
+      }
+      case FieldKind::Record: {
+        FieldCollector fc;
+        static_cast<const RecordOps*>(f.ops)->visit(f.ptr, fc);
+        CheckFields(fc, o, path);
+        break;
+      }
+      case FieldKind::Optional: {
+        auto* ops = static_cast<const OptionalOps*>(f.ops);
+        if (ops->has(f.ptr)) CheckRequired(ops->value(f.ptr), required, o, path);
+        break;
+      }
+      default: break;
+    }
+  }
 
   void Fill(const PendingComponent& p) {
     FieldCollector fc;
@@ -355,6 +407,7 @@ bool InstantiateScene(World& world, const SceneDocument& doc, const std::shared_
   try {
     loader.CreateAll();
     loader.FillAll();
+    loader.CheckRequiredAll();
   } catch (const LoadError& e) {
     if (error) *error = e.what();
     for (auto it = loader.roots.rbegin(); it != loader.roots.rend(); ++it) world.DestroyImmediate(**it);

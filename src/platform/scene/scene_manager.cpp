@@ -37,10 +37,15 @@ std::optional<FoundScene> SceneManager::Find(std::string_view nameOrPath) const 
   return std::nullopt;
 }
 
+void SceneManager::Fail(std::string_view request, const std::string& reason) {
+  Log::Error("Scene '" + std::string(request) + "' couldn't be loaded: " + reason);
+  sceneLoadFailed.Invoke(SceneLoadFailure{std::string(request), reason});
+}
+
 void SceneManager::LoadScene(std::string_view nameOrPath) {
   auto found = Find(nameOrPath);
   if (!found) {
-    Log::Error("Scene '" + std::string(nameOrPath) + "' couldn't be loaded: no scene of that name or path");
+    Fail(nameOrPath, "no scene of that name or path");
     return;
   }
   pendingSync_ = std::move(found);
@@ -51,9 +56,9 @@ LoadOperation SceneManager::LoadSceneAsync(std::string_view nameOrPath) {
   state->request = std::string(nameOrPath);
   state->found = Find(nameOrPath);
   if (!state->found) {
-    Log::Error("Scene '" + std::string(nameOrPath) + "' couldn't be loaded: no scene of that name or path");
     state->failed = true;
     state->isDone = true;
+    Fail(nameOrPath, "no scene of that name or path");
     return LoadOperation(state);
   }
   pendingAsync_.push_back(state);
@@ -63,19 +68,25 @@ LoadOperation SceneManager::LoadSceneAsync(std::string_view nameOrPath) {
 bool SceneManager::LoadSceneNow(std::string_view nameOrPath) {
   auto found = Find(nameOrPath);
   if (!found) {
-    Log::Error("Scene '" + std::string(nameOrPath) + "' couldn't be loaded: no scene of that name or path");
+    Fail(nameOrPath, "no scene of that name or path");
     return false;
   }
   std::string error;
   auto doc = ParseScene(found->text, found->fileName, &error);
   if (!doc) {
-    Log::Error("scene load failed: " + error);
+    Fail(nameOrPath, error);
     return false;
   }
-  return Switch(*found, doc);
+  if (!Switch(*found, doc, &error)) {
+    Fail(found->name, error);
+    return false;
+  }
+  return true;
 }
 
 void SceneManager::EndOfFrame() {
+  // Failures are told after the walk: a handler may ask for another load.
+  std::vector<SceneLoadFailure> failures;
   // Background loads read their file in the frame after the request, then
   // wait for activation.
   std::shared_ptr<detail::LoadState> activate;
@@ -85,9 +96,9 @@ void SceneManager::EndOfFrame() {
       std::string error;
       s->doc = ParseScene(s->found->text, s->found->fileName, &error);
       if (!s->doc) {
-        Log::Error("scene load failed: " + error);
         s->failed = true;
         s->isDone = true;
+        failures.push_back({s->request, error});
         continue;
       }
       s->progress = 0.9f;
@@ -100,29 +111,30 @@ void SceneManager::EndOfFrame() {
     pendingSync_.reset();
     std::string error;
     auto doc = ParseScene(found.text, found.fileName, &error);
-    if (!doc) Log::Error("scene load failed: " + error);
-    else Switch(found, doc);
+    if (!doc || !Switch(found, doc, &error)) failures.push_back({found.name, error});
   }
   if (activate) {
-    bool ok = Switch(*activate->found, activate->doc);
+    std::string error;
+    bool ok = Switch(*activate->found, activate->doc, &error);
     activate->progress = ok ? 1.0f : activate->progress;
     activate->failed = !ok;
     activate->isDone = true;
+    if (!ok) failures.push_back({activate->found->name, error});
   }
   std::erase_if(pendingAsync_, [](auto& s) { return s->isDone; });
+  for (auto& f : failures) Fail(f.request, f.reason);
 }
 
-bool SceneManager::Switch(const FoundScene& found, const std::shared_ptr<const SceneDocument>& doc) {
+bool SceneManager::Switch(const FoundScene& found, const std::shared_ptr<const SceneDocument>& doc,
+                          std::string* error) {
   uint32_t oldId = world_.CurrentSceneId();
   uint32_t newId = ++nextSceneId_;
   world_.SetCurrentSceneId(newId);
   world_.BeginBatch();
-  std::string error;
   std::vector<Object*> roots;
-  if (!InstantiateScene(world_, *doc, found.assets, &error, &roots)) {
+  if (!InstantiateScene(world_, *doc, found.assets, error, &roots)) {
     world_.EndBatch();
     world_.SetCurrentSceneId(oldId);
-    Log::Error("scene load failed: " + error);
     return false;
   }
   // Old scene out (its OnDisable/OnDestroy), then the new one's Awake.

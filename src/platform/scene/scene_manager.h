@@ -3,7 +3,9 @@
 // LateUpdate), old objects first, then the new scene's Awake. A background
 // load reports progress 0 until its file is read, then 0.9 while activation
 // is held back, and 1 once the new scene is active. A name that no source
-// has is a logged error and the old scene stays; so is a damaged file.
+// has is a logged error and the old scene stays; so is a damaged file or
+// one the loader refuses (scene_file.h). Every such failure is also told to
+// sceneLoadFailed, where the shell decides where the player goes.
 #pragma once
 
 #include <memory>
@@ -20,6 +22,11 @@ namespace kudak {
 class World;
 class AssetSource;
 struct SceneDocument;
+
+struct SceneLoadFailure {
+  std::string request;  // the name or path asked for
+  std::string reason;   // the loader's error: file, object and field
+};
 
 struct FoundScene {
   std::string name;      // the scene's name: its file name without extension
@@ -91,10 +98,13 @@ class SceneManager {
 
   // After each switch, with the new scene's name.
   EventList<const std::string&> sceneLoaded;
+  // After each load that did not happen; the old scene is still active.
+  EventList<const SceneLoadFailure&> sceneLoadFailed;
 
  private:
   std::optional<FoundScene> Find(std::string_view nameOrPath) const;
-  bool Switch(const FoundScene& found, const std::shared_ptr<const SceneDocument>& doc);
+  void Fail(std::string_view request, const std::string& reason);
+  bool Switch(const FoundScene& found, const std::shared_ptr<const SceneDocument>& doc, std::string* error);
 
   World& world_;
   std::vector<std::shared_ptr<SceneSource>> sources_;

@@ -10,17 +10,17 @@
 
 namespace kudak {
 
-float Canvas::ScaleFactor() const {
-  Vec2 s = world().System<Screen>().size();
-  float rx = referenceResolution.x > 0 ? s.x / referenceResolution.x : 1;
-  float ry = referenceResolution.y > 0 ? s.y / referenceResolution.y : 1;
-  return std::min(rx, ry);
+Affine2 LetterboxToScreen(Vec2 screen, Vec2 reference) {
+  float rx = reference.x > 0 ? screen.x / reference.x : 1;
+  float ry = reference.y > 0 ? screen.y / reference.y : 1;
+  float k = std::min(rx, ry);
+  return {k, 0, 0, k, screen.x / 2, screen.y / 2};
 }
 
+float Canvas::ScaleFactor() const { return CanvasToScreen().a; }
+
 Affine2 Canvas::CanvasToScreen() const {
-  Vec2 s = world().System<Screen>().size();
-  float k = ScaleFactor();
-  return {k, 0, 0, k, s.x / 2, s.y / 2};
+  return LetterboxToScreen(world().System<Screen>().size(), referenceResolution);
 }
 
 Vec2 Canvas::ScreenToCanvasPoint(Vec2 screen) const { return CanvasToScreen().Inverse().Apply(screen); }
@@ -49,9 +49,7 @@ Affine2 LocalToScreenMatrix(const Object& object) {
     for (const Object* o = &object; o && o != &canvas->object(); o = o->parent()) m = o->LocalMatrix() * m;
     return canvas->CanvasToScreen() * m;
   }
-  Camera* cam = Camera::Main(object.world());
-  Affine2 toScreen = cam ? cam->WorldToScreenMatrix() : Affine2{100, 0, 0, 100, 960, 540};
-  return toScreen * object.WorldMatrix();
+  return WorldToScreenMatrix(object.world()) * object.WorldMatrix();
 }
 
 Vec2 LocalToScreen(const Object& object, Vec2 local) { return LocalToScreenMatrix(object).Apply(local); }

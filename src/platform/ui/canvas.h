@@ -9,14 +9,21 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/screen.h"
 
 namespace kudak {
+
+// The letterbox: canvas units of a `reference`-sized canvas (origin at its
+// centre, Y up) to pixels of a `screen`-sized screen, scaled by the smaller
+// of the two ratios and centred. Canvases and the scenario runner's canvas
+// points both map through here.
+Affine2 LetterboxToScreen(Vec2 screen, Vec2 reference = kReferenceResolution);
 
 class Canvas : public Component {
   KUDAK_COMPONENT(Canvas)
 
   int sortingOrder = 0;
-  Vec2 referenceResolution{1920, 1080};
+  Vec2 referenceResolution = kReferenceResolution;
 
   void Fields(FieldVisitor& v) override {
     v("sortingOrder", sortingOrder);

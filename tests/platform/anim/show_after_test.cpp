@@ -34,7 +34,8 @@ TEST_P(ShowAfterTest, ActsOnceTheDelayHasPassedAndNotBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ShowAfterTest,
-                         ::testing::Values(ShowAfterCase{false, true}, ShowAfterCase{true, false}));
+                         ::testing::Values(ShowAfterCase{false, true}, ShowAfterCase{true, false}),
+                         [](const auto& p) { return std::string(p.param.setTo ? "ShowsAHiddenOne" : "HidesAShownOne"); });
 
 TEST(ShowAfter, AGoneTargetIsNothingToDo) {
   World w;

@@ -15,6 +15,7 @@
 #include "platform/scene/scene_file.h"
 #include "platform/anim/skeletal_animation.h"
 #include "platform/core/world.h"
+#include "support/test_world.h"
 
 namespace kudak {
 namespace {
@@ -620,7 +621,7 @@ class RigFromFiles : public ::testing::Test {
     return b;
   }
   std::string root;
-  World world;
+  test::TestWorld world;
 };
 
 TEST_F(RigFromFiles, LoadsThroughTheAssetLibraryWithPartPictures) {

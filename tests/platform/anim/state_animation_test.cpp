@@ -11,6 +11,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/anim/state_animation.h"
 #include "platform/core/world.h"
+#include "support/test_world.h"
 
 namespace kudak {
 namespace {
@@ -239,7 +240,7 @@ TEST_F(StateAnimationTest, NoStatesDoesNothing) {
 
 TEST(StateAnimationScene, LoadsFromASceneFile) {
   Log::SetConsoleLevel(LogLevel::Error);
-  World world;
+  test::TestWorld world;
   std::string error;
   auto doc = ParseScene(R"({"objects": [{"name": "Box", "components": [{"type": "StateAnimation",
       "defaultState": "hidden", "flags": [{"name": "anim", "value": false}],

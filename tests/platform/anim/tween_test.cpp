@@ -7,6 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/anim/tween.h"
+#include "platform/anim/detail/tween_manager.h"  // ActiveCount
 #include "platform/core/world.h"
 
 namespace kudak {

@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/scene/scene_file.h"
 #include "platform/core/world.h"
+#include "support/test_world.h"
 
 namespace kudak {
 namespace {
@@ -59,7 +60,7 @@ class AudioTest : public ::testing::Test {
     WriteWav(dir.path() + "/sounds/half.wav", 0.5);
     WriteWav(dir.path() + "/sounds/one.wav", 1.0);
     WriteWav(dir.path() + "/sounds/two.wav", 2.0);
-    world = std::make_unique<World>(WorldConfig{dir.path(), ""});
+    world = std::make_unique<test::TestWorld>(WorldConfig{dir.path(), ""});
   }
 
   AudioClip Clip(std::string_view path) { return world->System<AssetLibrary>().Load<AudioClipAsset>(path); }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "platform/core/application.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
@@ -8,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/button.h"
 #include "platform/core/world.h"
+#include "platform/io/files.h"
 
 namespace kudak {
 namespace {
@@ -167,6 +173,43 @@ TEST(Application, OpensOnlyWebAddressesAsOneArgument) {
                {"", false}};
   for (auto& c : cases) EXPECT_EQ(app.OpenUrl(c.url), c.ok) << c.url;
   EXPECT_EQ(opened.size(), 3u);
+}
+
+// An opener that stays in the foreground, as a browser started by the
+// desktop's opener may, until the test lets it go (or 10 s have passed, so
+// an opener that is waited for fails the test instead of hanging it).
+TEST(Application, TheGameGoesOnWhileTheOpenerRunsAndReapsItOnceItEnds) {
+  std::string dir = (std::filesystem::temp_directory_path() / "kudak-opener-XXXXXX").string();
+  ASSERT_TRUE(::mkdtemp(dir.data()));
+  const std::string opener = dir + "/opener";
+  {
+    std::ofstream script(opener);
+    script << "#!/bin/sh\n"
+              "dir=$(dirname \"$0\")\n"
+              "printf '%s' \"$1\" > \"$dir/asked\"\n"
+              "i=0\n"
+              "while [ ! -e \"$dir/go\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n"
+              "touch \"$dir/done\"\n";
+  }
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  World world(WorldConfig{"", "", 1, false});
+  auto& app = world.System<Application>();
+  app.desktopOpener = opener;
+  ASSERT_TRUE(app.OpenUrl("https://x.test/a b?c=1&d=2"));
+  EXPECT_FALSE(Files::Exists(dir + "/done")) << "OpenUrl waited for the opener";
+  world.Step();
+  EXPECT_EQ(app.openersRunning(), 1u);
+  std::ofstream(dir + "/go").put('\n');
+  for (int i = 0; i < 2000 && app.openersRunning() > 0; ++i) {
+    world.Step();
+    ::usleep(5000);
+  }
+  EXPECT_EQ(app.openersRunning(), 0u);
+  EXPECT_TRUE(Files::Exists(dir + "/done"));
+  auto asked = Files::Read(dir + "/asked");
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(std::string(asked->begin(), asked->end()), "https://x.test/a b?c=1&d=2");  // one argument
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <sstream>
+
 #include "platform/anim/tween.h"
 #include "platform/core/await.h"
 #include "platform/core/world.h"
+#include "support/case_name.h"
 
 namespace kudak {
 namespace {
@@ -50,7 +54,13 @@ INSTANTIATE_TEST_SUITE_P(Waits, WaitTable,
                          ::testing::Values(WaitCase{0.0, 1},      // a zero wait lasts one frame
                                            WaitCase{0.0001, 1},   // sub-frame: one frame
                                            WaitCase{1.0 / 60, 1}, WaitCase{0.5, 30}, WaitCase{1.0, 60},
-                                           WaitCase{2.0, 120}));
+                                           WaitCase{2.0, 120}),
+                         [](const auto& p) {
+                           std::ostringstream ms;
+                           ms << std::setprecision(4) << p.param.seconds * 1000;
+                           return "Wait" + test::CaseName(ms.str()) + "msResumesOnFrame" +
+                                  std::to_string(p.param.resumeFrame);
+                         });
 
 Sequence Frames(int& count) {
   for (;;) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/world.h"
+#include "support/test_world.h"
 
 namespace kudak {
 namespace {
@@ -20,6 +21,15 @@ struct Probe : Component {
   void OnDestroy() override { Note("OnDestroy"); }
   void Fields(FieldVisitor& v) override { v("other", other); }
 };
+
+TEST(World, KnowsNoComponentTypeUntilTheyAreRegistered) {
+  World bare;
+  EXPECT_FALSE(bare.Registry().Create("Camera"));
+  EXPECT_FALSE(bare.Registry().Create("Button"));
+  test::TestWorld full;
+  EXPECT_TRUE(full.Registry().Create("Camera"));
+  EXPECT_TRUE(full.Registry().Create("Button"));
+}
 
 TEST(World, RefReadsEmptyOnceTheTargetIsDestroyed) {
   World w;

@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/io/settings.h"
 #include "platform/core/world.h"
+#include "support/case_name.h"
 
 namespace kudak {
 namespace {
@@ -143,7 +144,8 @@ TEST_P(DownloadFailure, LeavesNoFile) {
   EXPECT_FALSE(Files::Exists(kept + ".part"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DownloadFailure, ::testing::Values("/fault/cut", "/fault/500", "/fault/stall"));
+INSTANTIATE_TEST_SUITE_P(Cases, DownloadFailure, ::testing::Values("/fault/cut", "/fault/500", "/fault/stall"),
+                         [](const auto& p) { return test::CaseName(p.param); });
 
 TEST_F(HttpTest, ReleasingARunningDownloadLeavesNoFile) {
   TempDir data;
@@ -173,22 +175,51 @@ TEST_F(HttpTest, ASecondDownloadToTheSameFileFailsWhileTheFirstRuns) {
   EXPECT_EQ(Files::Size(target), 1 << 20);
 }
 
-TEST_F(HttpTest, FileAddressesReadStoredFiles) {
+TEST_F(HttpTest, StoredFilesAreReadByTheirPath) {
   TempDir data;
   Files::Bytes blob = Blob(70000);
   Files::MakeDirectories(data / "Colors");
   Files::WriteAtomic(data / "Colors/4_Colors", blob);
-  // The form the pack manager builds: "file:///" + data directory + "/" + ...
-  HttpRequest r = http.Get("file:///" + data.path() + "/Colors/4_Colors");
-  HttpRequest missing = http.Get("file:///" + data.path() + "/Colors/none");
+  Files::WriteAtomic(data / "Colors/a #1?.pack", blob);  // a name that is no address
+  HttpRequest r = http.GetStoredFile(data.path() + "/Colors/4_Colors");
+  HttpRequest odd = http.GetStoredFile(data.path() + "/Colors/a #1?.pack");
+  HttpRequest missing = http.GetStoredFile(data.path() + "/Colors/none");
+  HttpRequest relative = http.GetStoredFile("Colors/4_Colors");
   ASSERT_TRUE(StepUntilDone(r));
+  ASSERT_TRUE(StepUntilDone(odd));
   ASSERT_TRUE(StepUntilDone(missing));
   EXPECT_EQ(r.error(), "");
   EXPECT_EQ(r.status(), 200);
   EXPECT_EQ(r.body(), blob);
   EXPECT_EQ(r.progress(), 1);
+  EXPECT_EQ(odd.error(), "");
+  EXPECT_EQ(odd.body(), blob);
   EXPECT_TRUE(missing.failed());
   EXPECT_FALSE(missing.error().empty());
+  EXPECT_TRUE(relative.failed());
+}
+
+// What a server's answer may carry (a picture address, a link): none of it
+// may read or write a local file, whichever call it reaches.
+TEST_F(HttpTest, OnlyWebAddressesAreFetched) {
+  TempDir data;
+  Files::WriteAtomic(data / "secret", std::string("kept"));
+  const std::string file = "file://" + data.path() + "/secret";
+  for (const std::string& url : {file, "FILE://" + data.path() + "/secret", "file:" + data.path() + "/secret",
+                                 data.path() + "/secret", std::string("ftp://127.0.0.1/x"),
+                                 std::string("dict://127.0.0.1:1/x"), std::string("gopher://127.0.0.1/x"),
+                                 std::string("")}) {
+    HttpRequest get = http.Get(url);
+    HttpRequest head = http.Head(url);
+    HttpRequest down = http.GetToFile(url, data / "copy");
+    for (HttpRequest* r : {&get, &head, &down}) {
+      EXPECT_TRUE(r->failed()) << url;  // at once, without a frame
+      EXPECT_NE(r->error().find("only http and https"), std::string::npos) << url << ": " << r->error();
+      EXPECT_TRUE(r->body().empty()) << url;
+    }
+    EXPECT_FALSE(Files::Exists(data / "copy")) << url;
+    EXPECT_FALSE(Files::Exists(data / "copy.part")) << url;
+  }
 }
 
 Sequence FetchText(Http& http, std::string url, uint64_t& id, std::string& out) {

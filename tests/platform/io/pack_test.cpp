@@ -18,6 +18,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/core/world.h"
+#include "support/test_world.h"
 
 namespace kudak {
 namespace {
@@ -77,7 +78,7 @@ PackManifest ManifestOf(const std::string& name, const std::vector<std::pair<std
 
 class PackTest : public ::testing::Test {
  protected:
-  World world;
+  test::TestWorld world;
   Packs& packs = world.System<Packs>();
   TempDir dir;
 };
@@ -127,7 +128,8 @@ TEST_P(PackOpen, ListsScenesFindsThemByNameAndPathServesAssetsAndUnloads) {
   EXPECT_NE(again, pack);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromFileAndFromBytes, PackOpen, ::testing::Values(true, false));
+INSTANTIATE_TEST_SUITE_P(FromFileAndFromBytes, PackOpen, ::testing::Values(true, false),
+                         [](const auto& p) { return std::string(p.param ? "FromFile" : "FromBytes"); });
 
 TEST_F(PackTest, OpeningAPackOfALoadedNameIsAnErrorAndTheFirstStays) {
   PackHandle first = packs.OpenBytes(BuildPack("colors", ColorsFiles()));

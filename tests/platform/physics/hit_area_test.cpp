@@ -6,6 +6,7 @@
 #include "platform/scene/scene_file.h"
 #include "platform/render/sort_key.h"
 #include "platform/core/world.h"
+#include "support/test_world.h"
 
 namespace kudak {
 namespace {
@@ -122,7 +123,7 @@ TEST(HitArea, PointTestsFollowTheWorldTransform) {
 }
 
 struct HitAreas : ::testing::Test {
-  World w;
+  test::TestWorld w;
   Physics2D& physics = w.System<Physics2D>();
 
   Object& Area(const char* name, SortKey key = {}, const char* layer = "Default") {

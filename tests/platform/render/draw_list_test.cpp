@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/render/draw_list.h"
@@ -124,6 +126,65 @@ TEST(DrawHelpers, HorizontalFillDrawsThatFractionOfTheWidth) {
   draw::FilledQuad(out, {}, Affine2{}, {0, 0, 100, 10}, Color{}, 1, 0, 0);
   EXPECT_TRUE(out.empty());
 }
+
+// Drawing, tap tests (LocalToScreen) and touch positions (ScreenToWorldPoint)
+// share one mapping, with a letterboxed camera and with none at all.
+struct MappingCase {
+  const char* name;
+  int width, height;
+  bool camera;
+  Rect viewport;
+  Vec2 expected;  // the screen pixel of world (2, 1)
+  bool matchCanvas = false;
+};
+
+class ScreenMapping : public ::testing::TestWithParam<MappingCase> {};
+
+TEST_P(ScreenMapping, DrawingTapTestsAndTouchesAgree) {
+  const MappingCase& c = GetParam();
+  World world;
+  world.System<Screen>().SetSize(c.width, c.height);
+  if (c.camera) {
+    auto& cam = world.CreateObject("Cam").AddComponent<Camera>();
+    cam.viewport = c.viewport;
+    cam.matchCanvas = c.matchCanvas;
+  }
+  Object& o = world.CreateObject("Square");
+  o.SetLocalPosition({2, 1, 0});
+  o.AddComponent<ShapeRenderer>().size = {1, 1};
+  DrawList list;
+  BuildDrawList(world, list);
+  ASSERT_EQ(list.world.size(), 1u);
+  Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+  for (auto& v : list.world[0].vertices) {
+    lo = {std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y)};
+    hi = {std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y)};
+  }
+  Vec2 drawn = (lo + hi) * 0.5f;
+  EXPECT_NEAR(drawn.x, c.expected.x, 1e-2);
+  EXPECT_NEAR(drawn.y, c.expected.y, 1e-2);
+  Vec2 tapped = LocalToScreen(o, {0, 0});
+  EXPECT_NEAR(tapped.x, c.expected.x, 1e-2);
+  EXPECT_NEAR(tapped.y, c.expected.y, 1e-2);
+  Vec2 touched = ScreenToWorldPoint(world, c.expected);
+  EXPECT_NEAR(touched.x, 2, 1e-3);
+  EXPECT_NEAR(touched.y, 1, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenMapping,
+    ::testing::Values(
+        MappingCase{"Camera16x9", 1920, 1080, true, {0, 0, 1, 1}, {960 + 200, 540 + 100}},
+        // 576 pixels high from y = 96: 53.3 pixels per unit
+        MappingCase{"Letterboxed4x3", 1024, 768, true, {0, 0.125f, 1, 0.75f},
+                    {512 + 2 * 576 / 10.8f, 384 + 576 / 10.8f}},
+        MappingCase{"NoCamera16x9", 1920, 1080, false, {}, {960 + 200, 540 + 100}},
+        MappingCase{"NoCamera4x3", 1024, 768, false, {}, {512 + 2 * 768 / 10.8f, 384 + 768 / 10.8f}},
+        // The reference width in view, as a canvas scales: 1024 / 19.2 pixels per unit.
+        MappingCase{"MatchCanvas4x3", 1024, 768, true, {0, 0, 1, 1}, {512 + 2 * 1024 / 19.2f, 384 + 1024 / 19.2f}, true},
+        MappingCase{"MatchCanvas2x1", 2000, 1000, true, {0, 0, 1, 1}, {1000 + 2 * 1000 / 10.8f, 500 + 1000 / 10.8f},
+                    true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace kudak

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/scene/asset_library.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
 #include "platform/core/world.h"
+#include "support/test_world.h"
 
 namespace kudak {
 namespace {
@@ -70,7 +73,7 @@ class SceneFileTest : public ::testing::Test {
     return ok;
   }
 
-  World world;
+  test::TestWorld world;
 };
 
 TEST_F(SceneFileTest, FillsFieldsBeforeAwakeAndResolvesReferences) {
@@ -160,6 +163,107 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"BadVector", R"({"objects": [{"name": "A", "position": [1]}]})", "position"}),
     BadSceneName);
 
+// References a component cannot do without, at the top level, in a list of
+// records, in a record inside a record, and as a whole list.
+struct NeedStep {
+  Ref<Object> piece;
+  void Fields(FieldVisitor& v) { v.Required("piece", piece); }
+};
+struct NeedBlock {
+  NeedStep inner;
+  void Fields(FieldVisitor& v) { v("inner", inner); }
+};
+struct Needy : Component {
+  KUDAK_COMPONENT(Needy)
+  Ref<Object> anchor;
+  Ref<Holder> partner;
+  Ref<Object> spare;  // not required: may stay unset
+  std::vector<NeedStep> steps;
+  NeedBlock block;
+  std::vector<Ref<Object>> marks;
+  void Fields(FieldVisitor& v) override {
+    v.Required("anchor", anchor);
+    v.Required("partner", partner);
+    v("spare", spare);
+    v("steps", steps);
+    v("block", block);
+    v.Required("marks", marks);
+  }
+};
+
+nlohmann::json NeedyScene() {
+  return nlohmann::json::parse(R"({"objects": [
+    {"name": "A", "components": [{"type": "Needy", "anchor": "/B", "partner": "/B", "steps": [{"piece": "/B"}],
+                                  "block": {"inner": {"piece": "./Child"}}, "marks": ["/B", "/A/Child"]}],
+     "children": [{"name": "Child"}]},
+    {"name": "B", "components": [{"type": "Holder"}]}]})");
+}
+
+class RequiredRefs : public SceneFileTest {
+ protected:
+  RequiredRefs() { world.Registry().Register<Needy>(); }
+};
+
+TEST_F(RequiredRefs, ASceneThatSetsThemLoads) {
+  std::string error;
+  ASSERT_TRUE(Load(NeedyScene().dump(), &error)) << error;
+  auto* n = world.FindPath("/A")->GetComponent<Needy>();
+  EXPECT_EQ(n->anchor.Get(), world.FindPath("/B"));
+  EXPECT_FALSE(n->spare.IsSet());
+  EXPECT_EQ(n->block.inner.piece.Get(), world.FindPath("/A/Child"));
+}
+
+TEST_F(RequiredRefs, OtherVisitorsSeeThemAsPlainFields) {
+  struct Names : FieldVisitor {
+    std::vector<std::string> seen;
+    void Visit(std::string_view name, FieldRef) override { seen.emplace_back(name); }
+  } names;
+  Needy n;
+  n.Fields(names);
+  EXPECT_EQ(names.seen, (std::vector<std::string>{"anchor", "partner", "spare", "steps", "block", "marks"}));
+}
+
+struct MissingRef {
+  const char* name;
+  const char* pointer;  // into the Needy component of NeedyScene()
+  const char* value;    // JSON text; nullptr removes the field
+  const char* mustMention;
+};
+
+std::string MissingRefName(const ::testing::TestParamInfo<MissingRef>& p) { return p.param.name; }
+
+class MissingRefTable : public RequiredRefs, public ::testing::WithParamInterface<MissingRef> {};
+
+TEST_P(MissingRefTable, IsAnErrorNamingFileObjectAndFieldAndCreatesNothing) {
+  const MissingRef& c = GetParam();
+  nlohmann::json scene = NeedyScene();
+  nlohmann::json::json_pointer at(std::string("/objects/0/components/0") + c.pointer);
+  if (c.value) scene[at] = nlohmann::json::parse(c.value);
+  else scene[at.parent_pointer()].erase(at.back());
+  std::string error;
+  EXPECT_FALSE(Load(scene.dump(), &error));
+  EXPECT_NE(error.find("test.scene"), std::string::npos) << error;
+  EXPECT_NE(error.find("object /A"), std::string::npos) << error;
+  EXPECT_NE(error.find(c.mustMention), std::string::npos) << error;
+  EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, MissingRefTable,
+    ::testing::Values(MissingRef{"Unset", "/anchor", nullptr, "field Needy.anchor: a required reference is not set"},
+                      MissingRef{"Null", "/anchor", "null", "field Needy.anchor: a required reference is not set"},
+                      MissingRef{"Dangling", "/anchor", R"("/Nowhere")", "Needy.anchor: reference to '/Nowhere'"},
+                      MissingRef{"WrongType", "/partner", R"("/A")", "Needy.partner: object '/A' has no Holder"},
+                      MissingRef{"UnsetInAListOfRecords", "/steps/0/piece", nullptr,
+                                 "Needy.steps[0].piece: a required reference is not set"},
+                      MissingRef{"DanglingInAListOfRecords", "/steps/0/piece", R"("/B/Gone")",
+                                 "Needy.steps[0].piece: reference to '/B/Gone'"},
+                      MissingRef{"UnsetInARecord", "/block/inner", "{}",
+                                 "Needy.block.inner.piece: a required reference is not set"},
+                      MissingRef{"NullEntryOfARequiredList", "/marks/1", "null",
+                                 "Needy.marks[1]: a required reference is not set"}),
+    MissingRefName);
+
 TEST(SceneManager, MissingNameIsLoggedAndTheOldSceneStays) {
   World world;
   LogCapture log;
@@ -236,6 +340,35 @@ TEST(SceneManager, DamagedSceneKeepsTheOldOne) {
   EXPECT_TRUE(world.FindPath("/InA"));
   EXPECT_EQ(world.Scenes().activeSceneName(), "A");
   EXPECT_TRUE(log.Contains("Unknown"));
+}
+
+TEST(SceneManager, EveryLoadThatDoesNotHappenIsToldOnceWithItsReason) {
+  World world;
+  LogCapture log;
+  world.Registry().Register<Holder>();
+  auto src = std::make_shared<MemorySource>();
+  src->scenes["A"] = R"({"objects": [{"name": "InA"}]})";
+  src->scenes["Damaged"] = "{";
+  src->scenes["Refused"] = R"({"objects": [{"name": "X", "components": [{"type": "Holder", "peer": "/Y"}]}]})";
+  world.Scenes().AddSource(src);
+  ASSERT_TRUE(world.Scenes().LoadSceneNow("A"));
+  std::vector<SceneLoadFailure> told;
+  Subscription sub = world.Scenes().sceneLoadFailed.Add([&](const SceneLoadFailure& f) { told.push_back(f); });
+  world.Scenes().LoadScene("Missing");
+  world.Scenes().LoadScene("Damaged");
+  world.Step();
+  LoadOperation op = world.Scenes().LoadSceneAsync("Refused");
+  world.Advance(0.1);
+  EXPECT_TRUE(op.isDone());
+  EXPECT_TRUE(op.failed());
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_EQ(told[0].request, "Missing");
+  EXPECT_EQ(told[1].request, "Damaged");
+  EXPECT_NE(told[1].reason.find("not valid JSON"), std::string::npos);
+  EXPECT_EQ(told[2].request, "Refused");
+  EXPECT_NE(told[2].reason.find("object /X, field Holder.peer"), std::string::npos);
+  EXPECT_EQ(world.Scenes().activeSceneName(), "A");
+  EXPECT_TRUE(world.FindPath("/InA"));
 }
 
 }  // namespace

@@ -6,8 +6,9 @@ Json MainCamera(const std::string& backgroundColor) {
   Json camera = Obj("Main Camera");
   camera["tag"] = "MainCamera";
   camera["position"] = Json::array({0, 0, -10});
-  camera["components"] = Json::array({Comp("Camera", {{"orthographicSize", 5.4}, {"backgroundColor", backgroundColor}}),
-                                      Comp("DifferentAspectRatio")});
+  // The board follows the screen as the canvases do (no bars on 4:3).
+  camera["components"] = Json::array(
+      {Comp("Camera", {{"orthographicSize", 5.4}, {"matchCanvas", true}, {"backgroundColor", backgroundColor}})});
   return camera;
 }
 

@@ -1,5 +1,5 @@
-// One tween as the TweenManager stores it (tween.h). Kept by value in the
-// manager's flat list; only tween.cpp sees this layout.
+// One tween as the tween manager stores it (tween_manager.h). Kept by value
+// in the manager's flat list; only tween.cpp sees this layout.
 #pragma once
 
 #include <cstdint>

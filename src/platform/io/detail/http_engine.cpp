@@ -153,14 +153,14 @@ HttpEngine::~HttpEngine() {
 }
 
 HttpTransfer& HttpEngine::Start(uint64_t id, std::string url, bool head, std::string path,
-                                const HttpSettings& s) {
+                                const HttpSettings& s, bool local) {
   auto owned = std::make_unique<HttpTransfer>();
   HttpTransfer& t = *owned;
   transfers_[id] = std::move(owned);
   t.id = id;
   t.url = std::move(url);
   t.head = head;
-  t.fileScheme = StartsWithNoCase(t.url, "file:");
+  t.fileScheme = local;
   t.maxBody = s.maxBodyBytes;
   t.caFile = s.caFile;
   ++running_;
@@ -191,7 +191,7 @@ HttpTransfer& HttpEngine::Start(uint64_t id, std::string url, bool head, std::st
   curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, local ? "file" : "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(s.maxRedirects));

@@ -67,7 +67,10 @@ class HttpEngine {
   HttpEngine& operator=(const HttpEngine&) = delete;
 
   // Starts a transfer; one that cannot start is done at once with its error.
-  HttpTransfer& Start(uint64_t id, std::string url, bool head, std::string path, const HttpSettings& settings);
+  // `local`: a file:// address of a stored file; only then is the file
+  // scheme allowed, and never for any other address or a redirect.
+  HttpTransfer& Start(uint64_t id, std::string url, bool head, std::string path, const HttpSettings& settings,
+                      bool local = false);
   // A transfer that is done at once with `error`.
   HttpTransfer& StartFailed(uint64_t id, std::string url, std::string error);
   void Poll();
