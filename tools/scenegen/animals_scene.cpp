@@ -263,14 +263,16 @@ void WriteAnimalsScene(const std::string& recipePath, const std::string& assetDi
   cell["children"] = Json::array({content});
   Json carousel = Obj("Carousel");
   carousel["position"] = Vec(0, -40);
-  // Three cells in view, so the arrows move the centre by one animal.
+  // Three cells in view, so the arrows move the centre by one animal; the
+  // next ones out lie beyond the screen's edge, not under the arrows.
   carousel["components"] = Json::array({Json{{"type", "RectTransform"}, {"size", Vec(1500, 720)}},
-                                        Json{{"type", "ListView"}, {"cellTemplate", "./Cell"}, {"itemSpacing", 420},
-                                             {"viewportWidth", 1260}}});
+                                        Json{{"type", "ListView"}, {"cellTemplate", "./Cell"}, {"itemSpacing", 560},
+                                             {"viewportWidth", 1680}}});
   carousel["children"] = Json::array({cell});
   Json menuRoot = Obj("MenuRoot");
   menuRoot["active"] = false;
   menuRoot["components"] = Json::array({Json{{"type", "AnimalsItemsMenu"}, {"listView", "/MenuCanvas/MenuRoot/Carousel"},
+                                             {"scaleOffsetCoefficient", 1000},
                                              {"previousButton", "/MenuCanvas/MenuRoot/Previous"},
                                              {"nextButton", "/MenuCanvas/MenuRoot/Next"}}});
   Json previous = UiImage("Previous", -870, -40, 150, 150, "pictures/shell/button_back.png");
@@ -294,8 +296,8 @@ void WriteAnimalsScene(const std::string& recipePath, const std::string& assetDi
   dim["components"] = Json::array({Json{{"type", "RectTransform"}, {"size", Vec(2400, 1400)}},
                                    Json{{"type", "Image"}, {"color", "#00000088"}}});
   pause["children"] = Json::array({dim, UiImage("Panel", 0, 0, 900, 700, "pictures/animals/pause_panel.png"),
-                                   UiButton("Resume", -160, -60, 220, "pictures/shell/play_button.png", "HidePausePanel"),
-                                   UiButton("Home", 160, -60, 220, "pictures/shell/button_home.png", "ExitLevel")});
+                                   UiButton("Resume", -170, -90, 220, "pictures/shell/play_button.png", "HidePausePanel"),
+                                   UiButton("Home", 170, -90, 220, "pictures/shell/button_home.png", "ExitLevel")});
   Json pauseUi = Obj("PauseCanvas");
   pauseUi["components"] = Json::array({Json{{"type", "Canvas"}, {"sortingOrder", 20}}});
   pauseUi["children"] = Json::array({pause});
