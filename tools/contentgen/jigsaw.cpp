@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <map>
 #include <random>
@@ -234,6 +233,7 @@ class Labels {
   int At(int x, int y) const { return l_[static_cast<size_t>(y) * w_ + x]; }
   int Get(int x, int y) const { return x < 0 || y < 0 || x >= w_ || y >= h_ ? -1 : At(x, y); }
   const std::vector<int>& All() const { return l_; }
+  std::vector<int>& All() { return l_; }
 
   // The 4-connected blobs of label `id`, biggest first.
   std::vector<std::vector<size_t>> Blobs(int id) const {
@@ -377,27 +377,6 @@ void AddKnobs(Labels& labels, const Image& whole, int count, unsigned seed) {
   }
 }
 
-// Faint edge pixels of the animal join the piece they touch, growing
-// outwards from every piece at once.
-void GrowIntoFaintPixels(Labels& labels, const Image& whole) {
-  std::deque<std::pair<int, int>> queue;
-  for (int y = 0; y < labels.H(); ++y)
-    for (int x = 0; x < labels.W(); ++x)
-      if (labels.At(x, y) >= 0) queue.push_back({x, y});
-  while (!queue.empty()) {
-    auto [x, y] = queue.front();
-    queue.pop_front();
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) {
-        int nx = x + dx, ny = y + dy;
-        if (nx < 0 || ny < 0 || nx >= labels.W() || ny >= labels.H()) continue;
-        if (labels.At(nx, ny) >= 0 || whole.At(nx, ny).a <= 0) continue;
-        labels.At(nx, ny) = labels.At(x, y);
-        queue.push_back({nx, ny});
-      }
-  }
-}
-
 // The piece's share of each pixel: all of its own pixels and those within
 // kFringe of them, then a steep drop to a faint tail that fades out over
 // kTailLength. The faint tail is for the game's texture filtering, which
@@ -514,7 +493,7 @@ PieceSet CutJigsaw(const Image& whole, int count, unsigned seed) {
         if (solid[static_cast<size_t>(y) * W + x]) labels.At(x, y) = static_cast<int>(c);
   JoinStrayBlobs(labels, count);
   AddKnobs(labels, whole, count, seed);
-  GrowIntoFaintPixels(labels, whole);
+  GrowIntoFaintPixels(labels.All(), whole);
 
   // Hit cells: each piece's cut rectangle, shrunk to where the piece is.
   // Cut rectangles tile the picture, so cells never overlap.

@@ -36,6 +36,28 @@ Piece MaskedPiece(const Image& whole, const std::vector<float>& mask, int margin
   return piece;
 }
 
+void GrowIntoFaintPixels(std::vector<int>& label, const Image& whole) {
+  const int w = whole.Width(), h = whole.Height();
+  std::deque<std::pair<int, int>> queue;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (label[static_cast<size_t>(y) * w + x] >= 0) queue.push_back({x, y});
+  while (!queue.empty()) {
+    auto [x, y] = queue.front();
+    queue.pop_front();
+    const int own = label[static_cast<size_t>(y) * w + x];
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        int nx = x + dx, ny = y + dy;
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+        int& l = label[static_cast<size_t>(ny) * w + nx];
+        if (l >= 0 || whole.At(nx, ny).a <= 0) continue;
+        l = own;
+        queue.push_back({nx, ny});
+      }
+  }
+}
+
 PieceSet SplitComponents(const Image& whole) {
   const int w = whole.Width(), h = whole.Height();
   constexpr float kSolid = 0.25f;  // pixels that decide connectivity
@@ -67,11 +89,7 @@ PieceSet SplitComponents(const Image& whole) {
       queue.push_back({x, y});
       grow(solid);
     }
-  // Faint pixels join the nearest part, growing outwards from all at once.
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (label[idx(x, y)] >= 0) queue.push_back({x, y});
-  grow([](float a) { return a > 0; });
+  GrowIntoFaintPixels(label, whole);
   struct Part {
     int id;
     double area = 0, cx = 0, cy = 0;

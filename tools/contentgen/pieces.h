@@ -51,6 +51,11 @@ Image Masked(const Image& img, const std::vector<float>& mask);
 // `margin` pixels; `crop`, when given, receives the box cut out.
 Piece MaskedPiece(const Image& whole, const std::vector<float>& mask, int margin, Box* crop = nullptr);
 
+// Gives each unlabelled pixel of `whole` that shows at all the label of the
+// part it touches, growing outwards from every labelled pixel at once.
+// `label` holds one label a pixel, row by row, -1 for none.
+void GrowIntoFaintPixels(std::vector<int>& label, const Image& whole);
+
 // Writes piece_<i>.png (and outline_<i>.png), i from 1, into `dir`, and
 // `dir`/pieces.json describing them with paths relative to `assetRoot`;
 // `whole` names the uncut picture there. Returns the files written.
