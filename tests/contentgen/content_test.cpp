@@ -17,10 +17,12 @@
 #include "image.h"
 #include "node.h"
 #include "pieces.h"
+#include "pieces_check.h"
 #include "plan.h"
 
 namespace fs = std::filesystem;
 using namespace contentgen;
+using namespace contentgen::testing;
 
 namespace {
 
@@ -38,44 +40,11 @@ nlohmann::json ReadJson(const std::string& path) {
   return nlohmann::json::parse(in, nullptr, false);
 }
 
-// Adds every piece's alpha at its offset and returns the largest and the
-// mean difference from the whole picture's alpha.
-std::pair<float, float> ReassemblyError(const Image& whole, const std::vector<Image>& pieces,
-                                        const std::vector<std::pair<double, double>>& offsets) {
-  std::vector<float> sum(whole.Pixels().size(), 0);
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    const Image& p = pieces[i];
-    // Offsets are of centres, x right and y up.
-    double left = whole.Width() / 2.0 + offsets[i].first - p.Width() / 2.0;
-    double top = whole.Height() / 2.0 - offsets[i].second - p.Height() / 2.0;
-    int dx = static_cast<int>(std::lround(left)), dy = static_cast<int>(std::lround(top));
-    EXPECT_NEAR(left, dx, 1e-6) << "piece " << i << " is not on the pixel grid";
-    for (int y = 0; y < p.Height(); ++y)
-      for (int x = 0; x < p.Width(); ++x) {
-        int wx = x + dx, wy = y + dy;
-        float a = p.At(x, y).a;
-        if (wx < 0 || wy < 0 || wx >= whole.Width() || wy >= whole.Height()) {
-          EXPECT_EQ(a, 0) << "piece " << i << " reaches outside the picture";
-          continue;
-        }
-        sum[static_cast<size_t>(wy) * whole.Width() + wx] += a;
-      }
-  }
-  float worst = 0;
-  double total = 0;
-  for (size_t i = 0; i < sum.size(); ++i) {
-    float d = std::fabs(sum[i] - whole.Pixels()[i].a);
-    worst = std::max(worst, d);
-    total += d;
-  }
-  return {worst, static_cast<float>(total / sum.size())};
-}
-
 // Loads a pieces.json and its pictures from the built content.
 struct BuiltPieces {
   Image whole;
-  std::vector<Image> pieces, outlines;
-  std::vector<std::pair<double, double>> offsets;
+  PieceSet set;
+  bool outlines = true;  // every piece has one
 };
 
 BuiltPieces LoadBuiltPieces(const std::string& jsonPath) {
@@ -86,12 +55,25 @@ BuiltPieces LoadBuiltPieces(const std::string& jsonPath) {
   std::string err;
   b.whole = ReadPng(kBuilt + "/" + doc["whole"].get<std::string>(), &err);
   EXPECT_EQ(b.whole.Width(), doc["size"][0].get<int>()) << err;
+  b.set.width = doc["size"][0].get<int>();
+  b.set.height = doc["size"][1].get<int>();
   for (auto& p : doc["pieces"]) {
-    b.pieces.push_back(ReadPng(kBuilt + "/" + p["picture"].get<std::string>(), &err));
-    EXPECT_FALSE(b.pieces.back().Empty()) << err;
-    EXPECT_EQ(b.pieces.back().Width(), p["size"][0].get<int>());
-    if (p.contains("outline")) b.outlines.push_back(ReadPng(kBuilt + "/" + p["outline"].get<std::string>(), &err));
-    b.offsets.push_back({p["offset"][0].get<double>(), p["offset"][1].get<double>()});
+    Piece piece;
+    piece.picture = ReadPng(kBuilt + "/" + p["picture"].get<std::string>(), &err);
+    EXPECT_FALSE(piece.picture.Empty()) << err;
+    EXPECT_EQ(piece.picture.Width(), p["size"][0].get<int>());
+    if (p.contains("outline")) piece.outline = ReadPng(kBuilt + "/" + p["outline"].get<std::string>(), &err);
+    else b.outlines = false;
+    piece.offsetX = p["offset"][0].get<double>();
+    piece.offsetY = p["offset"][1].get<double>();
+    if (p.contains("cell")) {
+      piece.hasCell = true;
+      piece.cellX = p["cell"][0].get<double>();
+      piece.cellY = p["cell"][1].get<double>();
+      piece.cellW = p["cell"][2].get<double>();
+      piece.cellH = p["cell"][3].get<double>();
+    }
+    b.set.pieces.push_back(std::move(piece));
   }
   return b;
 }
@@ -203,31 +185,37 @@ TEST(GeneratedContent, LettersSplitIntoBodyAndDots) {
   for (const LetterCase& c : cases) {
     SCOPED_TRACE(c.name);
     BuiltPieces b = LoadBuiltPieces(kBuilt + "/pictures/alphabet/" + c.name + "/pieces.json");
-    ASSERT_EQ(b.pieces.size(), c.pieces);
-    auto [worst, mean] = ReassemblyError(b.whole, b.pieces, b.offsets);
-    EXPECT_LE(worst, 1.5f / 255);  // pieces keep the letter's own pixels
-    EXPECT_LE(mean, 0.1f / 255);
+    ASSERT_EQ(b.set.pieces.size(), c.pieces);
+    Mismatch m = ReassemblyMismatch(b.whole, PlacedPictures(b.set));
+    EXPECT_LE(m.alpha, 1.5f / 255);  // pieces keep the letter's own pixels
+    EXPECT_LE(m.opaque, 1.5f / 255);
+    EXPECT_LE(m.mean, 0.1f / 255);
     // The body comes first and is the largest.
-    for (size_t i = 1; i < b.pieces.size(); ++i)
-      EXPECT_GT(b.pieces[0].Width() * b.pieces[0].Height(), b.pieces[i].Width() * b.pieces[i].Height());
+    const auto& pieces = b.set.pieces;
+    for (size_t i = 1; i < pieces.size(); ++i)
+      EXPECT_GT(pieces[0].picture.Width() * pieces[0].picture.Height(), pieces[i].picture.Width() * pieces[i].picture.Height());
   }
 }
 
+// The animals of the table, cut from the animal alone: each lies back
+// together without a seam, in pieces a small child can tell apart.
 TEST(GeneratedContent, JigsawPiecesReassembleIntoTheAnimal) {
   int checked = 0;
   for (auto& d : fs::directory_iterator(kBuilt + "/pictures/animals")) {
     if (!fs::exists(d.path() / "pieces.json")) continue;
     SCOPED_TRACE(d.path().string());
     BuiltPieces b = LoadBuiltPieces((d.path() / "pieces.json").string());
-    ASSERT_GE(b.pieces.size(), 4u);
-    ASSERT_LE(b.pieces.size(), 9u);
-    ASSERT_EQ(b.outlines.size(), b.pieces.size());
-    auto [worst, mean] = ReassemblyError(b.whole, b.pieces, b.offsets);
-    EXPECT_LE(worst, 3.0f / 255);  // each piece rounds to 8 bits on its own
-    EXPECT_LE(mean, 0.3f / 255);
+    ASSERT_GE(b.set.pieces.size(), 4u);
+    ASSERT_LE(b.set.pieces.size(), 6u);
+    ASSERT_TRUE(b.outlines);
+    // Nothing but the animal: the picture has no ground to cut pieces of.
+    EXPECT_EQ(b.whole.At(0, 0).a, 0);
+    EXPECT_EQ(b.whole.At(b.whole.Width() - 1, b.whole.Height() - 1).a, 0);
+    // Each piece and the picture round to 8 bits on their own.
+    ExpectSoundJigsaw(b.whole, b.set, 3.0f / 255);
     ++checked;
   }
-  EXPECT_GE(checked, 12);
+  EXPECT_EQ(checked, 14);
 }
 
 // Cutting and splitting on pictures made here, independent of the tables.
@@ -241,34 +229,6 @@ Image Disc(int w, int h, std::vector<std::tuple<double, double, double>> discs) 
         if (a > img.At(x, y).a) img.At(x, y) = {0.2f * a, 0.6f * a, 0.9f * a, a};
       }
   return img;
-}
-
-TEST(Cutting, EveryPieceCountReassemblesWithOutlines) {
-  Image whole = Disc(360, 300, {{180, 150, 400}});  // fully covered
-  for (int n = 4; n <= 9; ++n) {
-    SCOPED_TRACE(n);
-    PieceSet set = CutJigsaw(whole, n, 7u * n);
-    ASSERT_EQ(set.pieces.size(), static_cast<size_t>(n));
-    std::vector<Image> pics;
-    std::vector<std::pair<double, double>> offs;
-    for (auto& p : set.pieces) {
-      pics.push_back(p.picture);
-      offs.push_back({p.offsetX, p.offsetY});
-      // The outline is a visible but see-through silhouette of the piece,
-      // darker at its rim than inside.
-      const Image& o = p.outline;
-      ASSERT_EQ(o.Width(), p.picture.Width());
-      int cx = o.Width() / 2, cy = o.Height() / 2;
-      if (p.picture.At(cx, cy).a > 0.99f) {
-        EXPECT_NEAR(o.At(cx, cy).a, 0.35f, 0.05f);
-      }
-    }
-    auto [worst, mean] = ReassemblyError(whole, pics, offs);
-    EXPECT_LE(worst, 3.0f / 255);
-    EXPECT_LE(mean, 0.2f / 255);
-  }
-  EXPECT_TRUE(JigsawRows(3).empty());
-  EXPECT_THROW(CutJigsaw(whole, 10, 1), ContentError);
 }
 
 TEST(Cutting, ComponentsComeBiggestFirstThenRightToLeft) {

@@ -1,5 +1,7 @@
 #include "piece_data.h"
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,9 +21,15 @@ std::vector<int> Segments(const std::vector<std::string>& kinds) {
   return out;
 }
 
-Piece CropPiece(const Image& picture, int canvasW, int canvasH, int margin) {
+Piece CropPiece(const Image& picture, int canvasW, int canvasH, int margin, bool keepInside, Box* crop) {
   Box b = OpaqueBounds(picture, 0);
   b = {b.x - margin, b.y - margin, b.w + 2 * margin, b.h + 2 * margin};
+  if (keepInside) {
+    const int x0 = std::max(0, b.x), y0 = std::max(0, b.y);
+    const int x1 = std::min(picture.Width(), b.x + b.w), y1 = std::min(picture.Height(), b.y + b.h);
+    b = {x0, y0, x1 - x0, y1 - y0};
+  }
+  if (crop) *crop = b;
   Piece p;
   p.picture = Crop(picture, b);
   p.offsetX = (b.x + b.w / 2.0) - canvasW / 2.0;

@@ -19,8 +19,10 @@ std::vector<int> Segments(const std::vector<std::string>& kinds);
 
 // Cuts `picture` to its visible pixels plus `margin`, recording where the
 // crop lies relative to the centre of a canvas of canvasW x canvasH (x
-// right, y up), as WritePieces expects.
-Piece CropPiece(const Image& picture, int canvasW, int canvasH, int margin);
+// right, y up), as WritePieces expects. `keepInside` keeps the margin within
+// the picture; `crop` receives the box cut out.
+Piece CropPiece(const Image& picture, int canvasW, int canvasH, int margin, bool keepInside = false,
+                Box* crop = nullptr);
 
 // Writes the pieces with WritePieces, then adds `extra` to the document and
 // `perPiece[i]` to piece i. Returns the files written, relative to assetRoot.

@@ -1,6 +1,6 @@
 // Pictures cut into pieces that put back together give the whole again:
 // Persian letters split into their connected parts (body and dots), and
-// jigsaw pieces with interlocking tabs cut from a picture.
+// jigsaw pieces cut from an animal's silhouette.
 //
 // Every piece keeps its own pixels at full resolution; `offset` is the
 // piece picture's centre relative to the whole picture's centre, in pixels,
@@ -17,11 +17,11 @@ namespace contentgen {
 
 struct Piece {
   Image picture;
-  Image outline;  // jigsaw only: where the piece belongs
+  Image outline;  // jigsaw only: where the piece belongs, same size and offset
   double offsetX = 0, offsetY = 0;
-  // Jigsaw only: the piece's cell without its tabs (centre relative to the
-  // whole's centre, x right and y up; size), where a drop on its outline
-  // counts. Cells tile the picture, so they never overlap.
+  // Jigsaw only: where a touch or a drop counts for the piece (centre
+  // relative to the whole's centre, x right and y up; size). Cells of one
+  // jigsaw never overlap, so a drop finds at most one outline.
   bool hasCell = false;
   double cellX = 0, cellY = 0, cellW = 0, cellH = 0;
 };
@@ -36,12 +36,25 @@ struct PieceSet {
 // pixels add up to the picture exactly.
 PieceSet SplitComponents(const Image& whole);
 
-// Cuts `whole` into `count` (4..9) jigsaw pieces in rows, with one
-// bezier tab or blank on every inner edge, chosen by `seed`. Each piece has
-// a soft grey silhouette with a darker rim as its outline.
+// Cuts the opaque part of `whole` (the animal, on a transparent ground)
+// into `count` (2..9) pieces of about equal area, each one connected
+// region, with round knobs between them where they fit (sides chosen by
+// `seed`), in reading order. Neighbours overlap by their soft edge, so the
+// pieces laid together in any order give the picture without seams. Each
+// outline is the piece's part of the silhouette map: a pale fill, a rim
+// and the dividing lines between the pieces.
 PieceSet CutJigsaw(const Image& whole, int count, unsigned seed);
-// How the pieces are laid out: pieces per row, top to bottom.
-std::vector<int> JigsawRows(int count);
+
+// `img` times a weight per pixel.
+Image Masked(const Image& img, const std::vector<float>& mask);
+// The part of `whole` that `mask` weighs, cropped to what shows plus
+// `margin` pixels; `crop`, when given, receives the box cut out.
+Piece MaskedPiece(const Image& whole, const std::vector<float>& mask, int margin, Box* crop = nullptr);
+
+// Gives each unlabelled pixel of `whole` that shows at all the label of the
+// part it touches, growing outwards from every labelled pixel at once.
+// `label` holds one label a pixel, row by row, -1 for none.
+void GrowIntoFaintPixels(std::vector<int>& label, const Image& whole);
 
 // Writes piece_<i>.png (and outline_<i>.png), i from 1, into `dir`, and
 // `dir`/pieces.json describing them with paths relative to `assetRoot`;

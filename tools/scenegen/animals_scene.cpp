@@ -137,13 +137,15 @@ Json MenuCanvas(const std::string& firstAnimal, const std::string& background) {
                                                             {"button", "."}})});
   cell["children"] = Json::array({content});
   Json carousel = At("Carousel", 0, -40);
-  // Three cells in view, so the arrows move the centre by one animal.
+  // Three cells in view, so the arrows move the centre by one animal; the
+  // next ones out lie beyond the screen's edge, not under the arrows.
   carousel["components"] = Json::array({Rect(1500, 720), Comp("ListView", {{"cellTemplate", "./Cell"},
-                                                                           {"itemSpacing", 420},
-                                                                           {"viewportWidth", 1260}})});
+                                                                           {"itemSpacing", 560},
+                                                                           {"viewportWidth", 1680}})});
   carousel["children"] = Json::array({cell});
   Json menuRoot = Hidden("MenuRoot");
   menuRoot["components"] = Json::array({Comp("AnimalsItemsMenu", {{"listView", kMenuRoot / "Carousel"},
+                                                                  {"scaleOffsetCoefficient", 1000},
                                                                   {"previousButton", kMenuRoot / "Previous"},
                                                                   {"nextButton", kMenuRoot / "Next"}})});
   menuRoot["children"] = Json::array({UiImage("Backdrop", 0, 0, kCoverWidth, kCoverHeight, background, true),

@@ -54,9 +54,9 @@ Json PausePanel(const Controller& game, const std::string& panelSprite) {
   Json dim = Obj("Dim");
   dim["components"] = Json::array({Rect(kCoverWidth, kCoverHeight), Comp("Image", {{"color", "#00000088"}})});
   pause["children"] = Json::array({dim, UiImage("Panel", 0, 0, 900, 700, panelSprite),
-                                   UiButton("Resume", -160, -60, 220, "pictures/shell/play_button.png", game,
+                                   UiButton("Resume", -170, -90, 220, "pictures/shell/play_button.png", game,
                                             "HidePausePanel"),
-                                   UiButton("Home", 160, -60, 220, "pictures/shell/button_home.png", game, "ExitLevel")});
+                                   UiButton("Home", 170, -90, 220, "pictures/shell/button_home.png", game, "ExitLevel")});
   Json canvas = Canvas("PauseCanvas", 20);
   canvas["children"] = Json::array({pause});
   return canvas;
