@@ -212,8 +212,11 @@ struct PrefStore::Impl {
     }
     const std::string fresh = detail::BuildingName(file);
     std::string error;
-    // A store built whole but not yet renamed when the last run ended.
-    if (!Files::Exists(file) && Files::Exists(fresh)) detail::PutInPlace(fresh, file, &error);
+    // A store built whole but not yet renamed when the last run ended. One
+    // with a journal beside it, or still empty, was cut off while building;
+    // it is built again instead.
+    if (!Files::Exists(file) && Files::Size(fresh) >= 512 && !Files::Exists(fresh + "-journal"))
+      detail::PutInPlace(fresh, file, &error);
     if (!Files::Exists(file) &&
         (!detail::WriteStore(fresh, {}, "", &error) || !detail::PutInPlace(fresh, file, &error))) {
       KeepInMemory({});

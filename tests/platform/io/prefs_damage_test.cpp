@@ -265,6 +265,23 @@ TEST(PrefsDamage, ANewStoreIsBuiltAsideAndRenamedIntoPlace) {
   EXPECT_GT(Files::Size(other.File("prefs.db")), 0);
 }
 
+TEST(PrefsDamage, AStoreCutOffWhileBuildingIsBuiltAgain) {
+  TempDir dir;
+  const std::string file = dir.File("prefs.db");
+  Seed(file + ".new");
+  Write(file + ".new-journal", Files::Bytes(512, 0x22));  // the build's transaction never ended
+  LogCapture log;
+  {
+    PrefStore p(file);
+    EXPECT_FALSE(p.inMemory());
+    EXPECT_FALSE(p.HasKey("coins"));
+    p.SetInt("coins", 2);
+  }
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(Files::List(dir.path()), std::vector<std::string>{"prefs.db"});
+  EXPECT_EQ(PrefStore(file).GetInt("coins"), 2);
+}
+
 // A second program holds a write lock through the open (a reserved lock
 // lets readers in). Moving its file would part its writes from ours, so
 // the store keeps what it can read in memory and leaves the file alone.
