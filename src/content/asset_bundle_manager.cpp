@@ -126,7 +126,15 @@ void AssetBundleManager::CleanUpAfterUpdate() {
   }
   auto& prefs = world().System<Prefs>();
   if (v <= 3.7 || prefs.GetInt("updated") != 0) return;
+  // A store rebuilt from a damaged file cannot say whether the clean-up
+  // ran; deleting every pack on a guess is the worse mistake, and each pack
+  // is validated when it is opened anyway.
+  const bool lost = prefs.MayHaveLost("updated");
   prefs.SetInt("updated", 1);
+  if (lost) {
+    Log::Warning("'updated' was lost with a damaged preference store; stored packs kept");
+    return;
+  }
   Log::Info("updated to new version");
   for (size_t i = 0; i < url.size(); ++i) {
     Delete(static_cast<int>(i));

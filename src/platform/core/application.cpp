@@ -77,8 +77,9 @@ bool Application::OpenUrl(std::string_view url) {
   return true;
 }
 
-DeviceTime Application::Now() const {
-  if (clock) return clock();
+DeviceTime Application::Now() const { return clock ? clock() : LocalTimeNow(); }
+
+DeviceTime LocalTimeNow() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);

@@ -64,4 +64,8 @@ class Application : public WorldSystem {
 
 bool IsWebAddress(std::string_view url);
 
+// The device clock read directly, local time, for code that runs without a
+// world (or before its Application exists).
+DeviceTime LocalTimeNow();
+
 }  // namespace kudak

@@ -2,21 +2,30 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <set>
 #include <utility>
 
-#include "platform/io/files.h"
 #include "platform/core/log.h"
+#include "platform/io/detail/prefs_rebuild.h"
+#include "platform/io/detail/prefs_row.h"
+#include "platform/io/detail/prefs_salvage.h"
+#include "platform/io/detail/sqlite_statement.h"
+#include "platform/io/files.h"
 
 namespace kudak {
 
 namespace {
 
-enum Kind : int { kInt = 1, kFloat = 2, kString = 3 };
+using detail::Exec;
+using detail::kFloat;
+using detail::kInt;
+using detail::kString;
+using detail::Salvage;
+using detail::Statement;
+using detail::Use;
 
 const char* KindName(int kind) {
   switch (kind) {
@@ -27,51 +36,18 @@ const char* KindName(int kind) {
   }
 }
 
-// The value column has no declared type, so SQLite keeps what is bound
-// (no affinity conversions); `kind` says which Get may read it.
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs("
-    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
-
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
-class Statement {
- public:
-  Statement() = default;
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  ~Statement() { Finalize(); }
-  bool Prepare(sqlite3* db, const char* sql) {
-    Finalize();
-    return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) == SQLITE_OK;
-  }
-  void Finalize() {
-    if (stmt_) sqlite3_finalize(stmt_);
-    stmt_ = nullptr;
-  }
-  sqlite3_stmt* get() const { return stmt_; }
+void BindKey(sqlite3_stmt* s, std::string_view key) { detail::BindText(s, 1, key); }
 
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
-// Resets a statement when a use of it ends, whatever the path out.
-class Use {
- public:
-  explicit Use(sqlite3_stmt* s) : s_(s) {}
-  ~Use() {
-    sqlite3_reset(s_);
-    sqlite3_clear_bindings(s_);
-  }
-  Use(const Use&) = delete;
-  Use& operator=(const Use&) = delete;
-
- private:
-  sqlite3_stmt* s_;
-};
-
-void BindKey(sqlite3_stmt* s, std::string_view key) {
-  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+// "3 keys saved", and which of the valued keys are gone with the damage. A
+// key absent from a whole reading was never there, so it is not named.
+std::string SavedText(const Salvage& s, const char* verb) {
+  std::string out = std::to_string(s.rows.size()) + (s.rows.size() == 1 ? " key " : " keys ") + verb;
+  if (!s.complete)
+    for (const auto& v : detail::kValuedKeys)
+      if (!s.Has(v.key)) out += "; " + Quoted(v.key) + " could not be read";
+  return out;
 }
 
 }  // namespace
@@ -80,7 +56,13 @@ struct PrefStore::Impl {
   std::string path;  // the file in use; empty in memory
   sqlite3* db = nullptr;
   Statement get, set, has, del, delAll;
+  // Rebuilt from a damaged file, or in memory after a failure: a missing
+  // key may have been lost.
+  bool mayHaveLost = false;
+  std::function<DeviceTime()> clock;
   std::set<std::pair<std::string, int>> typeWarnings;  // (key, kind asked for)
+
+  enum class Opened { Ok, Busy, Unusable };
 
   ~Impl() { Close(); }
 
@@ -90,9 +72,9 @@ struct PrefStore::Impl {
     db = nullptr;
   }
 
-  std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
-
-  bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+  // SQLite's own text for the last error: its messages may quote names
+  // read from a damaged file, which have no place in the log.
+  std::string Error() const { return db ? sqlite3_errstr(sqlite3_extended_errcode(db)) : "out of memory"; }
 
   bool PrepareAll() {
     return get.Prepare(db, "SELECT kind, value FROM prefs WHERE key = ?1") &&
@@ -109,95 +91,175 @@ struct PrefStore::Impl {
     delAll.Finalize();
   }
 
-  // Opens `file` as the store. On failure `error` says why, and `db` may
-  // still be open on the file so that FallBack can keep what it holds.
-  bool OpenFile(const std::string& file, std::string* error) {
+  // Opens the existing `file` as the store. On failure the file is closed
+  // again and `why` completes "'<file>' ..." for the log.
+  Opened OpenFile(const std::string& file, std::string* why) {
+    Opened result = Try(file, why);
+    if (result != Opened::Ok) Close();
+    return result;
+  }
+
+  Opened Try(const std::string& file, std::string* why) {
+    auto failed = [&](const char* what) {
+      int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+      if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) return Opened::Busy;
+      *why = std::string(what) + " (" + sqlite3_errstr(code) + ")";
+      return Opened::Unusable;
+    };
+    // SQLite takes a file shorter than its header for a new database and
+    // would write over it; every store it ever made has two pages at least.
+    if (int64_t size = Files::Size(file); size >= 0 && size < 512) {
+      *why = size == 0 ? "is empty" : "is cut short";
+      return Opened::Unusable;
+    }
+    // No CREATE: a file that vanished since it was found is not made here
+    // half-way, outside the building name.
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+      return failed("cannot be opened");
     path = file;
-    size_t slash = file.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !Files::IsDirectory(file.substr(0, slash)) &&
-        !Files::MakeDirectories(file.substr(0, slash))) {
-      *error = "cannot create its directory";
-      return false;
-    }
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-      *error = Error();
-      Close();
-      return false;
-    }
     sqlite3_extended_result_codes(db, 1);
     // Two stores on one file (a test's second world) wait for each other's
     // single-statement transactions instead of failing.
     sqlite3_busy_timeout(db, 2000);
     if (sqlite3_db_readonly(db, "main") == 1) {
-      *error = "the file is read-only";
-      return false;
+      *why = "is read-only";
+      return Opened::Unusable;
     }
-    if (!Exec("PRAGMA journal_mode=DELETE") || !Exec("PRAGMA synchronous=FULL") || !Exec(kSchema)) {
-      *error = Error();
-      return false;
-    }
+    if (!Exec(db, "PRAGMA journal_mode=DELETE") || !Exec(db, "PRAGMA synchronous=FULL") ||
+        !Exec(db, detail::kPrefsSchema))
+      return failed("cannot be read");
     // Opening reads only the header; a write that is rolled back proves the
     // directory takes a journal and the table's pages are sound, so an
     // unusable file is found now rather than at the first Set.
-    if (!Exec("BEGIN IMMEDIATE") ||
-        !Exec("INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(x'00', 0, NULL)") || !Exec("ROLLBACK")) {
-      *error = Error();
-      Exec("ROLLBACK");
-      return false;
+    if (!Exec(db, "BEGIN IMMEDIATE") ||
+        !Exec(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(x'00', 0, NULL)")) {
+      Opened r = failed("cannot be written");
+      Exec(db, "ROLLBACK");
+      return r;
     }
-    if (!QuickCheck(error)) return false;
-    if (!PrepareAll()) {
-      *error = Error();
-      FinalizeStatements();
-      return false;
+    // Checked under the write lock, so no other connection's commit is
+    // half way through the file.
+    const bool sized = SizeMatchesHeader();
+    if (!Exec(db, "ROLLBACK")) return failed("cannot be written");
+    if (!sized) {
+      *why = "does not match its header";
+      return Opened::Unusable;
     }
-    return true;
-  }
-
-  // The file is a few pages, so checking every page costs next to nothing
-  // and finds damage that the header and the table's root do not show.
-  bool QuickCheck(std::string* error) {
+    // The file is a few pages, so checking every page costs next to nothing
+    // and finds damage that the header and the table's root do not show.
+    // Its findings quote the file, so only the verdict is kept.
     Statement check;
-    if (!check.Prepare(db, "PRAGMA quick_check(1)") || sqlite3_step(check.get()) != SQLITE_ROW) {
-      *error = Error();
-      return false;
+    if (!check.Prepare(db, "PRAGMA quick_check(1)") || sqlite3_step(check.get()) != SQLITE_ROW)
+      return failed("cannot be checked");
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    if (!verdict || std::string_view(verdict) != "ok") {
+      *why = "fails its integrity check";
+      return Opened::Unusable;
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-    std::string result = text ? text : "";
-    if (result == "ok") return true;
-    std::replace(result.begin(), result.end(), '\n', ' ');  // one log line
-    *error = "damaged: " + result;
-    return false;
+    check.Finalize();
+    if (!PrepareAll()) return failed("cannot be read");
+    Statement rebuilt;
+    mayHaveLost = rebuilt.Prepare(db, "SELECT 1 FROM meta WHERE name = 'rebuilt'") &&
+                  sqlite3_step(rebuilt.get()) == SQLITE_ROW;
+    return Opened::Ok;
   }
 
-  bool OpenEmptyMemory() {
-    Close();
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) == SQLITE_OK &&
-        Exec(kSchema) && PrepareAll())
-      return true;
-    Close();
-    return false;
+  // Whether the file is as long as its header says. SQLite reads a file
+  // cut inside a page, or a header whose page count was hit, without
+  // complaint; a store it wrote always matches after each commit. Read
+  // through SQLite's own handle: closing a second one would drop this
+  // connection's locks.
+  bool SizeMatchesHeader() {
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+      return true;  // not a file SQLite can show; nothing to compare
+    unsigned char h[100];
+    sqlite3_int64 size = 0;
+    if (f->pMethods->xFileSize(f, &size) != SQLITE_OK || f->pMethods->xRead(f, h, sizeof h, 0) != SQLITE_OK)
+      return false;
+    const uint32_t pageSize = h[16] == 0 && h[17] == 1 ? 65536 : uint32_t{h[16]} << 8 | h[17];
+    const uint32_t pages = uint32_t{h[28]} << 24 | uint32_t{h[29]} << 16 | uint32_t{h[30]} << 8 | h[31];
+    return static_cast<sqlite3_int64>(pageSize) * pages == size;
   }
 
-  // An in-memory store holding what `from` still holds, if it is sound.
-  void OpenMemory(sqlite3* from) {
+  // An in-memory store holding `rows`.
+  void OpenMemory(const detail::PrefRows& rows) {
+    Close();
     path.clear();
-    if (!OpenEmptyMemory()) {
-      // Only when memory itself runs out; every call then reads defaults.
-      Log::Error("preferences: cannot open an in-memory store");
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) == SQLITE_OK &&
+        Exec(db, detail::kPrefsSchema) && PrepareAll()) {
+      for (const auto& [key, row] : rows) detail::InsertRow(set.get(), key, row);
       return;
     }
-    if (!from) return;
-    FinalizeStatements();
-    bool copied = false;
-    if (sqlite3_backup* b = sqlite3_backup_init(db, "main", from, "main")) {
-      copied = sqlite3_backup_step(b, -1) == SQLITE_DONE;
-      copied = sqlite3_backup_finish(b) == SQLITE_OK && copied;
+    // Only when memory itself runs out; every call then reads defaults.
+    Close();
+    Log::Error("preferences: cannot open an in-memory store");
+  }
+
+  void KeepInMemory(const detail::PrefRows& rows) {
+    OpenMemory(rows);
+    mayHaveLost = true;
+  }
+
+  void Open(const std::string& file) {
+    size_t slash = file.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !Files::IsDirectory(file.substr(0, slash)) &&
+        !Files::MakeDirectories(file.substr(0, slash))) {
+      KeepInMemory({});
+      Log::Error("preferences: cannot use " + Quoted(file) +
+                 " (cannot create its directory); keeping preferences in memory for this run");
+      return;
     }
-    std::string ignored;
-    // A damaged or foreign copy is dropped: start empty.
-    if (!copied || !QuickCheck(&ignored) || !Exec(kSchema) || !PrepareAll()) OpenEmptyMemory();
+    const std::string fresh = detail::BuildingName(file);
+    std::string error;
+    // A store built whole but not yet renamed when the last run ended. One
+    // with a journal beside it, or still empty, was cut off while building;
+    // it is built again instead.
+    if (!Files::Exists(file) && Files::Size(fresh) >= 512 && !Files::Exists(fresh + "-journal"))
+      detail::PutInPlace(fresh, file, &error);
+    if (!Files::Exists(file) &&
+        (!detail::WriteStore(fresh, {}, "", &error) || !detail::PutInPlace(fresh, file, &error))) {
+      KeepInMemory({});
+      Log::Error("preferences: cannot use " + Quoted(file) + " (" + error +
+                 "); keeping preferences in memory for this run");
+      return;
+    }
+    std::string why;
+    switch (OpenFile(file, &why)) {
+      case Opened::Ok: return;
+      case Opened::Busy: {
+        // Moving a file another program holds open would part its writes
+        // from ours, and could pair its journal with the new file.
+        Salvage s = detail::SalvageFile(file);
+        KeepInMemory(s.rows);
+        Log::Error("preferences: " + Quoted(file) +
+                   " is locked by another program; keeping preferences in memory for this run, with " +
+                   SavedText(s, "read from it") + "; the file is left as it is");
+        return;
+      }
+      case Opened::Unusable: Repair(file, why); return;
+    }
+  }
+
+  void Repair(const std::string& file, const std::string& why) {
+    Salvage s = detail::SalvageFile(file);
+    const std::string stamp = detail::TimeStamp(clock ? clock() : LocalTimeNow());
+    const std::string fresh = detail::BuildingName(file);
+    std::string error;
+    std::optional<std::string> aside;
+    if (detail::WriteStore(fresh, s.rows, stamp, &error)) aside = detail::ReplaceDamaged(file, fresh, stamp, &error);
+    if (aside) {
+      std::string reopen;
+      if (OpenFile(file, &reopen) == Opened::Ok) {
+        Log::Error("preferences: " + Quoted(file) + " " + why + "; moved it to " + Quoted(*aside) +
+                   " and started a new store with " + SavedText(s, "saved"));
+        return;
+      }
+      error = "the new store " + reopen;
+    }
+    KeepInMemory(s.rows);
+    Log::Error("preferences: " + Quoted(file) + " " + why + " and no new store can be made there (" + error +
+               "); keeping preferences in memory for this run, with " + SavedText(s, "saved"));
   }
 
   // Moves to memory after a failure of the file in use, keeping what can
@@ -211,10 +273,8 @@ struct PrefStore::Impl {
     Log::Error("preferences: cannot use " + Quoted(path) + " (" + why +
                "); keeping preferences in memory for this run");
     FinalizeStatements();
-    sqlite3* old = db;
-    db = nullptr;
-    OpenMemory(old);
-    if (old) sqlite3_close(old);
+    Salvage s = db ? detail::SalvageConnection(db) : Salvage{};
+    KeepInMemory(s.rows);
     return true;
   }
 
@@ -266,19 +326,20 @@ struct PrefStore::Impl {
   }
 };
 
-PrefStore::PrefStore(const std::string& path) : impl_(std::make_unique<Impl>()) {
-  if (path.empty()) {
-    impl_->OpenMemory(nullptr);
-    return;
-  }
-  std::string error;
-  if (!impl_->OpenFile(path, &error)) impl_->FallBack(error);
+PrefStore::PrefStore(const std::string& path, std::function<DeviceTime()> clock) : impl_(std::make_unique<Impl>()) {
+  impl_->clock = std::move(clock);
+  if (path.empty())
+    impl_->OpenMemory({});
+  else
+    impl_->Open(path);
 }
 
 PrefStore::~PrefStore() = default;
 
 bool PrefStore::inMemory() const { return impl_->path.empty(); }
 const std::string& PrefStore::path() const { return impl_->path; }
+
+bool PrefStore::MayHaveLost(std::string_view key) const { return impl_->mayHaveLost && !HasKey(key); }
 
 int PrefStore::GetInt(std::string_view key, int defaultValue) const {
   int out = defaultValue;
@@ -375,8 +436,20 @@ void PrefStore::DeleteAll() {
   impl_->Write(&Impl::delAll, [](sqlite3_stmt*) {});
 }
 
+namespace {
+
+std::function<DeviceTime()> WorldClock(World& world) {
+  return [&world] {
+    const auto* app = world.FindSystem<Application>();
+    return app ? app->Now() : LocalTimeNow();
+  };
+}
+
+}  // namespace
+
 Prefs::Prefs(World& world)
     : WorldSystem(world),
-      store_(world.config().dataDir.empty() ? std::string() : Files::Join(world.config().dataDir, kFileName)) {}
+      store_(world.config().dataDir.empty() ? std::string() : Files::Join(world.config().dataDir, kFileName),
+             WorldClock(world)) {}
 
 }  // namespace kudak

@@ -17,17 +17,31 @@
 // The rollback journal is chosen over WAL so the data directory holds one
 // file between runs.
 //
-// Failures: a file that cannot be opened, is not a database, or sits where
-// nothing can be written (a read-only directory, a full disk) turns the
-// store into an in-memory one for the rest of the run, holding whatever
-// could still be read, with one error line in the log. The game goes on;
-// nothing throws. The damaged file is left as it is.
+// Damage: a file that cannot be opened, fails its integrity check at open,
+// is not as long as its header says, or cannot be written (read-only, a bad
+// header) is repaired, not lived around. What can still be read of it is salvaged row by row (a value of
+// the wrong type is never taken), the old file is kept aside as
+// prefs.db.damaged-YYYYMMDD-HHMMSS (device clock; an earlier one is never
+// overwritten), and a new store with the salvaged keys is built under a
+// temporary name and renamed into place, with one error line in the log.
+// A new store is always made that way, so an empty prefs.db is damage too.
+// Only when no new store can be made there (a read-only data directory) or
+// the file is locked by another program does the store keep the salvaged
+// keys in memory for the run, again with one line; writes then still
+// succeed, in memory. A failure in the middle of a run moves to memory the
+// same way. Nothing throws.
+//
+// A rebuilt store cannot vouch for the keys it lost, so MayHaveLost tells
+// "never written" from "maybe lost with a damaged file" for readers that
+// act on a missing key; the store remembers that it was rebuilt.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/core/application.h"
 #include "platform/core/world.h"
 
 namespace kudak {
@@ -37,7 +51,8 @@ enum class PrefType { None, Int, Float, String };
 class PrefStore {
  public:
   // Opens or creates the database at `path`; an empty path is in memory.
-  explicit PrefStore(const std::string& path);
+  // `clock` names a damaged file kept aside (default: the device clock).
+  explicit PrefStore(const std::string& path, std::function<DeviceTime()> clock = {});
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
@@ -55,6 +70,11 @@ class PrefStore {
   PrefType TypeOf(std::string_view key) const;
   void DeleteKey(std::string_view key);
   void DeleteAll();
+
+  // True when `key` reads as never written but the store cannot vouch
+  // for that: it was rebuilt from a damaged file (in this run or an earlier
+  // one) or fell back to memory after a failure.
+  bool MayHaveLost(std::string_view key) const;
 
   // True when nothing reaches a file: an empty path, or after a failure.
   bool inMemory() const;
@@ -84,6 +104,7 @@ class Prefs : public WorldSystem {
   PrefType TypeOf(std::string_view key) const { return store_.TypeOf(key); }
   void DeleteKey(std::string_view key) { store_.DeleteKey(key); }
   void DeleteAll() { store_.DeleteAll(); }
+  bool MayHaveLost(std::string_view key) const { return store_.MayHaveLost(key); }
 
   PrefStore& store() { return store_; }
 

@@ -1,41 +1,19 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 
 #include "platform/io/files.h"
 #include "platform/core/log.h"
 #include "platform/io/prefs.h"
 #include "platform/core/world.h"
+#include "prefs_fixture.h"
 
 namespace kudak {
 namespace {
 
-constexpr const char* kFallbackLine = "keeping preferences in memory";
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kudak-prefs-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string File(std::string_view name) const { return Files::Join(path_, name); }
-
- private:
-  std::string path_;
-};
+using prefs_test::TempDir;
 
 // ---------------------------------------------------------------- types and defaults
 
@@ -239,122 +217,6 @@ TEST(Prefs, EveryWriteIsCommittedBeforeItReturns) {
   EXPECT_FALSE(reader.HasKey("childName"));
   // The rollback journal leaves no file behind between writes.
   EXPECT_EQ(Files::List(dir.path()), std::vector<std::string>{"prefs.db"});
-}
-
-// ---------------------------------------------------------------- failures
-
-struct DamageCase {
-  const char* what;
-  void (*damage)(const std::string& file);
-};
-
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.what; }
-
-class DamageTable : public ::testing::TestWithParam<DamageCase> {};
-
-TEST_P(DamageTable, FallsBackToMemoryWithOneLogLine) {
-  TempDir dir;
-  const std::string file = dir.File("prefs.db");
-  GetParam().damage(file);
-  auto before = Files::Read(file);
-  LogCapture log;
-  PrefStore p(file);
-  EXPECT_TRUE(p.inMemory());
-  EXPECT_EQ(p.GetInt("coins"), 0);
-  p.SetInt("coins", 7);  // the game goes on, for this run
-  EXPECT_EQ(p.GetInt("coins"), 7);
-  ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
-  EXPECT_NE(log.Lines()[0].text.find(kFallbackLine), std::string::npos);
-  EXPECT_NE(log.Lines()[0].text.find(file), std::string::npos);
-  EXPECT_EQ(Files::Read(file), before);  // left for someone to look at
-}
-
-void WriteBytes(const std::string& file, const std::string& bytes) {
-  ASSERT_TRUE(Files::WriteAtomic(file, std::string_view(bytes)));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, DamageTable,
-    ::testing::Values(
-        DamageCase{"Garbage", [](const std::string& f) { WriteBytes(f, std::string(3000, '\x5a') + "not a database"); }},
-        DamageCase{"HeaderThenGarbage",
-                   [](const std::string& f) { WriteBytes(f, std::string("SQLite format 3\0", 16) + std::string(4080, '\x7f')); }},
-        DamageCase{"LastPageOverwritten",
-                   [](const std::string& f) {
-                     {
-                       PrefStore p(f);
-                       for (int i = 0; i < 4; ++i) p.SetString("key" + std::to_string(i), std::string(4000, 'v'));
-                     }
-                     auto bytes = Files::Read(f);
-                     ASSERT_TRUE(bytes && bytes->size() > 8192);
-                     std::fill(bytes->end() - 4096, bytes->end(), uint8_t{0xa5});
-                     ASSERT_TRUE(Files::WriteAtomic(f, *bytes));
-                   }},
-        DamageCase{"ADirectoryInItsPlace", [](const std::string& f) { ASSERT_TRUE(Files::MakeDirectories(f)); }}),
-    [](const auto& param) { return std::string(param.param.what); });
-
-TEST(Prefs, ADataDirectoryThatCannotBeMadeFallsBackToMemory) {
-  TempDir dir;
-  WriteBytes(dir.File("plain-file"), "x");
-  const std::string paths[] = {
-      dir.File("plain-file/data/prefs.db"),  // its parent is a file
-      "/proc/self/prefs.db",                 // no one, root included, creates files here
-  };
-  for (const auto& path : paths) {
-    LogCapture log;
-    PrefStore p(path);
-    EXPECT_TRUE(p.inMemory()) << path;
-    p.SetString("city", "شیراز");
-    EXPECT_EQ(p.GetString("city"), "شیراز");
-    EXPECT_EQ(log.Count(kFallbackLine), 1u) << path;
-    EXPECT_EQ(log.Lines().size(), 1u) << path;
-  }
-}
-
-// What a store opened in a directory it may not write reports, as exit-code
-// bits: 1 not in memory, 2 the old value lost, 4 a new value not kept.
-int OpenInReadOnlyDirectory(const std::string& file) {
-  int bits = 0;
-  PrefStore p(file);
-  if (!p.inMemory()) bits |= 1;
-  if (p.GetInt("coins") != 30) bits |= 2;
-  p.SetInt("coins", 31);
-  if (p.GetInt("coins") != 31) bits |= 4;
-  return bits;
-}
-
-TEST(Prefs, AReadOnlyDirectoryKeepsWhatTheFileHoldsInMemory) {
-  TempDir dir;
-  const std::string file = dir.File("prefs.db");
-  { PrefStore(file).SetInt("coins", 30); }
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-  int bits;
-  if (::geteuid() == 0) {
-    // Root writes anywhere, so the check runs in a child that has dropped
-    // to an unprivileged user who owns the file but not the directory: the
-    // file opens for writing, and only the journal cannot be made.
-    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(64);
-      ::_exit(OpenInReadOnlyDirectory(file));
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    bits = WEXITSTATUS(status);
-  } else {
-    LogCapture log;
-    bits = OpenInReadOnlyDirectory(file);
-    EXPECT_EQ(log.Count(kFallbackLine), 1u);
-  }
-  EXPECT_EQ(bits, 0);
-  // The file still holds the value from before.
-  ::chmod(dir.path().c_str(), 0755);
-  EXPECT_EQ(PrefStore(file).GetInt("coins"), 30);
 }
 
 }  // namespace
