@@ -1,6 +1,6 @@
 // Installs one pack the way the game does: streams it from the pack server
 // into a temporary file beside the target through the engine's HTTP client
-// (renamed into place when complete), then opens and checks it as a pack.
+// (flushed when complete), then checks it as a pack and puts it in place.
 //   pack_install URL TARGET
 // Prints "download_ms open_ms" on success; exits 1 with the reason logged.
 #include <chrono>
@@ -23,11 +23,11 @@ int main(int argc, char** argv) {
   World world;
   Http& http = world.System<Http>();
   auto start = Clock::now();
-  // As the pack manager downloads: packs are hash-checked on every open, so
-  // the file is renamed into place without a flush.
   // Stored entries are hashed as they arrive, as the pack manager does.
   PackStreamHasher hasher;
-  HttpRequest r = http.GetToFile(argv[1], argv[2], FileCommit::Renamed,
+  const std::string target = argv[2];
+  const std::string temp = Packs::DownloadName(target);
+  HttpRequest r = http.GetToFile(argv[1], temp, FileCommit::Flushed,
                                  [&hasher](const uint8_t* p, size_t n) { hasher.Feed(p, n); });
   // The headless loop: a frame whenever the network has something for us.
   while (!r.isDone()) {
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto downloaded = Clock::now();
-  PackHandle pack = world.System<Packs>().OpenFile(argv[2], hasher);
+  PackHandle pack = world.System<Packs>().Install(temp, target, &hasher);
   if (!pack) return 1;
   auto opened = Clock::now();
   auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };

@@ -98,7 +98,13 @@ std::string AssetBundleManager::AddressOf(int i) const {
 void AssetBundleManager::StartUp() {
   if (startedUp_) return;
   startedUp_ = true;
+  RemoveStaleDownloads();
   OnSceneStart();
+}
+
+void AssetBundleManager::RemoveStaleDownloads() const {
+  const size_t n = std::min(SaveAddress.size(), sceneNames.size());
+  for (size_t i = 0; i < n; ++i) Packs::RemoveStaleDownloads(StoragePath(static_cast<int>(i)));
 }
 
 void AssetBundleManager::OnSceneStart() {
@@ -255,10 +261,12 @@ Sequence AssetBundleManager::Download_Co(int i) {
       co_return;
     }
     download_.Release();
-    // Stored entries are hashed as they arrive, so the open after the
-    // download does not read them all again.
+    // Stored entries are hashed as they arrive, so the check after the
+    // download does not read them all again. The file is flushed on the
+    // client's own thread, so putting it in place syncs little on this one.
     auto hasher = std::make_shared<PackStreamHasher>();
-    download_ = world().System<Http>().GetToFile(AddressOf(i), target, FileCommit::Renamed,
+    const std::string temp = Packs::DownloadName(target);
+    download_ = world().System<Http>().GetToFile(AddressOf(i), temp, FileCommit::Flushed,
                                                  [hasher](const uint8_t* p, size_t n) { hasher->Feed(p, n); });
     loadingStart = true;
     HttpRequest request = download_;
@@ -271,15 +279,19 @@ Sequence AssetBundleManager::Download_Co(int i) {
     }
     request.Release();
     auto& packs = world().System<Packs>();
-    DownloadedHandle() = packs.OpenFile(target, *hasher);
+    DownloadedHandle() = packs.Install(temp, target, hasher.get());
     if (!DownloadedHandle()) {
-      if (packs.lastErrorKind() == PackError::Damaged) {
-        // The file arrived whole but is no pack: it must not count as stored.
-        Files::Remove(target);
-        AttemptFailed("the downloaded pack " + std::to_string(i) + " is damaged and was removed");
-      } else {
-        // Whole and maybe sound: kept, so the retry opens it from storage.
-        AttemptFailed("the downloaded pack " + std::to_string(i) + " cannot be opened now; kept");
+      switch (packs.lastErrorKind()) {
+        case PackError::AlreadyLoaded:
+          // Checked and in place: the retry opens it from storage.
+          AttemptFailed("the downloaded pack " + std::to_string(i) + " cannot be opened now; kept");
+          break;
+        case PackError::Damaged:
+          AttemptFailed("the downloaded pack " + std::to_string(i) + " is damaged and was removed");
+          break;
+        default:
+          AttemptFailed("the downloaded pack " + std::to_string(i) + " could not be checked and was removed");
+          break;
       }
       co_return;
     }

@@ -11,12 +11,14 @@
 // focus change; the child may also close the panel, which ends the
 // attempt.
 //
-// Downloads stream into a temporary file that is renamed into place only
-// when the whole body has arrived (and matches the announced size), so an
-// interrupted download never leaves a file that later counts as a stored
-// pack; a downloaded file that is not a valid pack is removed again. A
-// stored file is thrown away only when opening it proves it damaged; a
-// passing failure (it cannot be read now) keeps it and its key.
+// Downloads stream into a temporary file beside the stored one, which
+// takes the stored name only once the whole body has arrived and passed
+// the full pack check (pack.h: Install), so neither an interrupted
+// download nor a bad one ever counts as a stored pack; a download that
+// does not pass is removed. What a killed run left is removed when the
+// manager starts. A stored file is thrown away only when opening it proves
+// it damaged; a passing failure (it cannot be read now) keeps it and its
+// key.
 #pragma once
 
 #include <functional>
@@ -111,6 +113,7 @@ class AssetBundleManager : public Component {
   bool Valid(int i) const;
   std::string AddressOf(int i) const;
   void CleanUpAfterUpdate();
+  void RemoveStaleDownloads() const;
   void StartDownload(int i);
   bool IsSceneOf(const std::string& scenePath, int i) const;
   void ShowPanel(bool shown);

@@ -4,6 +4,7 @@
 #include "platform/io/files.h"
 #include "platform/core/log.h"
 #include "platform/io/prefs.h"
+#include "platform/io/settings.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/core/world.h"
@@ -96,7 +97,9 @@ void Host255::Loader_Assets(const std::string& address) {
   for (const std::string& scenePath : pack.ScenePaths()) {
     auto bytes = pack.assets()->Read(scenePath);
     std::string error;
-    auto doc = bytes ? ParseScene(std::string(bytes->begin(), bytes->end()), scenePath, &error) : nullptr;
+    auto doc = bytes ? ParseScene(std::string(bytes->begin(), bytes->end()), scenePath, &error,
+                                       world().System<Settings>().packs.scene)
+                          : nullptr;
     if (!doc) {
       Log::Error("pack scene " + scenePath + " cannot be read: " + error);
       continue;
@@ -119,20 +122,34 @@ void Host255::Loader_Scene(const std::string& address) {
   for (const std::string& scenePath : pack.ScenePaths()) world().Scenes().LoadScene(scenePath);
 }
 
+void Host255::Start() {
+  for (const char* file : {kAssetFile, kSceneFile}) Packs::RemoveStaleDownloads(PathOf(file));
+}
+
 Sequence Host255::Download_Co(std::string address, std::string target) {
   Status("downlaoding ...");
   download_.Release();
-  download_ = world().System<Http>().GetToFile(address, target, FileCommit::Renamed);
+  const std::string temp = Packs::DownloadName(target);
+  download_ = world().System<Http>().GetToFile(address, temp, FileCommit::Flushed);
   HttpRequest r = download_;
   co_await r;
-  if (r.failed()) {
-    Log::Error(r.error());
-    Status("net error cant download");
-  } else {
-    Status("downlaod completed");
-    if (Text* b = buttonText.Get()) b->text = "show";
-  }
+  const bool fetched = !r.failed();
+  if (!fetched) Log::Error(r.error());
   r.Release();
+  bool stored = false;
+  if (fetched) {
+    // Checked before it takes the stored name; the next press opens it.
+    auto& packs = world().System<Packs>();
+    PackHandle checked = packs.Install(temp, target);
+    stored = checked || packs.lastErrorKind() == PackError::AlreadyLoaded;
+    checked.Unload();
+  }
+  if (!stored) {
+    Status("net error cant download");
+    co_return;
+  }
+  Status("downlaod completed");
+  if (Text* b = buttonText.Get()) b->text = "show";
 }
 
 void Host255::Delete(const std::string& path) {

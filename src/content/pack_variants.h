@@ -52,6 +52,7 @@ class Host255 : public Component {
     v("buttonText", buttonText);
   }
   void Methods(MethodVisitor& m) override;
+  void Start() override;
 
   // Stored: open it and copy every object of its scenes into this one.
   // Otherwise download and store it.

@@ -2,7 +2,9 @@
 
 #include "platform/scene/scene_manager.h"
 #include "platform/core/world.h"
+#include "platform/core/log.h"
 #include "shell/audio_controller.h"
+#include "shell/way_on.h"
 
 namespace kudak {
 
@@ -15,7 +17,9 @@ Sequence IntroScene::Intro_Co() {
   co_await Wait(0.1);
   mascot->object().SetActive(true);
   TrackEntry welcome = mascot->SetAnimation(0, "play", false);
-  co_await welcome;
+  // Under a hidden parent the animation never plays, so never ends.
+  if (mascot->object().activeInHierarchy()) co_await welcome;
+  else Log::Error("Intro: the mascot " + mascot->object().Path() + " is under a hidden parent; no welcome");
   co_await Wait(0.5);
   playButton->onClick.RemoveAll();
   playButton->onClick.Add([this] {
@@ -25,6 +29,13 @@ Sequence IntroScene::Intro_Co() {
     StartSequence(MenuLoad_Co());
   });
   playButton->object().SetActive(true);
+  // A button no finger can reach would leave the child here for good: the
+  // menu opens by itself instead.
+  if (!CheckWayOn(*playButton, "Intro", "play button")) {
+    Log::Error("Intro: opening Main_Menu without the play button");
+    loading_ = true;
+    StartSequence(MenuLoad_Co());
+  }
 }
 
 Sequence IntroScene::MenuLoad_Co() {

@@ -4,18 +4,35 @@
 #include "platform/core/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/core/world.h"
+#include "shell/intro_scene.h"
+#include "shell/main_menu_controller.h"
 #include "shell/service_instance.h"
 
 namespace kudak {
 
 namespace {
 constexpr const char* kMenu = "Main_Menu";
+constexpr const char* kIntro = "Intro";
 }
 
 void LoadingScreen::Awake() {
   if (!ClaimServiceInstance(instance, *this)) return;
   overlayRoot->SetActive(false);
   subscriptions_ += world().Scenes().sceneLoadFailed.Add([this](const SceneLoadFailure& f) { OnSceneLoadFailed(f); });
+  subscriptions_ += world().Scenes().sceneLoaded.Add([this](const std::string& name) { OnSceneLoaded(name); });
+}
+
+void LoadingScreen::OnSceneLoaded(const std::string& name) {
+  // Only the intro's and the menu's controllers give their buttons
+  // something to do; one lost from its scene (its object gone or hidden)
+  // would hold the child for good. The intro goes on to the menu; the menu
+  // is the hub, with nowhere further back.
+  if (name == kIntro && !world().FindComponent<IntroScene>(false)) {
+    Log::Error(std::string(kIntro) + " has no live IntroScene to show its play button; opening " + kMenu);
+    world().Scenes().LoadScene(kMenu);
+  } else if (name == kMenu && !world().FindComponent<MainMenuController>(false)) {
+    Log::Error(std::string(kMenu) + " has no live MainMenuController: its game buttons do nothing");
+  }
 }
 
 void LoadingScreen::OnSceneLoadFailed(const SceneLoadFailure& failure) {

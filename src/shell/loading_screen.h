@@ -9,7 +9,9 @@
 // missing or damaged file, a required reference left unset): the old scene
 // stays if it is the main menu, or the load was the main menu's own;
 // otherwise the main menu is loaded, so a broken game never leaves the
-// child on a screen from which nothing leads on.
+// child on a screen from which nothing leads on. An intro that loads
+// without a live IntroScene (nothing would ever show its play button) goes
+// on to the main menu with an error line.
 #pragma once
 
 #include <string>
@@ -48,6 +50,7 @@ class LoadingScreen : public Component {
 
  private:
   void OnSceneLoadFailed(const SceneLoadFailure& failure);
+  void OnSceneLoaded(const std::string& name);
   Subscriptions subscriptions_;  // a copy made from this one starts with none
 };
 

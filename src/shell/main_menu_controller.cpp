@@ -1,5 +1,7 @@
 #include "shell/main_menu_controller.h"
 
+#include "shell/way_on.h"
+
 #include <algorithm>
 
 #include "content/asset_bundle_manager.h"
@@ -35,14 +37,14 @@ AudioClip& MainMenuController::AudioAt(int i) {
 }
 
 void MainMenuController::Fields(FieldVisitor& v) {
-  v("button_0", button_0);
-  v("button_1", button_1);
-  v("button_2", button_2);
-  v("button_3", button_3);
-  v("button_4", button_4);
-  v("button_5", button_5);
-  v("button_6", button_6);
-  v("button_7", button_7);
+  v.Required("button_0", button_0);
+  v.Required("button_1", button_1);
+  v.Required("button_2", button_2);
+  v.Required("button_3", button_3);
+  v.Required("button_4", button_4);
+  v.Required("button_5", button_5);
+  v.Required("button_6", button_6);
+  v.Required("button_7", button_7);
   v("button_0_Audio", button_0_Audio);
   v("button_1_Audio", button_1_Audio);
   v("button_2_Audio", button_2_Audio);
@@ -94,6 +96,8 @@ void MainMenuController::Start() {
     if (prefs.GetInt("asset_" + std::to_string(i)) == 1) SetButton(ButtonAt(i), SceneOf(i), i, AudioAt(i));
   SetButton(button_2, SceneOf(2), 2, button_2_Audio);
   SetButton(button_7, SceneOf(7), 7, button_7_Audio);
+  for (int i = 0; i < 8; ++i)
+    if (Button* b = ButtonAt(i).Get()) CheckWayOn(*b, "Main_Menu", std::string("button of ") + SceneOf(i));
   // Added after the menu's own handlers, so it is never removed by them: a
   // pack whose key is set runs both, the menu's first.
   for (int i : kPackButtons) {

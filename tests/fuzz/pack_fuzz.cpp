@@ -5,6 +5,7 @@
 #include "platform/scene/asset.h"
 #include "platform/core/log.h"
 #include "platform/io/pack.h"
+#include "platform/io/settings.h"
 #include "platform/core/world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -12,7 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)quiet;
   kudak::World world;
   kudak::Packs& packs = world.System<kudak::Packs>();
-  packs.limits.maxPackBytes = 1 << 20;
+  kudak::PackLimits& limits = world.System<kudak::Settings>().packs;
+  limits.maxPackBytes = 1 << 20;
+  // Small, so the fuzzer meets each limit's refusal too.
+  limits.maxEntries = 64;
+  limits.scene.maxBytes = 64 << 10;
+  limits.scene.maxDepth = 16;
   kudak::PackHandle pack = packs.OpenBytes(kudak::Files::Bytes(data, data + size), "fuzz.pack");
   if (!pack) return 0;
   for (const std::string& scene : pack.ScenePaths()) (void)pack.assets()->Read(scene);

@@ -102,6 +102,26 @@ bool Rename(const std::string& from, const std::string& to) {
   return !ec;
 }
 
+namespace {
+bool SyncPath(const std::string& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+}  // namespace
+
+bool RenameSynced(const std::string& from, const std::string& to) {
+  if (!SyncPath(from, O_RDONLY)) return false;
+  if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+  size_t slash = to.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+  // The rename is done; a folder that cannot be synced only leaves it less
+  // certain to outlive a power cut.
+  SyncPath(folder, O_RDONLY | O_DIRECTORY);
+  return true;
+}
+
 bool Remove(const std::string& path) {
   std::error_code ec;
   return fs::remove(path, ec);

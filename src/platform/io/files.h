@@ -23,6 +23,10 @@ bool WriteAtomic(const std::string& path, const void* data, size_t size);
 inline bool WriteAtomic(const std::string& path, const Bytes& data) { return WriteAtomic(path, data.data(), data.size()); }
 inline bool WriteAtomic(const std::string& path, std::string_view text) { return WriteAtomic(path, text.data(), text.size()); }
 bool Rename(const std::string& from, const std::string& to);  // atomic on one file system
+// Rename that survives a crash: `from` is synced to disk before it takes the
+// new name and the folder after, so `to` afterwards holds all of it or
+// whatever it held before. False (nothing renamed) when a sync fails.
+bool RenameSynced(const std::string& from, const std::string& to);
 bool Remove(const std::string& path);
 bool MakeDirectories(const std::string& path);
 std::vector<std::string> List(const std::string& directory);  // names, sorted

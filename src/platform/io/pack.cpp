@@ -164,21 +164,23 @@ Packs::Packs(World& world) : WorldSystem(world) {}
 // archives close with their last owner.
 Packs::~Packs() = default;
 
+const PackLimits& Packs::limits() const { return world().System<Settings>().packs; }
+
 PackHandle Packs::OpenFile(const std::string& path) {
   detail::PackFailure error;
-  auto archive = detail::PackArchive::OpenFile(path, limits, &error);
+  auto archive = detail::PackArchive::OpenFile(path, limits(), &error);
   return Register(std::move(archive), std::move(error), path);
 }
 
 PackHandle Packs::OpenFile(const std::string& path, const PackStreamHasher& streamed) {
   detail::PackFailure error;
-  auto archive = detail::PackArchive::OpenFile(path, limits, &error, &streamed.Hashes());
+  auto archive = detail::PackArchive::OpenFile(path, limits(), &error, &streamed.Hashes());
   return Register(std::move(archive), std::move(error), path);
 }
 
 PackHandle Packs::OpenBytes(Files::Bytes bytes, std::string_view origin) {
   detail::PackFailure error;
-  auto archive = detail::PackArchive::OpenBytes(std::move(bytes), std::string(origin), limits, &error);
+  auto archive = detail::PackArchive::OpenBytes(std::move(bytes), std::string(origin), limits(), &error);
   return Register(std::move(archive), std::move(error), origin);
 }
 

@@ -9,8 +9,10 @@
 // Opening checks the whole archive before anything is loaded: relative
 // "/"-separated paths without "." or ".." segments, every entry listed in
 // the manifest (the manifest itself excepted) and every listed asset
-// present, sizes equal to the manifest's and within PackLimits, SHA-256
-// matching, data files only (scene, json, rig, png, wav, txt, ttf, otf).
+// present, sizes equal to the manifest's, SHA-256 matching, data files only
+// (scene, json, rig, png, wav, txt, ttf, otf), and everything within the
+// pack limits of the settings (settings.h: entries, sizes, compression,
+// each scene's size and nesting), read afresh at every open.
 // A bad pack is one log line naming the file and the problem, and an empty
 // handle. Hashing a large pack is spread over a few threads that end
 // before Open returns; nothing else leaves the main loop.
@@ -22,6 +24,12 @@
 // extension) or by path. Unloading removes it from both; assets and
 // objects already made from it stay, and their asset source stays readable
 // until the last of them goes. Only one pack of a name is loaded at a time.
+//
+// A download never takes a pack's name before it has passed that check:
+// it arrives under DownloadName(target) and Install checks it, syncs it to
+// disk and only then renames it to the target, so a crash at any point
+// leaves the stored pack whole or absent, and at most a temporary file
+// that RemoveStaleDownloads clears on the next start.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +41,7 @@
 #include <vector>
 
 #include "platform/io/files.h"
+#include "platform/io/settings.h"
 #include "platform/core/world.h"
 
 namespace kudak {
@@ -57,13 +66,6 @@ struct PackManifest {
   int formatVersion = kFormatVersion;
   std::vector<std::string> scenes;
   std::vector<PackAsset> assets;
-};
-
-struct PackLimits {
-  int64_t maxEntryBytes = int64_t{256} << 20;
-  int64_t maxPackBytes = int64_t{1} << 30;  // all entries together, uncompressed
-  int64_t maxManifestBytes = int64_t{1} << 20;
-  int maxEntries = 20000;
 };
 
 // Parses and checks a manifest on its own (shape, paths, duplicates,
@@ -114,6 +116,19 @@ class Packs : public WorldSystem {
   // A pack whose stored entries were hashed while it downloaded.
   PackHandle OpenFile(const std::string& path, const PackStreamHasher& streamed);
   PackHandle OpenBytes(Files::Bytes bytes, std::string_view origin = "downloaded pack");
+  // The downloaded file at `temp` (beside `target`, see DownloadName),
+  // checked as OpenFile checks, synced and renamed to `target`, and loaded
+  // from there. A file that does not pass, for whatever reason, is removed
+  // and nothing appears at `target`. A sound pack whose name is already
+  // loaded is put in place all the same (AlreadyLoaded).
+  PackHandle Install(const std::string& temp, const std::string& target, const PackStreamHasher* streamed = nullptr);
+
+  // Where the download of the pack stored at `target` goes until Install.
+  static std::string DownloadName(const std::string& target);
+  // Removes what a killed run may have left beside `target`: its download
+  // (whole or in part) and the part file of the earlier scheme, in which
+  // downloads went straight to the target. Logs each file removed.
+  static void RemoveStaleDownloads(const std::string& target);
 
   PackHandle Find(std::string_view name) const;
   std::vector<PackHandle> Loaded() const;
@@ -124,7 +139,8 @@ class Packs : public WorldSystem {
   const std::string& lastError() const { return lastError_; }
   PackError lastErrorKind() const { return lastErrorKind_; }
 
-  PackLimits limits;
+  // The settings' limits (settings.h), as they are now.
+  const PackLimits& limits() const;
 
   const detail::PackArchive* Archive(uint64_t id) const;
 

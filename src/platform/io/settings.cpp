@@ -72,6 +72,32 @@ void ApplyHttp(const json& obj, HttpSettings& h, const Reader& r, std::string_vi
   }
 }
 
+void ApplyPacks(const json& obj, PackLimits& p, const Reader& r) {
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    const std::string& key = it.key();
+    const json& v = it.value();
+    int64_t n = 0;
+    bool ok = true;
+    auto Int = [&](int& out, int64_t max) {
+      n = out;
+      ok = r.Integer(v, n, 1, max);
+      if (ok) out = static_cast<int>(n);
+    };
+    if (key == "maxEntries") Int(p.maxEntries, 1000000);
+    else if (key == "maxEntryBytes") ok = r.Integer(v, p.maxEntryBytes, 1, int64_t{1} << 40);
+    else if (key == "maxPackBytes") ok = r.Integer(v, p.maxPackBytes, 1, int64_t{1} << 40);
+    else if (key == "maxManifestBytes") ok = r.Integer(v, p.maxManifestBytes, 1, int64_t{1} << 30);
+    else if (key == "maxCompressionRatio") Int(p.maxCompressionRatio, 1000000);
+    else if (key == "maxSceneBytes") ok = r.Integer(v, p.scene.maxBytes, 1, int64_t{1} << 32);
+    else if (key == "maxSceneDepth") Int(p.scene.maxDepth, 10000);
+    else {
+      r.Unknown("packs." + key);
+      continue;
+    }
+    if (!ok) r.Bad("packs." + key);
+  }
+}
+
 }  // namespace
 
 Settings::Settings(World& world) : WorldSystem(world) {
@@ -118,6 +144,11 @@ bool Settings::LoadText(std::string_view text, std::string_view origin) {
     const std::string& key = it.key();
     if (key == "http") {
       if (it->is_object()) ApplyHttp(*it, next.http, r, origin);
+      else r.Bad(key);
+      continue;
+    }
+    if (key == "packs") {
+      if (it->is_object()) ApplyPacks(*it, next.packs, r);
       else r.Bad(key);
       continue;
     }

@@ -20,9 +20,15 @@
 //     "probeUrl": "http://127.0.0.1:8765/probe",
 //     "http": {"connectTimeoutSeconds": 10, "lowSpeedBytesPerSecond": 1,
 //              "lowSpeedSeconds": 20, "maxRedirects": 5,
-//              "maxBodyBytes": 536870912, "caFile": ""}
+//              "maxBodyBytes": 536870912, "caFile": ""},
+//     "packs": {"maxEntries": 20000, "maxEntryBytes": 67108864,
+//               "maxPackBytes": 536870912, "maxManifestBytes": 1048576,
+//               "maxCompressionRatio": 100, "maxSceneBytes": 8388608,
+//               "maxSceneDepth": 64}
 //   }
-// A relative caFile is taken relative to the file that names it.
+// A relative caFile is taken relative to the file that names it. The pack
+// limits are read each time a pack opens (pack.h); the scene limits hold
+// for every scene document, built-in ones too (scene_file.h).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +48,29 @@ struct HttpSettings {
   std::string caFile;                   // PEM, trusted besides the system's
 };
 
+// What a scene document may be: its size in bytes and how deep its JSON
+// objects and lists nest. The loader walks a document recursively, so the
+// depth bounds its stack as much as the size bounds its memory (a parsed
+// document takes several times its text).
+struct SceneLimits {
+  int64_t maxBytes = int64_t{8} << 20;  // the largest shipped scene is under 200 KB
+  int maxDepth = 64;                    // shipped scenes nest 16 deep
+};
+
+// What a pack may hold, all checked before anything of it is used; a pack
+// over any of them is refused as damaged. Sizes are uncompressed.
+struct PackLimits {
+  int maxEntries = 20000;  // files besides the manifest
+  int64_t maxEntryBytes = int64_t{64} << 20;
+  int64_t maxPackBytes = int64_t{512} << 20;  // all files together
+  int64_t maxManifestBytes = int64_t{1} << 20;
+  // Uncompressed over compressed size, for files of more than a megabyte
+  // (smaller ones are bounded by their size alone): a few hundred
+  // kilobytes must not unpack into hundreds of megabytes.
+  int maxCompressionRatio = 100;
+  SceneLimits scene;  // for the pack's scenes, and every other scene document
+};
+
 struct ServiceSettings {
   std::string updateService = "http://127.0.0.1:8765";  // + /service/forceUpdate.php ...
   std::string timeService = "http://127.0.0.1:8765";    // + /servertime.php
@@ -50,6 +79,7 @@ struct ServiceSettings {
   std::string packServer = "http://127.0.0.1:8765/packs";
   std::string probeUrl = "http://127.0.0.1:8765/probe";
   HttpSettings http;
+  PackLimits packs;
 };
 
 class Settings : public WorldSystem, public ServiceSettings {

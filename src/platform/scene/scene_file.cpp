@@ -9,6 +9,7 @@
 #include "platform/core/action_list.h"
 #include "platform/scene/asset.h"
 #include "platform/scene/asset_library.h"
+#include "platform/scene/json_depth.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -23,9 +24,24 @@ struct SceneDocument {
 
 const std::string& SceneFileName(const SceneDocument& doc) { return doc.fileName; }
 
-std::shared_ptr<const SceneDocument> ParseScene(std::string_view text, std::string fileName, std::string* error) {
+std::shared_ptr<const SceneDocument> ParseScene(std::string_view text, std::string fileName, std::string* error,
+                                                const SceneLimits& limits) {
   auto doc = std::make_shared<SceneDocument>();
   doc->fileName = std::move(fileName);
+  if (static_cast<int64_t>(text.size()) > limits.maxBytes) {
+    if (error)
+      *error = doc->fileName + ": " + std::to_string(text.size()) + " bytes, larger than the limit of " +
+               std::to_string(limits.maxBytes) + " for a scene (packs.maxSceneBytes)";
+    return nullptr;
+  }
+  JsonDepth depth;
+  depth.Feed(text);
+  if (depth.deepest() > limits.maxDepth) {
+    if (error)
+      *error = doc->fileName + ": nested deeper than the limit of " + std::to_string(limits.maxDepth) +
+               " levels for a scene (packs.maxSceneDepth)";
+    return nullptr;
+  }
   doc->root = json::parse(text.begin(), text.end(), nullptr, false);
   if (doc->root.is_discarded()) {
     if (error) *error = doc->fileName + ": not valid JSON";

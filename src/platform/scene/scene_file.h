@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/io/settings.h"
+
 namespace kudak {
 
 class World;
@@ -27,8 +29,10 @@ class Object;
 class AssetSource;
 struct SceneDocument;  // a parsed file; opaque outside the loader
 
-// Parses `text`; nullptr with `error` set when it is not a scene document.
-std::shared_ptr<const SceneDocument> ParseScene(std::string_view text, std::string fileName, std::string* error);
+// Parses `text`; nullptr with `error` set when it is not a scene document
+// or is over the limits (larger, or nested deeper; checked before parsing).
+std::shared_ptr<const SceneDocument> ParseScene(std::string_view text, std::string fileName, std::string* error,
+                                                const SceneLimits& limits = {});
 
 // Creates the document's objects inside an open batch of the world (the
 // caller ends the batch, which runs Awake). On error nothing is created.

@@ -2,6 +2,7 @@
 
 #include "platform/scene/asset_library.h"
 #include "platform/core/log.h"
+#include "platform/io/settings.h"
 #include "platform/scene/scene_file.h"
 #include "platform/core/world.h"
 
@@ -23,6 +24,8 @@ SceneManager::SceneManager(World& world) : world_(world) {
     sources_.push_back(std::make_shared<DirectorySceneSource>(world.System<AssetLibrary>().builtin()));
 }
 SceneManager::~SceneManager() = default;
+
+const SceneLimits& SceneManager::Limits() const { return world_.System<Settings>().packs.scene; }
 
 void SceneManager::AddSource(std::shared_ptr<SceneSource> source) { sources_.push_back(std::move(source)); }
 
@@ -72,7 +75,7 @@ bool SceneManager::LoadSceneNow(std::string_view nameOrPath) {
     return false;
   }
   std::string error;
-  auto doc = ParseScene(found->text, found->fileName, &error);
+  auto doc = ParseScene(found->text, found->fileName, &error, Limits());
   if (!doc) {
     Fail(nameOrPath, error);
     return false;
@@ -94,7 +97,7 @@ void SceneManager::EndOfFrame() {
     if (s->isDone) continue;
     if (!s->doc && !s->failed) {
       std::string error;
-      s->doc = ParseScene(s->found->text, s->found->fileName, &error);
+      s->doc = ParseScene(s->found->text, s->found->fileName, &error, Limits());
       if (!s->doc) {
         s->failed = true;
         s->isDone = true;
@@ -110,7 +113,7 @@ void SceneManager::EndOfFrame() {
     FoundScene found = std::move(*pendingSync_);
     pendingSync_.reset();
     std::string error;
-    auto doc = ParseScene(found.text, found.fileName, &error);
+    auto doc = ParseScene(found.text, found.fileName, &error, Limits());
     if (!doc || !Switch(found, doc, &error)) failures.push_back({found.name, error});
   }
   if (activate) {

@@ -21,6 +21,7 @@ namespace kudak {
 
 class World;
 class AssetSource;
+struct SceneLimits;
 struct SceneDocument;
 
 struct SceneLoadFailure {
@@ -103,6 +104,7 @@ class SceneManager {
 
  private:
   std::optional<FoundScene> Find(std::string_view nameOrPath) const;
+  const SceneLimits& Limits() const;  // the settings' (settings.h), read at each load
   void Fail(std::string_view request, const std::string& reason);
   bool Switch(const FoundScene& found, const std::shared_ptr<const SceneDocument>& doc, std::string* error);
 

@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/io/settings.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/core/world.h"
 #include "support/test_world.h"
@@ -218,11 +219,219 @@ INSTANTIATE_TEST_SUITE_P(Cases, PackRejected, ::testing::ValuesIn(kBadPacks),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PackTest, AnEntryOverTheSizeLimitIsRefused) {
-  packs.limits.maxEntryBytes = 40;  // the picture is 45 bytes
+  world.System<Settings>().packs.maxEntryBytes = 40;  // the picture is 45 bytes
   EXPECT_FALSE(packs.OpenBytes(BuildPack("colors", ColorsFiles())));
   EXPECT_NE(packs.lastError().find("'pictures/red.png' is larger than the limit of 40 bytes"), std::string::npos)
       << packs.lastError();
   EXPECT_EQ(packs.lastErrorKind(), PackError::Damaged);
+}
+
+// Each limit of the settings: a pack exactly at it opens, one unit over it
+// is refused as damaged with a line that names the limit.
+struct LimitCase {
+  const char* name;
+  std::function<Files::Bytes()> pack;
+  // The pack's own measure of what the limit bounds.
+  std::function<int64_t(const Files::Bytes&)> measure;
+  std::function<void(PackLimits&, int64_t)> set;
+  const char* setting;
+};
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+// A pack with a deflated text of `bytes` bytes, nearly all one letter.
+Files::Bytes WithLongText(size_t bytes) {
+  auto files = ColorsFiles();
+  files.push_back({"voices/long.txt", Files::Bytes(bytes, 'a')});
+  return BuildPack("colors", files);
+}
+
+int64_t Largest(const Files::Bytes&) {
+  int64_t n = 0;
+  for (auto& [path, data] : ColorsFiles()) n = std::max<int64_t>(n, static_cast<int64_t>(data.size()));
+  return n;
+}
+
+// Uncompressed over compressed size of the long text, rounded up.
+int64_t RatioOfLongText(const Files::Bytes& pack) {
+  zip_error_t e;
+  zip_error_init(&e);
+  zip_source_t* src = zip_source_buffer_create(pack.data(), pack.size(), 0, &e);
+  zip_t* z = zip_open_from_source(src, ZIP_RDONLY, &e);
+  zip_stat_t st;
+  zip_stat_init(&st);
+  EXPECT_EQ(zip_stat(z, "voices/long.txt", 0, &st), 0);
+  zip_discard(z);
+  zip_error_fini(&e);
+  return static_cast<int64_t>((st.size + st.comp_size - 1) / st.comp_size);
+}
+
+const LimitCase kLimits[] = {
+    {"Entries", [] { return BuildPack("colors", ColorsFiles()); },
+     [](const Files::Bytes&) { return static_cast<int64_t>(ColorsFiles().size()); },
+     [](PackLimits& l, int64_t v) { l.maxEntries = static_cast<int>(v); }, "packs.maxEntries"},
+    {"EntryBytes", [] { return BuildPack("colors", ColorsFiles()); }, Largest,
+     [](PackLimits& l, int64_t v) { l.maxEntryBytes = v; }, "packs.maxEntryBytes"},
+    {"PackBytes", [] { return BuildPack("colors", ColorsFiles()); },
+     [](const Files::Bytes&) {
+       int64_t n = 0;
+       for (auto& [path, data] : ColorsFiles()) n += static_cast<int64_t>(data.size());
+       return n;
+     },
+     [](PackLimits& l, int64_t v) { l.maxPackBytes = v; }, "packs.maxPackBytes"},
+    {"ManifestBytes",
+     [] { return WithManifest(ManifestOf("colors", ColorsFiles()), ColorsFiles()); },
+     [](const Files::Bytes&) { return static_cast<int64_t>(WritePackManifest(ManifestOf("colors", ColorsFiles())).size()); },
+     [](PackLimits& l, int64_t v) { l.maxManifestBytes = v; }, "packs.maxManifestBytes"},
+    {"SceneBytes", [] { return BuildPack("colors", ColorsFiles()); },
+     [](const Files::Bytes&) { return static_cast<int64_t>(std::string_view(kScene).size()); },
+     [](PackLimits& l, int64_t v) { l.scene.maxBytes = v; }, "packs.maxSceneBytes"},
+    // {"objects": [{"components": [{...}]}]}
+    {"SceneDepth", [] { return BuildPack("colors", ColorsFiles()); }, [](const Files::Bytes&) { return int64_t{5}; },
+     [](PackLimits& l, int64_t v) { l.scene.maxDepth = static_cast<int>(v); }, "packs.maxSceneDepth"},
+    {"CompressionRatio", [] { return WithLongText(size_t{2} << 20); }, RatioOfLongText,
+     [](PackLimits& l, int64_t v) { l.maxCompressionRatio = static_cast<int>(v); }, "packs.maxCompressionRatio"},
+};
+
+class PackLimit : public PackTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(PackLimit, AtTheLimitOpensAndOverItIsRefusedNamingIt) {
+  const LimitCase& c = GetParam();
+  const Files::Bytes bytes = c.pack();
+  const int64_t at = c.measure(bytes);
+  PackLimits& limits = world.System<Settings>().packs;
+  c.set(limits, at);
+  PackHandle pack = packs.OpenBytes(bytes, "test.pack");
+  ASSERT_TRUE(pack) << packs.lastError();
+  pack.Unload();
+
+  c.set(limits, at - 1);
+  LogCapture log;
+  EXPECT_FALSE(packs.OpenBytes(bytes, "test.pack"));
+  EXPECT_EQ(packs.lastErrorKind(), PackError::Damaged) << packs.lastError();
+  EXPECT_EQ(log.Count("pack test.pack not loaded: "), 1u);
+  EXPECT_TRUE(log.Contains("limit of " + std::to_string(at - 1))) << packs.lastError();
+  EXPECT_TRUE(log.Contains(c.setting)) << packs.lastError();
+  EXPECT_TRUE(packs.Loaded().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackLimit, ::testing::ValuesIn(kLimits),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(PackTest, ASmallPackHoldingAHugeSceneIsRefusedBeforeItIsUnpacked) {
+  // Deflate packs a repetitive scene a thousand to one: the download is
+  // small, the scene is not.
+  std::string scene = R"({"objects": [)";
+  const std::string one = R"({"name": "Board", "position": [0, 0]},)";
+  while (scene.size() < (size_t{12} << 20)) scene += one;
+  scene += R"({"name": "Last"}]})";
+  auto files = ColorsFiles();
+  files[0].second = Text(scene);
+  const Files::Bytes bytes = BuildPack("colors", files);
+  ASSERT_LT(bytes.size(), size_t{1} << 20);
+  EXPECT_FALSE(packs.OpenBytes(bytes, "small.pack"));
+  EXPECT_EQ(packs.lastErrorKind(), PackError::Damaged);
+  EXPECT_NE(packs.lastError().find("packs.maxSceneBytes"), std::string::npos) << packs.lastError();
+}
+
+TEST_F(PackTest, ADeeplyNestedSceneIsRefusedAsItIsRead) {
+  auto files = ColorsFiles();
+  files[0].second = Text(R"({"objects": [{"name": "A", "tag": )" + std::string(100000, '[') +
+                         std::string(100000, ']') + "}]}");
+  EXPECT_FALSE(packs.OpenBytes(BuildPack("colors", files), "deep.pack"));
+  EXPECT_EQ(packs.lastErrorKind(), PackError::Damaged);
+  EXPECT_NE(packs.lastError().find("'scenes/4_Colors.scene' nests deeper than the limit of 64 levels"),
+            std::string::npos)
+      << packs.lastError();
+}
+
+// Installing a download: only a checked pack takes the stored name.
+class PackInstall : public PackTest {
+ protected:
+  std::string target = dir / "packs/4_Colors";
+  std::string temp = Packs::DownloadName(target);
+  void Downloaded(const Files::Bytes& bytes) {
+    ASSERT_TRUE(Files::MakeDirectories(dir / "packs"));
+    ASSERT_TRUE(Files::WriteAtomic(temp, bytes));
+  }
+};
+
+TEST_F(PackInstall, ASoundDownloadTakesTheNameAndLoadsFromThere) {
+  const Files::Bytes bytes = BuildPack("colors", ColorsFiles());
+  Downloaded(bytes);
+  LogCapture log;
+  PackHandle pack = packs.Install(temp, target);
+  ASSERT_TRUE(pack) << packs.lastError();
+  EXPECT_EQ(Files::Read(target), bytes);
+  EXPECT_FALSE(Files::Exists(temp));
+  EXPECT_EQ(Files::List(dir / "packs"), std::vector<std::string>{"4_Colors"});
+  EXPECT_TRUE(log.Contains("loaded from " + target));
+  EXPECT_EQ(pack.assets()->Read("voices/red.txt"), Text("قرمز"));
+}
+
+struct FailedInstall {
+  const char* name;
+  std::function<Files::Bytes()> bytes;
+  PackError kind;
+};
+void PrintTo(const FailedInstall& c, std::ostream* os) { *os << c.name; }
+
+class PackInstallRefused : public PackInstall, public ::testing::WithParamInterface<FailedInstall> {};
+
+TEST_P(PackInstallRefused, RemovesTheDownloadAndLeavesTheStoredNameAsItWas) {
+  Downloaded(GetParam().bytes());
+  ASSERT_TRUE(Files::WriteAtomic(dir / "packs/keep", std::string_view("x")));  // the folder's other files stay
+  PackHandle pack = packs.Install(temp, target);
+  EXPECT_FALSE(pack);
+  EXPECT_EQ(packs.lastErrorKind(), GetParam().kind) << packs.lastError();
+  EXPECT_EQ(Files::List(dir / "packs"), std::vector<std::string>{"keep"});
+  EXPECT_TRUE(packs.Loaded().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackInstallRefused,
+    ::testing::Values(FailedInstall{"HashMismatch",
+                                    [] { return Edited([](PackManifest& m) { m.assets[0].sha256 = std::string(64, 'a'); }); },
+                                    PackError::Damaged},
+                      FailedInstall{"NotAZip", [] { return Text("<html>503</html>"); }, PackError::Damaged},
+                      FailedInstall{"OverALimit",
+                                    [] {
+                                      auto files = ColorsFiles();
+                                      files.push_back({"voices/long.txt", Files::Bytes(size_t{80} << 20, 'a')});
+                                      return BuildPack("colors", files);
+                                    },
+                                    PackError::Damaged}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(PackInstall, ADamagedDownloadLeavesTheStoredPackThere) {
+  const Files::Bytes stored = BuildPack("colors", ColorsFiles());
+  Downloaded(Text("not a pack"));
+  ASSERT_TRUE(Files::WriteAtomic(target, stored));
+  EXPECT_FALSE(packs.Install(temp, target));
+  EXPECT_EQ(Files::Read(target), stored);
+  EXPECT_FALSE(Files::Exists(temp));
+}
+
+TEST_F(PackInstall, ASoundPackOfALoadedNameIsPutInPlaceAndReportedAsLoaded) {
+  PackHandle first = packs.OpenBytes(BuildPack("colors", ColorsFiles()));
+  ASSERT_TRUE(first);
+  const Files::Bytes bytes = BuildPack("colors", ColorsFiles());
+  Downloaded(bytes);
+  EXPECT_FALSE(packs.Install(temp, target));
+  EXPECT_EQ(packs.lastErrorKind(), PackError::AlreadyLoaded);
+  EXPECT_EQ(Files::Read(target), bytes);
+  EXPECT_FALSE(Files::Exists(temp));
+}
+
+TEST_F(PackInstall, StaleDownloadsBesideATargetGoAndNothingElse) {
+  ASSERT_TRUE(Files::MakeDirectories(dir / "packs"));
+  for (const char* name : {"4_Colors", "4_Colors.tmp", "4_Colors.tmp.part", "4_Colors.part", "4_Colors.old",
+                           "5_Clocks.tmp", "4_Colors.tmp.bak"})
+    ASSERT_TRUE(Files::WriteAtomic(dir / (std::string("packs/") + name), std::string_view("x")));
+  LogCapture log;
+  Packs::RemoveStaleDownloads(target);
+  EXPECT_EQ(Files::List(dir / "packs"),
+            (std::vector<std::string>{"4_Colors", "4_Colors.old", "4_Colors.tmp.bak", "5_Clocks.tmp"}));
+  EXPECT_EQ(log.Count("left by an unfinished download"), 3u);
 }
 
 TEST_F(PackTest, ADamagedFileOnDiskIsDamagedAndASuccessClearsTheKind) {

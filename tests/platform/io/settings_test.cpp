@@ -53,6 +53,9 @@ TEST(Settings, BadInputIsLoggedAndTheEarlierValueKept) {
       {R"({"http": {"maxRedirects": 2.5}})", "'http.maxRedirects'", true},
       {R"({"http": {"retries": 2}})", "unknown key 'http.retries'", true},
       {R"({"http": "fast"})", "'http'", true},
+      {R"({"packs": {"maxSceneDepth": 0}})", "'packs.maxSceneDepth'", true},
+      {R"({"packs": {"maxEntryBytes": "64M"}})", "'packs.maxEntryBytes'", true},
+      {R"({"packs": {"maxFiles": 9}})", "unknown key 'packs.maxFiles'", true},
   };
   for (const BadSettingsCase& c : cases) {
     World world;
@@ -63,6 +66,8 @@ TEST(Settings, BadInputIsLoggedAndTheEarlierValueKept) {
     EXPECT_EQ(s.probeUrl, "http://127.0.0.1:8765/probe");
     EXPECT_EQ(s.http.lowSpeedSeconds, 20);
     EXPECT_EQ(s.http.maxRedirects, 5);
+    EXPECT_EQ(s.packs.scene.maxDepth, PackLimits().scene.maxDepth);
+    EXPECT_EQ(s.packs.maxEntryBytes, PackLimits().maxEntryBytes);
   }
 }
 
@@ -106,6 +111,24 @@ TEST(Settings, TheShippedFileHoldsTheDefaults) {
   EXPECT_EQ(s.probeUrl, defaults.probeUrl);
   EXPECT_EQ(s.clipTimeUrl, defaults.clipTimeUrl);
   EXPECT_EQ(s.http.maxBodyBytes, defaults.http.maxBodyBytes);
+  EXPECT_EQ(s.packs.maxEntries, defaults.packs.maxEntries);
+  EXPECT_EQ(s.packs.maxEntryBytes, defaults.packs.maxEntryBytes);
+  EXPECT_EQ(s.packs.maxPackBytes, defaults.packs.maxPackBytes);
+  EXPECT_EQ(s.packs.maxManifestBytes, defaults.packs.maxManifestBytes);
+  EXPECT_EQ(s.packs.maxCompressionRatio, defaults.packs.maxCompressionRatio);
+  EXPECT_EQ(s.packs.scene.maxBytes, defaults.packs.scene.maxBytes);
+  EXPECT_EQ(s.packs.scene.maxDepth, defaults.packs.scene.maxDepth);
+}
+
+TEST(Settings, PackLimitsOverrideOnlyWhatTheyName) {
+  World world;
+  Settings& s = world.System<Settings>();
+  LogCapture log;
+  EXPECT_TRUE(s.LoadText(R"({"packs": {"maxSceneBytes": 1000, "maxCompressionRatio": 40}})", "test"));
+  EXPECT_EQ(s.packs.scene.maxBytes, 1000);
+  EXPECT_EQ(s.packs.maxCompressionRatio, 40);
+  EXPECT_EQ(s.packs.scene.maxDepth, PackLimits().scene.maxDepth);
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(Settings, UrlJoinsWithOneSlash) {

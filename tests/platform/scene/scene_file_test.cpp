@@ -371,5 +371,42 @@ TEST(SceneManager, EveryLoadThatDoesNotHappenIsToldOnceWithItsReason) {
   EXPECT_TRUE(world.FindPath("/InA"));
 }
 
+// A scene whose objects nest `levels` deep, each the only child of the last.
+std::string NestedScene(int levels) {
+  std::string s = R"({"objects": [)";
+  for (int i = 0; i < levels; ++i) s += R"({"name": "N", "children": [)";
+  for (int i = 0; i < levels; ++i) s += "]}";
+  return s + "]}";
+}
+
+TEST(SceneLimitsTest, AtTheLimitsParsesAndOverThemIsRefusedNamingTheLimit) {
+  // {"objects": [...]} around 30 levels of [ ] is 32 deep.
+  const std::string text = R"({"objects": [], "deep": )" + std::string(30, '[') + std::string(30, ']') + "}";
+  std::string error;
+  EXPECT_TRUE(ParseScene(text, "a.scene", &error, {static_cast<int64_t>(text.size()), 31})) << error;
+  EXPECT_FALSE(ParseScene(text, "a.scene", &error, {static_cast<int64_t>(text.size()), 30}));
+  EXPECT_EQ(error, "a.scene: nested deeper than the limit of 30 levels for a scene (packs.maxSceneDepth)");
+  EXPECT_FALSE(ParseScene(text, "a.scene", &error, {static_cast<int64_t>(text.size()) - 1, 31}));
+  EXPECT_EQ(error, "a.scene: " + std::to_string(text.size()) + " bytes, larger than the limit of " +
+                       std::to_string(text.size() - 1) + " for a scene (packs.maxSceneBytes)");
+  // Brackets inside strings are text, not nesting.
+  EXPECT_TRUE(ParseScene(R"({"objects": [], "t": "[[[[[[\"[[[[["})", "s.scene", &error, {1000, 2})) << error;
+}
+
+TEST(SceneLimitsTest, ObjectsNestedBeyondTheLimitAreALoadErrorNotACrash) {
+  World world;
+  LogCapture log;
+  auto src = std::make_shared<MemorySource>();
+  src->scenes["A"] = R"({"objects": [{"name": "InA"}]})";
+  src->scenes["Deep"] = NestedScene(200000);
+  src->scenes["Fine"] = NestedScene(31);  // 64 deep with the outer object and list: the limit
+  world.Scenes().AddSource(src);
+  ASSERT_TRUE(world.Scenes().LoadSceneNow("A"));
+  EXPECT_FALSE(world.Scenes().LoadSceneNow("Deep"));
+  EXPECT_TRUE(log.Contains("Scene 'Deep' couldn't be loaded: Deep.scene: nested deeper than the limit of 64"));
+  EXPECT_TRUE(world.FindPath("/InA"));
+  EXPECT_TRUE(world.Scenes().LoadSceneNow("Fine"));
+}
+
 }  // namespace
 }  // namespace kudak

@@ -12,6 +12,7 @@
 
 #include "platform/io/detail/sha256.h"
 #include "platform/core/log.h"
+#include "platform/scene/json_depth.h"
 
 namespace kudak::detail {
 
@@ -24,6 +25,12 @@ std::string Quote(std::string_view s) {
 }
 
 namespace {
+
+// Entries up to this size are bounded by their size alone: small files
+// compress far beyond any useful ratio limit (a blank picture, a list).
+constexpr int64_t kRatioFrom = int64_t{1} << 20;
+
+bool IsScene(std::string_view path) { return path.ends_with(".scene"); }
 
 bool Fail(PackFailure* error, std::string text, PackError kind = PackError::Damaged) {
   if (error) *error = {kind, std::move(text)};
@@ -179,9 +186,10 @@ PackArchive::~PackArchive() {
 
 bool PackArchive::Validate(const PackLimits& limits, PackFailure* error, const std::map<std::string, std::string>* known) {
   zip_int64_t count = zip_get_num_entries(zip_, 0);
-  if (count < 0 || count > limits.maxEntries + 1)
-    return Fail(error, "it has " + std::to_string(count) + " entries, more than the limit of " +
-                           std::to_string(limits.maxEntries));
+  if (count < 0) return Fail(error, "its entries cannot be counted");
+  if (count > int64_t{limits.maxEntries} + 1)  // the manifest besides the files
+    return Fail(error, "it has " + std::to_string(count - 1) + " files besides pack.json, more than the limit of " +
+                           std::to_string(limits.maxEntries) + " (packs.maxEntries)");
   // Every entry's name first: an unsafe or repeated name is refused before
   // anything is read.
   std::map<std::string, uint64_t, std::less<>> names;
@@ -215,7 +223,8 @@ bool PackArchive::Validate(const PackLimits& limits, PackFailure* error, const s
 
   if (!Stat(static_cast<uint64_t>(manifestIndex), PackManifest::kFileName)) return false;
   if (static_cast<int64_t>(st.size) > limits.maxManifestBytes)
-    return Fail(error, "pack.json is larger than " + std::to_string(limits.maxManifestBytes) + " bytes");
+    return Fail(error, "pack.json is larger than the limit of " + std::to_string(limits.maxManifestBytes) +
+                           " bytes (packs.maxManifestBytes)");
   std::string text;
   if (!ReadChecked(zip_, static_cast<uint64_t>(manifestIndex), st.comp_method == ZIP_CM_STORE,
                    static_cast<int64_t>(st.size), PackManifest::kFileName,
@@ -243,25 +252,40 @@ bool PackArchive::Validate(const PackLimits& limits, PackFailure* error, const s
                              std::to_string(a.size));
     if (size > limits.maxEntryBytes)
       return Fail(error, "entry " + Quote(a.path) + " is larger than the limit of " +
-                             std::to_string(limits.maxEntryBytes) + " bytes");
+                             std::to_string(limits.maxEntryBytes) + " bytes (packs.maxEntryBytes)");
+    if (IsScene(a.path) && size > limits.scene.maxBytes)
+      return Fail(error, "scene " + Quote(a.path) + " is larger than the limit of " +
+                             std::to_string(limits.scene.maxBytes) + " bytes (packs.maxSceneBytes)");
+    // A deflated entry's own size is declared, not yet proven; reading it
+    // later stops at the declared size, so the ratio bounds what it can cost.
+    if (size > kRatioFrom && st.comp_method != ZIP_CM_STORE &&
+        (!(st.valid & ZIP_STAT_COMP_SIZE) ||
+         st.comp_size <= static_cast<uint64_t>(size - 1) / static_cast<uint64_t>(limits.maxCompressionRatio)))
+      return Fail(error, "entry " + Quote(a.path) + " unpacks from " + std::to_string(st.comp_size) + " to " +
+                             std::to_string(size) + " bytes, more than the limit of " +
+                             std::to_string(limits.maxCompressionRatio) + " times (packs.maxCompressionRatio)");
     total += size;
     if (total > limits.maxPackBytes)
-      return Fail(error, "its files add up to more than the limit of " + std::to_string(limits.maxPackBytes) + " bytes");
+      return Fail(error, "its files add up to more than the limit of " + std::to_string(limits.maxPackBytes) +
+                             " bytes (packs.maxPackBytes)");
     entries_.emplace(a.path, Entry{it->second, st.comp_method == ZIP_CM_STORE, &a});
   }
-  return HashAll(error, known);
+  return HashAll(limits, error, known);
 }
 
 // Hashing is most of the cost of opening a large pack; entries are spread
 // over a few threads, each with its own libzip handle (handles are not
 // thread-safe), and joined before returning. Small packs stay on the
 // calling thread.
-bool PackArchive::HashAll(PackFailure* error, const std::map<std::string, std::string>* known) const {
+bool PackArchive::HashAll(const PackLimits& limits, PackFailure* error,
+                          const std::map<std::string, std::string>* known) const {
   std::vector<const Entry*> jobs;
   int64_t total = 0;
   for (const PackAsset& a : manifest_.assets) {
     const Entry& e = entries_.find(a.path)->second;
-    if (known && e.stored) {
+    // Scenes are read here whatever was hashed on the way: their nesting is
+    // checked as they pass.
+    if (known && e.stored && !IsScene(a.path)) {
       auto k = known->find(a.path);
       if (k != known->end() && k->second == a.sha256) continue;  // hashed as it arrived
     }
@@ -277,10 +301,21 @@ bool PackArchive::HashAll(PackFailure* error, const std::map<std::string, std::s
       const Entry& e = *jobs[i];
       size_t slot = static_cast<size_t>(e.asset - manifest_.assets.data());
       Sha256 hash;
+      JsonDepth depth;
+      const bool scene = IsScene(e.asset->path);
       bool ok = ReadChecked(z, e.index, e.stored, e.asset->size, e.asset->path,
-                            [&](const uint8_t* p, size_t n) { hash.Update(p, n); }, &errors[slot]);
+                            [&](const uint8_t* p, size_t n) {
+                              hash.Update(p, n);
+                              if (scene) depth.Feed(p, n);
+                            },
+                            &errors[slot]);
       if (ok && hash.FinishHex() != e.asset->sha256) {
         Fail(&errors[slot], "entry " + Quote(e.asset->path) + " does not match its sha256");
+        ok = false;
+      }
+      if (ok && depth.deepest() > limits.scene.maxDepth) {
+        Fail(&errors[slot], "scene " + Quote(e.asset->path) + " nests deeper than the limit of " +
+                                std::to_string(limits.scene.maxDepth) + " levels (packs.maxSceneDepth)");
         ok = false;
       }
       if (!ok) failed = true;

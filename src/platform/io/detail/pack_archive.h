@@ -51,6 +51,9 @@ class PackArchive : public AssetSource, public SceneSource, public std::enable_s
 
   const PackManifest& manifest() const { return manifest_; }
   const std::string& origin() const { return origin_; }
+  // The file was renamed (a checked download put in place): later handles
+  // open it under its new name. Its identity is unchanged by the rename.
+  void MovedTo(std::string path) { origin_ = std::move(path); }
 
   // The app's own content, read for paths the pack does not hold: a pack's
   // scene may name shared fonts, effects and shell pictures without
@@ -78,7 +81,8 @@ class PackArchive : public AssetSource, public SceneSource, public std::enable_s
   // file, refused when the file is no longer the one first opened.
   struct zip* OpenHandle(PackFailure* error) const;
   bool Validate(const PackLimits& limits, PackFailure* error, const std::map<std::string, std::string>* known = nullptr);
-  bool HashAll(PackFailure* error, const std::map<std::string, std::string>* known) const;
+  // Hashes every entry not hashed on the way, and checks the scenes' nesting.
+  bool HashAll(const PackLimits& limits, PackFailure* error, const std::map<std::string, std::string>* known) const;
   // The entry's bytes, checked against the manifest; nullopt with `error`.
   std::optional<Files::Bytes> ReadEntry(const Entry& entry, PackFailure* error) const;
 
