@@ -94,9 +94,13 @@ Json Structure(const std::string& name, const Path& path, const std::vector<Pict
   return structure;
 }
 
-// The tutorial animal's steps, one per piece: a veil over every other piece
-// blocks touches there while the hand shows the move. Each step object goes
-// under `blockers`; the returned list is the controller's `tutorials`.
+// The tutorial animal's steps, one per piece: a veil over every piece still
+// scattered blocks touches there while the hand shows the move. The steps
+// come in order (a veiled piece cannot be placed out of turn), so step i
+// veils the pieces after it; the earlier ones are in place, and a veil on
+// their empty scatter spot would only be a white box on the board. Each
+// step object goes under `blockers`; the returned list is the controller's
+// `tutorials`.
 Json TutorialSteps(const Path& path, const std::vector<PicturePiece>& pieces,
                    const std::vector<std::pair<double, double>>& scatter, Json& blockers) {
   Json tutorials = Json::array();
@@ -104,8 +108,7 @@ Json TutorialSteps(const Path& path, const std::vector<PicturePiece>& pieces,
     std::string stepName = "Step" + std::to_string(i + 1);
     Json step = Hidden(stepName);
     step["children"] = Json::array();
-    for (size_t k = 0; k < pieces.size(); ++k) {
-      if (k == i) continue;
+    for (size_t k = i + 1; k < pieces.size(); ++k) {
       step["children"].push_back(TouchBlocker("Veil" + std::to_string(k + 1), scatter[k].first, scatter[k].second,
                                               pieces[k].cw + 0.4, pieces[k].ch + 0.4));
     }

@@ -250,11 +250,14 @@ TEST(PainterBudget, PicturesDrawnThisFrameStayOverTheBudgetAndTheOthersGo) {
 }
 
 // Whatever a full-screen picture leaves visible must still be drawn: only
-// an opaque one at full alpha over every pixel hides what is under it.
+// an opaque one at full alpha over every pixel hides what is under it, be
+// that the canvases below it or the world (a game board under the pause
+// panel's veil).
 TEST_F(PictureFiles, OnlyAnOpaqueFullScreenPictureHidesWhatIsUnderIt) {
   ASSERT_TRUE(SavePng(Files::Join(dir, "opaque.png"), Flat(16, 16, {0, 255, 0})));
   ASSERT_TRUE(SavePng(Files::Join(dir, "holed.png"), Flat(16, 16, {0, 255, 0}, 255, true)));
-  const DrawItem red = Box({0, 0, 100, 100}, Color::Red());
+  ASSERT_TRUE(SavePng(Files::Join(dir, "red.png"), Flat(16, 16, kRed)));
+  const DrawItem red = Box({0, 0, 100, 100}, Color::White(), Load("red.png"));
   struct Case {
     const char* what;
     DrawItem top;
@@ -265,14 +268,21 @@ TEST_F(PictureFiles, OnlyAnOpaqueFullScreenPictureHidesWhatIsUnderIt) {
        {128, 128, 0}},
       {"with a clear pixel", Box({0, 0, 100, 100}, Color::White(), Load("holed.png")), {255, 0, 0}, {0, 255, 0}},
       {"short of the edge", Box({1, 0, 99, 100}, Color::White(), Load("opaque.png")), {0, 255, 0}, {255, 0, 0}},
+      {"a flat black veil", Box({0, 0, 100, 100}, Color{0, 0, 0, 136 / 255.0f}), {119, 0, 0}, {119, 0, 0}},
   };
   for (const Case& c : cases) {
-    list.world.clear();
-    list.ui = {red, c.top};
-    RgbaImage img = canvas.Paint(list);
-    EXPECT_TRUE(Near(PixelAt(img, 50, 49), c.centre, 4)) << c.what;
-    EXPECT_TRUE(Near(PixelAt(img, 0, 50), c.corner, 4)) << c.what;
+    for (const bool inWorld : {false, true}) {
+      list.world.clear();
+      list.ui.clear();
+      (inWorld ? list.world : list.ui).push_back(red);
+      list.ui.push_back(c.top);
+      RgbaImage img = canvas.Paint(list);
+      const char* under = inWorld ? ", over the world" : ", over a canvas";
+      EXPECT_TRUE(Near(PixelAt(img, 50, 49), c.centre, 4)) << c.what << under;
+      EXPECT_TRUE(Near(PixelAt(img, 0, 50), c.corner, 4)) << c.what << under;
+    }
   }
+  list.world.clear();
   // Four corners but one triangle drawn twice: half the target still red.
   DrawItem half = cases[0].top;
   half.indices = {half.indices[0], half.indices[1], half.indices[2], half.indices[0], half.indices[1], half.indices[2]};

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "platform/sdl/image.h"
+#include "screenshot_pair.h"
 
 using namespace kudak;
 
@@ -18,36 +18,26 @@ bool Differs(const RgbaImage& a, const RgbaImage& b, int x, int y) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7) {
-    std::fprintf(stderr, "usage: screenshot_check BEFORE.png AFTER.png X Y W H\n");
-    return 2;
-  }
-  auto before = LoadPng(argv[1]), after = LoadPng(argv[2]);
-  if (!before || !after) return 1;
-  if (before->width != after->width || before->height != after->height) {
-    std::fprintf(stderr, "the screenshots differ in size\n");
-    return 1;
-  }
-  int rx = std::atoi(argv[3]), ry = std::atoi(argv[4]), rw = std::atoi(argv[5]), rh = std::atoi(argv[6]);
-  if (rw <= 0 || rh <= 0 || rx < 0 || ry < 0 || rx + rw > after->width || ry + rh > after->height) {
-    std::fprintf(stderr, "the region is not inside the %d x %d screenshot\n", after->width, after->height);
-    return 2;
-  }
+  int exitCode = 0;
+  auto shots = smoke::ReadScreenshotPair(argc, argv, 0, "screenshot_check BEFORE.png AFTER.png X Y W H", exitCode);
+  if (!shots) return exitCode;
+  const RgbaImage &before = shots->before, &after = shots->after;
+  const int rx = shots->x, ry = shots->y, rw = shots->w, rh = shots->h;
   std::map<uint32_t, int> colours;
   long inside = 0, insideChanged = 0, outside = 0, outsideChanged = 0;
-  for (int y = 0; y < after->height; ++y) {
-    for (int x = 0; x < after->width; ++x) {
-      const uint8_t* p = after->At(x, y);
+  for (int y = 0; y < after.height; ++y) {
+    for (int x = 0; x < after.width; ++x) {
+      const uint8_t* p = after.At(x, y);
       ++colours[(uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]];
       bool in = x >= rx && x < rx + rw && y >= ry && y < ry + rh;
-      bool changed = Differs(*before, *after, x, y);
+      bool changed = Differs(before, after, x, y);
       (in ? inside : outside) += 1;
       (in ? insideChanged : outsideChanged) += changed;
     }
   }
   int commonest = 0;
   for (const auto& [c, n] : colours) commonest = std::max(commonest, n);
-  double total = static_cast<double>(after->width) * after->height;
+  double total = static_cast<double>(after.width) * after.height;
   bool ok = true;
   std::printf("colours %zu, commonest %.1f%%, region changed %.1f%%, elsewhere changed %.2f%%\n", colours.size(),
               100.0 * commonest / total, 100.0 * insideChanged / inside, 100.0 * outsideChanged / outside);
