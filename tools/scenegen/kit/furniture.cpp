@@ -20,8 +20,10 @@ Json TouchRelay() {
 
 Json Board(const std::string& sprite) {
   Json board = Hidden("Board");
-  board["components"] = Json::array(
-      {Comp("SpriteRenderer", {{"sprite", sprite}, {"size", Vec(24, 14)}, {"sortingLayer", "Background"}})});
+  // World units are canvas units / 100: the board covers what the canvases cover.
+  board["components"] = Json::array({Comp("SpriteRenderer", {{"sprite", sprite},
+                                                             {"size", Vec(kCoverWidth / 100, kCoverHeight / 100)},
+                                                             {"sortingLayer", "Background"}})});
   return board;
 }
 

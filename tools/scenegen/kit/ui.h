@@ -10,8 +10,9 @@
 
 namespace scenegen::kit {
 
-// Wider and taller than any letterboxed screen: covers it whole.
-inline constexpr double kCoverWidth = 2400, kCoverHeight = 1400;
+// Wider and taller than any screen from 4:3 to 21:9 at the canvas's scale
+// (4:3 needs 1440 units of height): covers it whole, at a picture's aspect.
+inline constexpr double kCoverWidth = 2572, kCoverHeight = 1500;
 
 // The component a scene's buttons call: the object it sits on and its type.
 struct Controller {
