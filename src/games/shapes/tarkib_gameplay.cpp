@@ -53,7 +53,12 @@ void Tarkib_GamePlay::Methods(MethodVisitor& m) {
 
 // ---------------------------------------------------------------- lifecycle
 
-void Tarkib_GamePlay::Awake() { SceneController::Awake(); }
+void Tarkib_GamePlay::Awake() {
+  SceneController::Awake();
+  // From the first frame: the key may come before Start.
+  if (pause.pausePanel) HidePausePanel();
+  onBackButton = [this] { ShowPausePanel(); };
+}
 
 void Tarkib_GamePlay::SubscribeTouches() {
   tray.Subscribe(*this, {.entryOffsetX = -20,  // copies slide in from the left
@@ -72,8 +77,6 @@ void Tarkib_GamePlay::OnDisable() { tray.Unsubscribe(); }
 
 void Tarkib_GamePlay::Start() {
   SubscribeTouches();  // the relay may wake after us
-  if (pause.pausePanel) HidePausePanel();
-  onBackButton = [this] { ShowPausePanel(); };
   HideCelebration(winAnimPanel);                                            // 1
   for (auto& shape : shapesStructList)
     if (ShapeInTarkib* s = shape.Get()) s->object().SetActive(false);
@@ -86,6 +89,7 @@ void Tarkib_GamePlay::Start() {
     for (auto& o : objectsToHide)
       if (Object* x = o.Get()) x->SetActive(false);
     isTutorialScene = true;
+    HideTutorialTools();  // the scene may leave them shown when it is not a tutorial scene itself
     PlayCurrentShape(kTutorialShape, [this] { ExitLevel_ViaFading(); });
     return;
   }
