@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -73,11 +74,12 @@ Composite ReadComposite(const std::string& assetDir, const std::string& name) {
 }
 
 // A piece's size in the tray, in pixels to world units: the largest piece
-// of each shape type fills a slot, and the others of its type keep their
-// size beside it, so a window still looks smaller than the wall it is in.
+// of each shape type fills a slot's ring (its box's diagonal across it),
+// and the others of its type keep their size beside it, so a window still
+// looks smaller than the wall it is in.
 std::map<int, double> TrayScales(const Composite& c, double slotSize) {
   std::map<int, double> largest;
-  for (const Piece& p : c.pieces) largest[p.shapeType] = std::max(largest[p.shapeType], std::max(p.w, p.h));
+  for (const Piece& p : c.pieces) largest[p.shapeType] = std::max(largest[p.shapeType], std::hypot(p.w, p.h));
   std::map<int, double> scale;
   for (auto [type, size] : largest) scale[type] = slotSize / size;
   return scale;
@@ -200,13 +202,13 @@ Json TutorialSteps(const Composite& c, const Path& path, const Box& board, const
 Json WinPanel(const Box& board) {
   Json panel = Hidden(kWinPanel.str().substr(1));
   panel["position"] = Vec(board.x, board.y);
-  panel["scale"] = Json::array({1.4, 1.4, 1});
+  panel["scale"] = Json::array({0.9, 0.9, 1});
   panel["components"] = Json::array({Comp("SkeletalAnimation", {{"skeletonData", "rigs/mascot.rig"},
                                                                 {"startingAnimation", "idle"},
                                                                 {"sortingLayer", "Front"},
                                                                 {"sortingOrder", 20}})});
   Json stars = Obj("Stars");
-  stars["scale"] = Json::array({1.6, 1.6, 1});
+  stars["scale"] = Json::array({1.35, 1.35, 1});
   stars["components"] = Json::array({Comp("SkeletalAnimation", {{"skeletonData", "rigs/star_burst.rig"},
                                                                 {"sortingLayer", "Front"},
                                                                 {"sortingOrder", 10}})});
@@ -240,7 +242,7 @@ std::vector<std::string> WriteShapesScene(const std::string& recipePath, const s
   std::vector<Json> slots;
   const Box tray{recipe.at("tray").at("centre")[0].get<double>(), recipe.at("tray").at("centre")[1].get<double>(),
                  0, 0};
-  Json objects = Json::array({MainCamera(recipe.value("cameraColor", "#fff3d6")), TouchRelay(), Board(background)});
+  Json objects = Json::array({MainCamera(recipe.value("cameraColor", "#bfe8ff")), TouchRelay(), Board(background)});
 
   Json list = Json::array();
   Json tutorials = Json::array();
