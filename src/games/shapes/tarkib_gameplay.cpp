@@ -12,6 +12,7 @@
 #include "shell/game_controller.h"
 #include "shell/game_sounds.h"
 #include "shell/my_utilities.h"
+#include "shell/tutorial_hand.h"
 
 namespace kudak {
 
@@ -235,20 +236,8 @@ Sequence Tarkib_GamePlay::CheckTutorial_Co() {
 }
 
 Sequence Tarkib_GamePlay::ShowIndicatorAnimation(size_t stepIndex) {
-  SkeletalAnimation* hand = handHandler.Get();
-  if (!hand) co_return;  // the hand is optional
-  const BlockScreen step = tutorials[stepIndex].blockScreen;
-  KillTweensOf(hand->object());
-  if (Object* b = step.blockScreen.Get()) b->SetActive(true);
-  hand->object().SetPosition(step.startPoint);
-  hand->object().SetActive(true);
-  hand->SetAnimation(0, "idle", true);
-  handTween_ = TweenMove(hand->object(), step.endPoint, 1.4f).SetAutoKill(false).SetLoops(-1, LoopType::Restart);
-  co_await Until([this] { return static_cast<bool>(tray.drag.held); });
-  handTween_.Kill();
-  if (SkeletalAnimation* h = handHandler.Get()) h->object().SetActive(false);
-  if (Object* b = step.blockScreen.Get()) b->SetActive(false);
-  co_await Wait(0.1);
+  return PointingHand_Co(handHandler, tutorials[stepIndex].blockScreen,
+                         [this] { return static_cast<bool>(tray.drag.held); });
 }
 
 }  // namespace kudak

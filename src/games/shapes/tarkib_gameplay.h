@@ -96,7 +96,6 @@ class Tarkib_GamePlay : public SceneController {
   SequenceHandle playSequence_;
   SequenceHandle perShapeSequence_;
   SequenceHandle winSequence_;
-  TweenHandle handTween_;
 };
 
 }  // namespace kudak
