@@ -400,6 +400,9 @@ TEST_F(ShapesTest, TheBackKeyOpensAndClosesThePauseWhilePlayGoesOn) {
   Run("key escape");
   Run("expect shown @/Canvas/Pause");
   UntilPlaying(1);  // and the next comes under the panel
+  Run("press " + Slot(0));  // but nothing is picked up there
+  Run("expect field @Tarkib_GamePlay.selectedObject null");
+  Run("release " + Slot(0));
   Run("key escape");
   Run("expect hidden @/Canvas/Pause");
   Solve(1);

@@ -63,7 +63,9 @@ void Tarkib_GamePlay::Awake() {
 
 void Tarkib_GamePlay::SubscribeTouches() {
   tray.Subscribe(*this, {.entryOffsetX = -20,  // copies slide in from the left
-                         .ignorePresses = [this] { return winned; },
+                         // Nothing is picked up under the pause panel; a copy
+                         // held when it opened can still be let go.
+                         .ignorePresses = [this] { return winned || pause.isActivePausePanel; },
                          .dragSound = [this](Shape_Spiny_Tarkib&) { return draggedShapeSound; },
                          .correctPositionedSound = correctPositionedSound,
                          .incorrectPositionedSound = incorrectPositionedSound,

@@ -9,7 +9,7 @@
 // leaves through the fading screen.
 //
 // The back key opens and closes a pause panel (resume, home) while the
-// game plays; the game goes on under it. Once every composite is finished
+// game plays; the game goes on under it, but no copy is picked up there. Once every composite is finished
 // the panel closes and the key does nothing: the game is about to leave.
 // Development keys: V counts the current composite as finished, W starts
 // the win.
