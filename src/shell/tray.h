@@ -26,13 +26,15 @@
 //
 // Touches: one finger picks up a copy on "Shape_Flat_Guide" (a hit on
 // "BlockTouch" picks nothing, so a tutorial's veils hold); a second finger
-// is ignored while one is held. The copy runs SetDragOptions, its drag
+// is ignored while one is held. The copy stops moving (one caught while
+// it slides in stays under the finger), runs SetDragOptions, its drag
 // sound loops, and it follows the finger with the offset it was picked
 // with. On release it is dropped on what lies under the finger on
-// "Shape_Spiny_Tarkib"; after a wrong drop it travels home to its slot.
-// `selectedObjectIsInStartPosition` holds false from
-// pick-up until the copy is gone (right drop) or home again (wrong drop),
-// and is empty otherwise: a tutorial waits for it to be empty.
+// "Shape_Spiny_Tarkib"; after a wrong drop it travels home to its slot
+// (where it was picked up, once it rests there). The drop sounds are
+// one-shots. `selectedObjectIsInStartPosition` holds false from pick-up
+// until the copy is gone (right drop) or home again (wrong drop), and is
+// empty otherwise: a tutorial waits for it to be empty.
 //
 // Ownership: copies are root objects of the scene, destroyed by the tray
 // after a right drop or by ClearPreviousShapeData; the rest go with the
