@@ -19,6 +19,8 @@ Object& CloneGuide(const Object& piece) {
 
 void StopMoving(Object& copy) { KillTweensOf(copy); }
 
+void Resize(Object& copy, Vec3 scale, float seconds) { TweenScale(copy, scale, seconds); }
+
 Ref<AudioSource> StartDragSound(const AudioClip& clip) {
   AudioController* audio = AudioController::instance.Get();
   if (!audio || !clip) return {};

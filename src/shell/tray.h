@@ -31,7 +31,9 @@
 // sound loops, and it follows the finger with the offset it was picked
 // with. On release it is dropped on what lies under the finger on
 // "Shape_Spiny_Tarkib"; after a wrong drop it travels home to its slot
-// (where it was picked up, once it rests there). The drop sounds are
+// (where it was picked up, once it rests there). With heldAtPlacedSize
+// a held copy takes its piece's size on the map and shrinks back on its
+// way home. The drop sounds are
 // one-shots. `selectedObjectIsInStartPosition` holds false from pick-up
 // until the copy is gone (right drop) or home again (wrong drop), and is
 // empty otherwise: a tutorial waits for it to be empty.
@@ -119,12 +121,16 @@ struct TrayRules {
   Action onShapeCompleted;
   // After every drop, right or wrong, once the copy has been let go.
   Action onReleased;
+  // A held copy grows to the size its piece has on the map (and shrinks
+  // back on its way home), so the child sees what fits where.
+  bool heldAtPlacedSize = false;
 };
 
 namespace detail {
 // A copy of the piece's object as a hidden guide copy (tray.cpp).
 Object& CloneGuide(const Object& piece);
 void StopMoving(Object& copy);
+void Resize(Object& copy, Vec3 scale, float seconds);
 Ref<AudioSource> StartDragSound(const AudioClip& clip);
 void StopDragSound(Ref<AudioSource>& sound);
 void PlayDropSound(const AudioClip& clip);
@@ -172,8 +178,10 @@ class Tray {
   void CloneGuides(const std::vector<Ref<Piece>>& pieces) {
     for (const Ref<Piece>& piece : pieces) {
       if (!piece) continue;
-      if (Piece* copy = detail::CloneGuide(piece->object()).template GetComponent<Piece>())
+      if (Piece* copy = detail::CloneGuide(piece->object()).template GetComponent<Piece>()) {
         temporaryFlatShapesList.push_back(copy);
+        origins_.push_back({copy, piece, copy->object().localScale()});
+      }
     }
   }
 
@@ -215,6 +223,7 @@ class Tray {
     drag.startPosition.reset();
     drag.shift.reset();
     selectedObjectIsInStartPosition.reset();
+    origins_.clear();
   }
 
   Piece* HeldCopy() const {
@@ -251,6 +260,8 @@ class Tray {
   void OnPicked(Object& o) {
     Piece& copy = *o.GetComponent<Piece>();
     detail::StopMoving(o);  // a copy caught while it slides in stops there
+    if (const Origin* from = OriginOf(copy); from && rules_.value.heldAtPlacedSize && from->piece)
+      detail::Resize(o, from->piece->object().lossyScale(), 0.2f);
     copy.SetDragOptions();
     selectedObjectIsInStartPosition = false;
     detail::StopDragSound(dragSound_);
@@ -264,6 +275,7 @@ class Tray {
     Piece* piece = under ? under->GetComponent<Piece>() : nullptr;          // 3
     if (piece && piece->Equals(*copy)) {                                    // 4
       std::erase(temporaryFlatShapesList, Ref<Piece>(copy));
+      std::erase_if(origins_, [copy](const Origin& x) { return x.copy == copy; });
       for (PosDic<Piece>& slot : myPosDic)
         if (slot.positionIndex == copy->positionIndex) slot.EmptyMyPosition();
       piece->CorrectFlatShapeLocated();
@@ -278,6 +290,8 @@ class Tray {
       copy->GoBackToStartPosition(home, [this, game] {
         if (game) selectedObjectIsInStartPosition.reset();
       });
+      if (const Origin* from = OriginOf(*copy); from && rules_.value.heldAtPlacedSize)
+        detail::Resize(o, from->restScale, 0.4f);
       detail::PlayDropSound(rules_.value.incorrectPositionedSound);
     }
     drag.held.Reset();                                                      // 6
@@ -299,6 +313,19 @@ class Tray {
     copy.Reset();
   }
 
+  // Which piece each copy was made from, and the copy's own size.
+  struct Origin {
+    Ref<Piece> copy;
+    Ref<Piece> piece;
+    Vec3 restScale;
+  };
+  const Origin* OriginOf(const Piece& copy) const {
+    for (const Origin& x : origins_)
+      if (x.copy == &copy) return &x;
+    return nullptr;
+  }
+
+  std::vector<Origin> origins_;
   detail::OwnedByOriginal<Ref<Component>> game_;
   detail::OwnedByOriginal<TrayRules<Piece>> rules_;
   Ref<AudioSource> dragSound_;

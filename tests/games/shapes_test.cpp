@@ -349,6 +349,22 @@ TEST_F(ShapesTest, ASecondFingerNeitherTakesOverNorMovesTheHeldCopy) {
   EXPECT_TRUE(PieceOf(0, 0).correctShapeLocated);
 }
 
+TEST_F(ShapesTest, AHeldCopyHasItsPiecesSizeOnTheMapAndShrinksBackOnItsWayHome) {
+  LoadComposites({{{1}, {2}}});
+  world().FindPath("/Shape0")->SetLocalScale({2, 2, 1});  // the map drawn twice the tray's size
+  UntilPlaying(0);
+  world().Advance(0.3);  // the composite fully open
+  Object& copy = game().tray.myPosDic[0].inPosFlatShape->object();
+  EXPECT_EQ(copy.lossyScale(), Vec3(1, 1, 1));
+  Run("press " + Slot(0));
+  world().Advance(0.3);
+  EXPECT_EQ(copy.lossyScale(), Vec3(2, 2, 1));
+  Run("release 960 1000");
+  world().Advance(0.45);
+  EXPECT_EQ(copy.lossyScale(), Vec3(1, 1, 1));
+  EXPECT_EQ(copy.position(), Vec3(-7, 2, 0));
+}
+
 TEST_F(ShapesTest, ACopyCaughtWhileItSlidesInIsPlayedFromWhereItIs) {
   LoadComposites({{{1}, {2}}});
   Run("until field @Tarkib_GamePlay.currentShape /Shape0 2");

@@ -72,7 +72,8 @@ void Tarkib_GamePlay::SubscribeTouches() {
                          .onShapeCompleted = [this] { canGoToNextShape = true; },
                          .onReleased = [this] {
                            if (isTutorialScene) CheckTutorial();
-                         }});
+                         },
+                         .heldAtPlacedSize = true});
 }
 
 void Tarkib_GamePlay::OnEnable() { SubscribeTouches(); }
