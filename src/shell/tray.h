@@ -33,10 +33,10 @@
 // "Shape_Spiny_Tarkib"; after a wrong drop it travels home to its slot
 // (where it was picked up, once it rests there). With heldAtPlacedSize
 // a held copy takes its piece's size on the map and shrinks back on its
-// way home. The drop sounds are
-// one-shots. `selectedObjectIsInStartPosition` holds false from pick-up
-// until the copy is gone (right drop) or home again (wrong drop), and is
-// empty otherwise: a tutorial waits for it to be empty.
+// way home. The drop sounds are one-shots.
+// `selectedObjectIsInStartPosition` holds false from pick-up until the
+// copy is gone (right drop) or home again (wrong drop), and is empty
+// otherwise: a tutorial waits for it to be empty.
 //
 // Ownership: copies are root objects of the scene, destroyed by the tray
 // after a right drop or by ClearPreviousShapeData; the rest go with the
