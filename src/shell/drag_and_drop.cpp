@@ -46,6 +46,7 @@ void DragAndDrop::OnPressed(Vec2 screen) {
   held = o;
   startPosition = o.position();
   shift = Vec2{o.position().x - p.x, o.position().y - p.y};
+  if (rules_.onPick) rules_.onPick(o);
 }
 
 void DragAndDrop::OnMoved(Vec2 screen) {

@@ -34,6 +34,7 @@ struct DragRules {
   std::vector<std::string> blockLayers;
   std::vector<std::string> dropLayers;
   std::function<bool(Object& piece)> canPick;  // empty: every piece
+  std::function<void(Object& piece)> onPick;   // once it is held, before it moves
   std::function<void(Object& piece, Object* under)> onDrop;  // `under`: on a drop layer, or null
 };
 
