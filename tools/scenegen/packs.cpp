@@ -1,5 +1,7 @@
 #include "packs.h"
 
+#include "alphabet_scene.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -71,11 +73,16 @@ void WritePacks(const std::string& recipePath, const std::string& assetDir, cons
     fs::path stage = fs::path(stagingDir) / scene;
     fs::remove_all(stage);
     fs::create_directories(stage / "scenes");
-    WriteScene((stage / "scenes" / (scene + ".scene")).string(), StandInScene(card, title));
-    // The card and the spoken name travel in the pack; shell pictures and
-    // fonts come from the app.
-    Copy(fs::path(assetDir) / "pictures/menu" / (card + ".png"), stage / "pictures/menu" / (card + ".png"));
-    Copy(fs::path(assetDir) / "voices/menu" / (card + ".wav"), stage / "voices/menu" / (card + ".wav"));
+    if (p.value("game", "") == "alphabet") {
+      StageAlphabetGame((fs::path(recipePath).parent_path() / p.at("recipe").get<std::string>()).string(), assetDir,
+                        stage.string());
+    } else {
+      WriteScene((stage / "scenes" / (scene + ".scene")).string(), StandInScene(card, title));
+      // The card and the spoken name travel in the pack; shell pictures and
+      // fonts come from the app.
+      Copy(fs::path(assetDir) / "pictures/menu" / (card + ".png"), stage / "pictures/menu" / (card + ".png"));
+      Copy(fs::path(assetDir) / "voices/menu" / (card + ".wav"), stage / "voices/menu" / (card + ".wav"));
+    }
     Run({packTool, "build", stage.string(), (fs::path(outDir) / file).string(), "--name", scene});
   }
 }

@@ -14,12 +14,13 @@ Json ReadJson(const std::string& path) {
   return j;
 }
 
-void WriteScene(const std::string& path, const Json& objects) {
-  const Json scene{{"objects", objects}};
+void WriteScene(const std::string& path, const Json& objects) { WriteJsonFile(path, Json{{"objects", objects}}); }
+
+void WriteJsonFile(const std::string& path, const Json& doc) {
   const std::string tmp = path + ".tmp";
   {
     std::ofstream o(tmp);
-    o << scene.dump(1) << "\n";
+    o << doc.dump(1) << "\n";
     if (!o) throw std::runtime_error("cannot write " + tmp);
   }
   if (std::rename(tmp.c_str(), path.c_str()) != 0) throw std::runtime_error("cannot write " + path);

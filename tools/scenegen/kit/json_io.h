@@ -18,5 +18,7 @@ Json ReadJson(const std::string& path);
 // The scene {"objects": objects}, written beside `path` first and renamed
 // over it, so a failed build never leaves half a scene behind.
 void WriteScene(const std::string& path, const Json& objects);
+// Any JSON document (a rig), written the same way.
+void WriteJsonFile(const std::string& path, const Json& doc);
 
 }  // namespace scenegen
