@@ -80,6 +80,8 @@ void AlphabetTarkib_GamePlay::Start() {
   for (auto& o : objectsToHide)                                             // 3
     if (Object* x = o.Get()) x->SetActive(false);
   isTutorialScene = true;
+  // Nothing is shown in this mode; the back key is its way out.
+  onBackButton = [this] { ExitLevel(); };
 }
 
 void AlphabetTarkib_GamePlay::Update() {
