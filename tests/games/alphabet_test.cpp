@@ -220,8 +220,15 @@ TEST_F(AlphabetTest, CopiesSlideInFromTheRightAndLM1FillsFirst) {
   EXPECT_EQ(InSlot(0)->segment, SegmentID::_1);
   EXPECT_EQ(InSlot(1)->segment, SegmentID::_2);
   EXPECT_EQ(game().tray.temporaryFlatShapesList.size(), 1u);
+  // Not to be picked up on its way in.
+  input().PointerDown(0, ScreenOf(InSlot(0)->object()));
+  world().Step();
+  EXPECT_FALSE(game().tray.drag.held);
+  input().PointerUp(0, {0, 0});
+  world().Step();
   world().Advance(0.45);
   EXPECT_EQ(InSlot(0)->object().position(), Vec3(-6, 2, 0));
+  EXPECT_TRUE(InSlot(0)->myCollider->enabled());
   EXPECT_FALSE(PieceOf(1, 0).Visible());  // the pieces wait on the map unseen
   PlaceFromSlot(1);
   EXPECT_EQ(InSlot(0)->segment, SegmentID::_3);  // the freed slot takes the next
@@ -244,6 +251,23 @@ TEST_F(AlphabetTest, APlacedPieceShowsSaysItsNameAndStaysOnTopWithoutDrops) {
   world().Step();
   EXPECT_EQ(piece.DrawOrder(), Spiny_Alphabet::kOnTopOrder);
   EXPECT_FALSE(piece.myCollider->enabled());
+}
+
+// A dot lying inside its body's area, as in ج: each copy still finds its own piece.
+TEST_F(AlphabetTest, ACopyLandsOnItsOwnPieceUnderAnotherPiecesArea) {
+  Load();
+  OpenMenu();
+  game().StartGameFromSelectedIndex(0);
+  UntilPlayable(0);
+  world().FindPath("/Letter0/Piece1")->SetLocalPosition({0.2f, 0, 0});  // over the body, drawn above it
+  Run("drag " + Slot(0) + " " + Piece(0, 0) + " 0.2");
+  Run("expect sound right");
+  EXPECT_TRUE(PieceOf(0, 0).correctShapeLocated);
+  EXPECT_FALSE(PieceOf(0, 1).correctShapeLocated);
+  world().Advance(0.5);
+  Run("drag " + Slot(1) + " " + Piece(0, 1) + " 0.2");
+  EXPECT_TRUE(PieceOf(0, 1).correctShapeLocated);
+  EXPECT_EQ(Coins(), 10);
 }
 
 TEST_F(AlphabetTest, AWrongDropGoesHomeAndCannotBePickedOnTheWay) {

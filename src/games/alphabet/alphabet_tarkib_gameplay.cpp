@@ -62,7 +62,8 @@ void AlphabetTarkib_GamePlay::SubscribeTouches() {
                          .correctPositionedSound = correctPositionedSound,
                          .incorrectPositionedSound = incorrectPositionedSound,
                          .onShapeCompleted = [this] { OnLetterFinished(); },
-                         .onReleased = {}});
+                         .onReleased = {},
+                         .ownPieceUnderOthers = true});
 }
 
 void AlphabetTarkib_GamePlay::OnEnable() { SubscribeTouches(); }

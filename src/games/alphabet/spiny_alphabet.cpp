@@ -58,13 +58,19 @@ void Spiny_Alphabet::InitializeForOriginalShape() {
   correctShapeLocated = false;
 }
 
+// The copy takes touches once it rests in its slot: picked up on the way,
+// the slide would pull it from the finger and a wrong drop would send it
+// home to a point short of its slot.
 void Spiny_Alphabet::InitializeForLeftSizeMenu(PositionIndex posiIndex, Vec3 point) {
-  SetHit(true);
+  SetHit(false);
   positionIndex = posiIndex;
   if (SkeletalAnimation* skel = Skel()) skel->SetEnabled(true);
   SetVisible(true);  // cloned from a piece that Init made invisible
   SetDrawOrder(kTrayOrder);
-  tween = TweenMove(object(), point, 0.44f);
+  Ref<Spiny_Alphabet> self = this;
+  tween = TweenMove(object(), point, 0.44f).OnComplete([self] {
+    if (Spiny_Alphabet* copy = self.Get()) copy->SetHit(true);
+  });
 }
 
 void Spiny_Alphabet::SetDragOptions() {

@@ -46,7 +46,8 @@ class Spiny_Alphabet : public Component {
   // A piece on the map: invisible, drawn at 6, taking drops, not located.
   void InitializeForOriginalShape();
   // A copy entering tray slot `posiIndex` at world `point`: visible, drawn
-  // at 4, and sliding there over 0.44 s from where the caller put it.
+  // at 4, and sliding there over 0.44 s from where the caller put it; it
+  // can be picked up once it is there.
   void InitializeForLeftSizeMenu(PositionIndex posiIndex, Vec3 point);
   // Picked up: no longer hit, drawn on top, "play" looping.
   void SetDragOptions();
