@@ -321,17 +321,22 @@ TEST_F(AlphabetTest, PressesAreIgnoredAfterTheLastLetterUntilTheNextStart) {
   OpenMenu();
   game().StartGameFromSelectedIndex(2);
   UntilPlayable(2);
-  Run("key v");  // finished with its copy still in the tray
+  Run("drag " + Slot(0) + " " + Piece(2, 0) + " 0.2");
   Run("until field @AlphabetTarkib_GamePlay.winned true 8");
   Run("until shown @/Canvas/MenuRoot 3");
-  game().menuRoot->SetActive(false);  // nothing on top: the press meets the copy
-  Spiny_Alphabet* left = InSlot(0);
-  ASSERT_TRUE(left);
-  input().PointerDown(0, ScreenOf(left->object()));
+  // A copy left where a press would meet it, nothing on top.
+  game().menuRoot->SetActive(false);
+  Object& copy = world().Instantiate(PieceOf(2, 0).object());
+  copy.SetLayerName("Shape_Flat_Guide");
+  copy.SetActive(true);
+  copy.GetComponent<Spiny_Alphabet>()->InitializeForLeftSizeMenu(PositionIndex::LM_1, {-6, 2, 0});
+  world().Advance(0.5);
+  input().PointerDown(0, ScreenOf(copy));
   world().Step();
   EXPECT_FALSE(game().tray.drag.held);
-  input().PointerUp(0, ScreenOf(left->object()));
+  input().PointerUp(0, ScreenOf(copy));
   world().Step();
+  world().Destroy(copy);
   game().StartGameFromSelectedIndex(0);
   UntilPlayable(0);
   input().PointerDown(0, ScreenOf(InSlot(0)->object()));
@@ -363,6 +368,20 @@ TEST_F(AlphabetTest, ASecondFingerWhileACopyIsHeldIsIgnored) {
   input().PointerUp(0, target);
   world().Step();
   EXPECT_TRUE(PieceOf(0, 0).correctShapeLocated);
+}
+
+TEST_F(AlphabetTest, TheDevelopmentKeyFinishesTheLetterAndClearsItsTray) {
+  Load();
+  OpenMenu();
+  game().StartGameFromSelectedIndex(1);
+  UntilPlayable(1);
+  Run("key v");
+  world().Step();
+  EXPECT_EQ(GuideCopies(), 0);
+  EXPECT_EQ(Coins(), 0);
+  UntilPlayable(2);
+  ASSERT_TRUE(InSlot(0));
+  EXPECT_EQ(InSlot(0)->alphabetType, static_cast<Alphabet>(2));
 }
 
 TEST_F(AlphabetTest, TheFinishSaysTheLetterWhenItIsShownThenSwapsInTheWord) {

@@ -151,11 +151,15 @@ Json MenuCanvas(const std::string& firstCard, const std::string& background) {
                                                               {"indexShower", "./Content/Index"},
                                                               {"button", "."}})});
   cell["children"] = Json::array({content});
+  // The letters run right to left, as they are read: the carousel is
+  // mirrored, and each card mirrored back.
+  cell["scale"] = Vec(-1, 1);
   Json carousel = At("Carousel", 0, -40);
+  carousel["scale"] = Vec(-1, 1);
   // Three cards in view, so the arrows move the centre by one letter.
-  carousel["components"] = Json::array({Rect(1560, 720), Comp("ListView", {{"cellTemplate", "./Cell"},
-                                                                           {"itemSpacing", 520},
-                                                                           {"viewportWidth", 1560}})});
+  carousel["components"] = Json::array({Rect(1260, 720), Comp("ListView", {{"cellTemplate", "./Cell"},
+                                                                           {"itemSpacing", 420},
+                                                                           {"viewportWidth", 1260}})});
   carousel["children"] = Json::array({cell});
   Json menuRoot = Hidden("MenuRoot");
   menuRoot["components"] = Json::array({Comp("AlphabetsItemsMenu", {{"listView", kMenuRoot / "Carousel"},
@@ -164,8 +168,8 @@ Json MenuCanvas(const std::string& firstCard, const std::string& background) {
   menuRoot["children"] = Json::array({UiImage("Backdrop", 0, 0, kCoverWidth, kCoverHeight, background, true),
                                       Label("Title", 0, 420, 900, 160, "الفبا", 110, "#5a3e8c"),
                                       carousel,
-                                      Button("Previous", -870, -40, 150, "pictures/shell/button_back.png"),
-                                      Button("Next", 870, -40, 150, "pictures/shell/button_back.png", nullptr, true),
+                                      Button("Next", -870, -40, 150, "pictures/shell/button_back.png"),
+                                      Button("Previous", 870, -40, 150, "pictures/shell/button_back.png", nullptr, true),
                                       HomeButton(kGame)});
   Json menuUi = Canvas("MenuCanvas", 25);
   menuUi["children"] = Json::array({menuRoot});

@@ -195,6 +195,9 @@ Sequence AlphabetTarkib_GamePlay::PerLetter_Co(Ref<AlphabetInTarkib> letterRef, 
   canGoToNextShape = false;                                                 // 4
   UpdateLeftMenu();                                                         // 3
   co_await Until([this] { return canGoToNextShape; });
+  // Empty already when the last piece was placed; copies the development
+  // key left behind would fill the next letter's tray.
+  ClearPreviousShapeData();
   co_await ShapeCompleted_Co(letter);                                       // 5
   Invoke(onComplete);                                                       // 6
 }
