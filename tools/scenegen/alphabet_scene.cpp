@@ -24,7 +24,7 @@ const char* kHoldSound = "sounds/letter_hold.wav";
 // Where the letter is built, right of the tray; the tray's two slots on
 // the left, the body's above the dots'.
 constexpr double kLetterX = 2.8, kLetterY = -0.5;
-constexpr double kTrayX = -5.9, kSlot1Y = 1.3, kSlot2Y = -3.0;
+constexpr double kTrayX = -5.9, kSlot1Y = 0.8, kSlot2Y = -3.2;
 
 std::string Title(std::string s) {
   if (!s.empty()) s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
