@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <string>
+
+#include "platform/core/log.h"
 #include "platform/core/object.h"
 
 namespace kudak::Carousel {
@@ -29,6 +32,10 @@ void LayOutCells(ListView& view, const std::function<Object*(Object& cell)>& con
     const Vec3 p = root->localPosition();
     root->SetLocalPosition({p.x, y, p.z});
   }
+}
+
+void LogCellWithout(std::string_view cellType) {
+  Log::Error("the carousel's cell template has no " + std::string(cellType));
 }
 
 void JumpToCell(ListView& view, int i) {

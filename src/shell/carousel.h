@@ -6,7 +6,10 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
+#include <vector>
 
+#include "platform/core/object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/list_view.h"
 
@@ -23,6 +26,47 @@ int WrapIndex(int index, int n);
 // gives a cell's content root, or null to leave the cell alone.
 void LayOutCells(ListView& view, const std::function<Object*(Object& cell)>& contentOf, int scaleOffsetCoefficient,
                  float yPosOffsetCoefficient);
+
+// The cell component of a shown item, or null.
+template <class Cell>
+Cell* CellOf(const ListView::Item& item) {
+  Object* o = item.cell.Get();
+  return o ? o->GetComponent<Cell>() : nullptr;
+}
+
+void LogCellWithout(std::string_view cellType);
+
+// The item provider of a menu: the entry at the wrapped index in a cell
+// from the view's template, filled with SetCellData(entry, index); no
+// cell for an empty entry or an empty list.
+template <class Cell, class Entry>
+Object* ProvideCell(ListView& view, const std::vector<Entry>& data, int index) {
+  if (data.empty()) return nullptr;
+  const int cellIndex = WrapIndex(index, static_cast<int>(data.size()));
+  const Entry& entry = data[static_cast<size_t>(cellIndex)];
+  if (entry.Empty()) return nullptr;
+  Object* cellObject = view.NewListViewItem();
+  Cell* cell = cellObject ? cellObject->GetComponent<Cell>() : nullptr;
+  if (!cell) {
+    LogCellWithout(Cell::kTypeName);
+    return nullptr;
+  }
+  cell->SetCellData(entry, cellIndex);
+  return cellObject;
+}
+
+// The same for menus whose cells keep their content root in
+// `mContentRootObj`.
+template <class Cell>
+void LayOutCells(ListView& view, int scaleOffsetCoefficient, float yPosOffsetCoefficient) {
+  LayOutCells(
+      view,
+      [](Object& cellObject) -> Object* {
+        Cell* cell = cellObject.GetComponent<Cell>();
+        return cell ? cell->mContentRootObj.Get() : nullptr;
+      },
+      scaleOffsetCoefficient, yPosOffsetCoefficient);
+}
 
 // Steps by `i` cells: the item at (snapped index + i - 1) goes to the
 // view's leading edge and the snap finishes at once, which centres the

@@ -52,27 +52,14 @@ void AlphabetsItemsMenu::SetMenu(const std::vector<AlphabetData>& letters) {
   carousel_.Clear();
   carousel_ += view.onSnapFinished.Add([this] {
     const ListView::Item* nearest = listView->NearestItem();
-    Object* cellObject = nearest ? nearest->cell.Get() : nullptr;
-    if (AlphabetMenuCell* cell = cellObject ? cellObject->GetComponent<AlphabetMenuCell>() : nullptr)
+    if (AlphabetMenuCell* cell = nearest ? Carousel::CellOf<AlphabetMenuCell>(*nearest) : nullptr)
       cell->SetCellToPlayAudioName();
   });
   Carousel::WireArrows(previousButton.Get(), nextButton.Get(), [this](int step) { JumpToCell(step); });
 }
 
 Object* AlphabetsItemsMenu::OnGetItemByIndex(ListView& view, int index) {
-  const int n = static_cast<int>(data.size());
-  if (n == 0) return nullptr;
-  const int cellIndex = Carousel::WrapIndex(index, n);
-  const AlphabetData& entry = data[static_cast<size_t>(cellIndex)];
-  if (entry.Empty()) return nullptr;
-  Object* cellObject = view.NewListViewItem();
-  AlphabetMenuCell* cell = cellObject ? cellObject->GetComponent<AlphabetMenuCell>() : nullptr;
-  if (!cell) {
-    Log::Error("the letter carousel's card template has no AlphabetMenuCell");
-    return nullptr;
-  }
-  cell->SetCellData(entry, cellIndex);
-  return cellObject;
+  return Carousel::ProvideCell<AlphabetMenuCell>(view, data, index);
 }
 
 void AlphabetsItemsMenu::JumpToCell(int i) { Carousel::JumpToCell(*listView, i); }
@@ -86,13 +73,7 @@ void AlphabetsItemsMenu::ResetMenu() {
 // After every other per-frame step, so the cards follow this frame's scroll.
 void AlphabetsItemsMenu::LateUpdate() {
   if (!initialized) return;
-  Carousel::LayOutCells(
-      *listView,
-      [](Object& cellObject) -> Object* {
-        AlphabetMenuCell* cell = cellObject.GetComponent<AlphabetMenuCell>();
-        return cell ? cell->mContentRootObj.Get() : nullptr;
-      },
-      scaleOffsetCoefficient, yPosOffsetCoefficient);
+  Carousel::LayOutCells<AlphabetMenuCell>(*listView, scaleOffsetCoefficient, yPosOffsetCoefficient);
 }
 
 }  // namespace kudak

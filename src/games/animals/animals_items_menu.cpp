@@ -54,8 +54,7 @@ void AnimalMenuCell::SetCellToIdleAnimForMenu() {
 // ---------------------------------------------------------------- menu
 
 AnimalMenuCell* AnimalsItemsMenu::CellOf(const ListView::Item& item) const {
-  Object* o = item.cell.Get();
-  return o ? o->GetComponent<AnimalMenuCell>() : nullptr;
+  return Carousel::CellOf<AnimalMenuCell>(item);
 }
 
 void AnimalsItemsMenu::SetMenu(const std::vector<AnimalData>& animals) {
@@ -84,19 +83,7 @@ void AnimalsItemsMenu::SetMenu(const std::vector<AnimalData>& animals) {
 }
 
 Object* AnimalsItemsMenu::ItemProvider(ListView& view, int index) {
-  const int n = static_cast<int>(data.size());
-  if (n == 0) return nullptr;
-  const int cellIndex = Carousel::WrapIndex(index, n);
-  const AnimalData& entry = data[static_cast<size_t>(cellIndex)];
-  if (entry.Empty()) return nullptr;
-  Object* cellObject = view.NewListViewItem();
-  AnimalMenuCell* cell = cellObject ? cellObject->GetComponent<AnimalMenuCell>() : nullptr;
-  if (!cell) {
-    Log::Error("the carousel's cell template has no AnimalMenuCell");
-    return nullptr;
-  }
-  cell->SetCellData(entry, cellIndex);
-  return cellObject;
+  return Carousel::ProvideCell<AnimalMenuCell>(view, data, index);
 }
 
 void AnimalsItemsMenu::ResetMenu() {
@@ -112,13 +99,7 @@ void AnimalsItemsMenu::Jump(int i) {
 void AnimalsItemsMenu::LateUpdate() {
   ListView* v = listView.Get();
   if (!initialized || !v) return;
-  Carousel::LayOutCells(
-      *v,
-      [](Object& cellObject) -> Object* {
-        AnimalMenuCell* cell = cellObject.GetComponent<AnimalMenuCell>();
-        return cell ? cell->mContentRootObj.Get() : nullptr;
-      },
-      scaleOffsetCoefficient, yPosOffsetCoefficient);
+  Carousel::LayOutCells<AnimalMenuCell>(*v, scaleOffsetCoefficient, yPosOffsetCoefficient);
 }
 
 }  // namespace kudak
