@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "kit/carousel.h"
 #include "kit/furniture.h"
 #include "kit/json_io.h"
 #include "kit/ui.h"
@@ -137,43 +138,25 @@ Json TrayObject() {
   return tray;
 }
 
-// The letter menu: the carousel of cards between the arrows, under the
-// title, with the home button; drawn above the board and its pause panel.
+// The letter menu: the carousel of cards, the letters running right to
+// left as they are read; drawn above the board and its pause panel.
 Json MenuCanvas(const std::string& firstCard, const std::string& background) {
-  Json cell = Hidden("Cell");
-  Json content = Obj("Content");
-  Json index = Label("Index", 0, -300, 200, 80, "", 40, "#333333", false);
-  content["components"] = Json::array({Rect(460, 560)});
-  content["children"] = Json::array({UiImage("Card", 0, 0, 460, 560, firstCard, false), index});
-  cell["components"] = Json::array({Rect(460, 560), Comp("Image", {{"color", "#ffffff00"}}), Comp("Button"),
-                                    Comp("AlphabetMenuCell", {{"mContentRootObj", "./Content"},
-                                                              {"image", "./Content/Card"},
-                                                              {"indexShower", "./Content/Index"},
-                                                              {"button", "."}})});
-  cell["children"] = Json::array({content});
-  // The letters run right to left, as they are read: the carousel is
-  // mirrored, and each card mirrored back.
-  cell["scale"] = Vec(-1, 1);
-  Json carousel = At("Carousel", 0, -40);
-  carousel["scale"] = Vec(-1, 1);
-  // Three cards in view, so the arrows move the centre by one letter.
-  carousel["components"] = Json::array({Rect(1260, 720), Comp("ListView", {{"cellTemplate", "./Cell"},
-                                                                           {"itemSpacing", 420},
-                                                                           {"viewportWidth", 1260}})});
-  carousel["children"] = Json::array({cell});
-  Json menuRoot = Hidden("MenuRoot");
-  menuRoot["components"] = Json::array({Comp("AlphabetsItemsMenu", {{"listView", kMenuRoot / "Carousel"},
-                                                                    {"previousButton", kMenuRoot / "Previous"},
-                                                                    {"nextButton", kMenuRoot / "Next"}})});
-  menuRoot["children"] = Json::array({UiImage("Backdrop", 0, 0, kCoverWidth, kCoverHeight, background, true),
-                                      Label("Title", 0, 420, 900, 160, "الفبا", 110, "#5a3e8c"),
-                                      carousel,
-                                      Button("Next", -870, -40, 150, "pictures/shell/button_back.png"),
-                                      Button("Previous", 870, -40, 150, "pictures/shell/button_back.png", nullptr, true),
-                                      HomeButton(kGame)});
-  Json menuUi = Canvas("MenuCanvas", 25);
-  menuUi["children"] = Json::array({menuRoot});
-  return menuUi;
+  return CarouselMenuCanvas({.root = kMenuRoot,
+                             .menuComponent = "AlphabetsItemsMenu",
+                             .cellComponent = Comp("AlphabetMenuCell", {{"mContentRootObj", "./Content"},
+                                                                        {"image", "./Content/Card"},
+                                                                        {"indexShower", "./Content/Index"},
+                                                                        {"button", "."}}),
+                             .content = Json::array({UiImage("Card", 0, 0, 460, 560, firstCard, false),
+                                                     Label("Index", 0, -300, 200, 80, "", 40, "#333333", false)}),
+                             .cellWidth = 460,
+                             .cellHeight = 560,
+                             .carouselWidth = 1260,
+                             .title = "الفبا",
+                             .background = background,
+                             .sortingOrder = 25,
+                             .rightToLeft = true},
+                            kGame);
 }
 
 }  // namespace
