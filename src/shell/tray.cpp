@@ -1,5 +1,6 @@
 #include "shell/tray.h"
 
+#include "platform/anim/tween.h"
 #include "platform/core/log.h"
 #include "shell/audio_controller.h"
 #include "shell/game_sounds.h"
@@ -15,6 +16,8 @@ Object& CloneGuide(const Object& piece) {
   copy.SetActive(false);
   return copy;
 }
+
+void StopMoving(Object& copy) { KillTweensOf(copy); }
 
 Ref<AudioSource> StartDragSound(const AudioClip& clip) {
   AudioController* audio = AudioController::instance.Get();

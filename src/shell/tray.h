@@ -26,12 +26,15 @@
 //
 // Touches: one finger picks up a copy on "Shape_Flat_Guide" (a hit on
 // "BlockTouch" picks nothing, so a tutorial's veils hold); a second finger
-// is ignored while one is held. The copy runs SetDragOptions, its drag
+// is ignored while one is held. The copy stops moving (one caught while
+// it slides in stays under the finger), runs SetDragOptions, its drag
 // sound loops, and it follows the finger with the offset it was picked
 // with. On release it is dropped on what lies under the finger on
-// "Shape_Spiny_Tarkib". `selectedObjectIsInStartPosition` holds false from
-// pick-up until the copy is gone (right drop) or home again (wrong drop),
-// and is empty otherwise: a tutorial waits for it to be empty.
+// "Shape_Spiny_Tarkib"; after a wrong drop it travels home to its slot
+// (where it was picked up, once it rests there). The drop sounds are
+// one-shots. `selectedObjectIsInStartPosition` holds false from pick-up
+// until the copy is gone (right drop) or home again (wrong drop), and is
+// empty otherwise: a tutorial waits for it to be empty.
 //
 // Ownership: copies are root objects of the scene, destroyed by the tray
 // after a right drop or by ClearPreviousShapeData; the rest go with the
@@ -125,6 +128,7 @@ struct TrayRules {
 namespace detail {
 // A copy of the piece's object as a hidden guide copy (tray.cpp).
 Object& CloneGuide(const Object& piece);
+void StopMoving(Object& copy);
 Ref<AudioSource> StartDragSound(const AudioClip& clip);
 void StopDragSound(Ref<AudioSource>& sound);
 void PlayDropSound(const AudioClip& clip);
@@ -257,6 +261,7 @@ class Tray {
 
   void OnPicked(Object& o) {
     Piece& copy = *o.GetComponent<Piece>();
+    detail::StopMoving(o);  // a copy caught while it slides in stops there
     copy.SetDragOptions();
     selectedObjectIsInStartPosition = false;
     detail::StopDragSound(dragSound_);
@@ -280,7 +285,7 @@ class Tray {
       detail::PlayDropSound(rules_.value.correctPositionedSound);
     } else {                                                                // 5
       Ref<Component> game = game_.value;
-      const Vec3 home = drag.startPosition.value_or(o.position());
+      const Vec3 home = HomeOf(*copy).value_or(drag.startPosition.value_or(o.position()));
       copy->GoBackToStartPosition(home, [this, game] {
         if (game) selectedObjectIsInStartPosition.reset();
       });
@@ -290,6 +295,14 @@ class Tray {
     drag.startPosition.reset();
     drag.shift.reset();
     Invoke(rules_.value.onReleased);
+  }
+
+  // A copy's home is its slot: where it was picked up once it rests there,
+  // and where it belongs if it was caught sliding in.
+  std::optional<Vec3> HomeOf(const Piece& copy) const {
+    for (const PosDic<Piece>& slot : myPosDic)
+      if (slot.positionIndex == copy.positionIndex && slot.inPosFlatShape == &copy) return slot.myPosition;
+    return std::nullopt;
   }
 
   static void Destroy(Ref<Piece>& copy) {

@@ -61,9 +61,7 @@ std::string WritePieceRig(Stage& s, const std::string& name, size_t i, const std
               {"default", "idle"},
               {"animations", {{"idle", {{"duration", 1.0}, {"motion", "none"}}},
                               {"play", {{"duration", 0.8}, {"motion", "pulse"}, {"amplitude", 0.8}}}}}};
-  const fs::path out = fs::path(s.stageDir) / rig;
-  fs::create_directories(out.parent_path());
-  WriteJsonFile(out.string(), doc);
+  WriteJsonFile((fs::path(s.stageDir) / rig).string(), doc);
   return rig;
 }
 
@@ -161,7 +159,8 @@ Json MenuCanvas(const std::string& firstCard, const std::string& background) {
 
 }  // namespace
 
-void StageAlphabetGame(const std::string& recipePath, const std::string& assetDir, const std::string& stageDir) {
+std::vector<std::string> WriteAlphabetScene(const std::string& recipePath, const std::string& assetDir,
+                                            const std::string& stageDir) {
   const Json recipe = ReadJson(recipePath);
   Stage s{assetDir, stageDir, recipe.value("pixelsPerUnit", 110.0), {}};
   const auto names = recipe.at("letters").get<std::vector<std::string>>();
@@ -193,12 +192,7 @@ void StageAlphabetGame(const std::string& recipePath, const std::string& assetDi
   WriteScene((fs::path(stageDir) / "scenes" / (recipe.value("scene", "7_Alphabet") + ".scene")).string(), objects);
 
   s.used(kHoldSound);
-  for (const std::string& path : s.used.paths()) {
-    const fs::path from = fs::path(assetDir) / path, to = fs::path(stageDir) / path;
-    if (!fs::exists(from)) throw std::runtime_error("the alphabet scene names " + path + ", which the content build did not make");
-    fs::create_directories(to.parent_path());
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-  }
+  return {s.used.paths().begin(), s.used.paths().end()};
 }
 
 }  // namespace scenegen

@@ -4,12 +4,15 @@
 // word picture; the side tray with its two slots; the letter carousel of
 // cards; the pause panel with resume, menu and home; the coin counter.
 // Each piece gets a small rig of its own (its picture, "idle" and "play"),
-// written beside the scene. Every alphabet file the scene names is copied
-// into the stage; shell pictures, sounds and fonts come from the app.
+// written beside the scene. Writes into the pack's staging folder and
+// returns the built assets of the letters the scene names, which the pack
+// must carry; shell pictures, shared sounds and fonts come from the app.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace scenegen {
-void StageAlphabetGame(const std::string& recipe, const std::string& assetDir, const std::string& stageDir);
+std::vector<std::string> WriteAlphabetScene(const std::string& recipe, const std::string& assetDir,
+                                            const std::string& stageDir);
 }

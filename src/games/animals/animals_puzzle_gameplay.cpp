@@ -12,6 +12,7 @@
 #include "shell/fading_screen.h"
 #include "shell/game_controller.h"
 #include "shell/game_sounds.h"
+#include "shell/tutorial_hand.h"
 
 namespace kudak {
 
@@ -173,7 +174,7 @@ void AnimalsPuzzle_GamePlay::StopRun() {
   playSequence.Stop();
   perAnimalSequence_.Stop();  // with the finishing sequence it awaits
   progressingTutorial.Stop();
-  handTween_.Kill();
+  if (SkeletalAnimation* hand = handHandler.Get()) KillTweensOf(hand->object());
   if (isTutorialScene) HideTutorialTools();
   for (auto& a : animalDataList) {
     AnimalPuzzleStructure* s = a.animalStructure.Get();
@@ -348,19 +349,8 @@ Sequence AnimalsPuzzle_GamePlay::TutorialCheck_Co() {
 }
 
 Sequence AnimalsPuzzle_GamePlay::Hand_Co(int stepIndex) {
-  SkeletalAnimation* hand = handHandler.Get();
-  if (!hand) co_return;  // the hand is optional
-  const BlockScreen step = tutorials[static_cast<size_t>(stepIndex)].blockScreen;
-  KillTweensOf(hand->object());
-  if (Object* b = step.blockScreen.Get()) b->SetActive(true);
-  hand->object().SetPosition(step.startPoint);
-  hand->object().SetActive(true);
-  hand->SetAnimation(0, "idle", true);
-  handTween_ = TweenMove(hand->object(), step.endPoint, 1.4f).SetAutoKill(false).SetLoops(-1, LoopType::Restart);
-  co_await Until([this] { return static_cast<bool>(drag.held); });
-  handTween_.Kill();
-  HideTutorialTools();
-  co_await Wait(0.1);
+  return PointingHand_Co(handHandler, tutorials[static_cast<size_t>(stepIndex)].blockScreen,
+                         [this] { return static_cast<bool>(drag.held); });
 }
 
 }  // namespace kudak

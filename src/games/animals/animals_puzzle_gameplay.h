@@ -103,7 +103,6 @@ class AnimalsPuzzle_GamePlay : public SceneController {
   bool PausePanelShown() const;
 
   SequenceHandle perAnimalSequence_;
-  TweenHandle handTween_;
 };
 
 }  // namespace kudak

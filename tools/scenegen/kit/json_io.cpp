@@ -1,6 +1,7 @@
 #include "kit/json_io.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -14,16 +15,17 @@ Json ReadJson(const std::string& path) {
   return j;
 }
 
-void WriteScene(const std::string& path, const Json& objects) { WriteJsonFile(path, Json{{"objects", objects}}); }
-
-void WriteJsonFile(const std::string& path, const Json& doc) {
+void WriteJsonFile(const std::string& path, const Json& document) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   const std::string tmp = path + ".tmp";
   {
     std::ofstream o(tmp);
-    o << doc.dump(1) << "\n";
+    o << document.dump(1) << "\n";
     if (!o) throw std::runtime_error("cannot write " + tmp);
   }
   if (std::rename(tmp.c_str(), path.c_str()) != 0) throw std::runtime_error("cannot write " + path);
 }
+
+void WriteScene(const std::string& path, const Json& objects) { WriteJsonFile(path, Json{{"objects", objects}}); }
 
 }  // namespace scenegen

@@ -15,10 +15,12 @@ using Json = nlohmann::ordered_json;
 // Throws with the path when the file is missing or not JSON.
 Json ReadJson(const std::string& path);
 
+// Any document, written beside `path` first (its folder made) and renamed
+// over it.
+void WriteJsonFile(const std::string& path, const Json& document);
+
 // The scene {"objects": objects}, written beside `path` first and renamed
 // over it, so a failed build never leaves half a scene behind.
 void WriteScene(const std::string& path, const Json& objects);
-// Any JSON document (a rig), written the same way.
-void WriteJsonFile(const std::string& path, const Json& doc);
 
 }  // namespace scenegen
