@@ -64,8 +64,15 @@ void DragAndDrop::OnReleased(Vec2 screen) {
     return;
   }
   const Vec2 p = MyUtilities::GetWorldPosition(screen);
-  Collider2D* hit = w->System<Physics2D>().OverlapPoint(p, MaskOf(*w, rules_.dropLayers));
+  Physics2D& physics = w->System<Physics2D>();
+  Collider2D* hit = physics.OverlapPoint(p, MaskOf(*w, rules_.dropLayers));
   Object* under = hit ? &hit->object() : nullptr;
+  if (under && rules_.preferUnder)
+    for (Collider2D* area : physics.OverlapPointAll(p, MaskOf(*w, rules_.dropLayers)))
+      if (rules_.preferUnder(*piece, area->object())) {
+        under = &area->object();
+        break;
+      }
   if (rules_.onDrop) rules_.onDrop(*piece, under);
   LetGo();
 }

@@ -36,6 +36,10 @@ struct DragRules {
   std::function<bool(Object& piece)> canPick;  // empty: every piece
   std::function<void(Object& piece)> onPick;   // once it is held, before it moves
   std::function<void(Object& piece, Object* under)> onDrop;  // `under`: on a drop layer, or null
+  // Empty: `under` is the topmost drop area under the finger. Set: the
+  // topmost one it accepts for the piece, else the topmost (where a letter's
+  // dot lies inside its body's area, the body still lands).
+  std::function<bool(Object& piece, Object& under)> preferUnder;
 };
 
 class DragAndDrop {

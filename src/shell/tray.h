@@ -124,6 +124,10 @@ struct TrayRules {
   // A held copy grows to the size its piece has on the map (and shrinks
   // back on its way home), so the child sees what fits where.
   bool heldAtPlacedSize = false;
+  // A copy dropped where its own piece lies under another one's area
+  // (a dot inside a letter's body) lands on its own; off: the topmost
+  // area alone decides.
+  bool ownPieceUnderOthers = false;
 };
 
 namespace detail {
@@ -170,7 +174,14 @@ class Tray {
                     .dropLayers = {"Shape_Spiny_Tarkib"},
                     .canPick = [this](Object& o) { return CanPick(o); },
                     .onPick = [this](Object& o) { OnPicked(o); },
-                    .onDrop = [this](Object& o, Object* under) { OnDropped(o, under); }});
+                    .onDrop = [this](Object& o, Object* under) { OnDropped(o, under); },
+                    .preferUnder = rules_.value.ownPieceUnderOthers ? std::function<bool(Object&, Object&)>(
+                                                                          [](Object& copy, Object& under) {
+                                                                            Piece* a = copy.GetComponent<Piece>();
+                                                                            Piece* b = under.GetComponent<Piece>();
+                                                                            return a && b && b->Equals(*a);
+                                                                          })
+                                                                    : nullptr});
   }
   void Unsubscribe() { drag.Unsubscribe(); }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "kit/carousel.h"
 #include "kit/furniture.h"
 #include "kit/json_io.h"
 #include "kit/pieces.h"
@@ -122,44 +123,28 @@ Json TutorialSteps(const Path& path, const std::vector<PicturePiece>& pieces,
   return tutorials;
 }
 
-// The animal menu: the carousel of animal cells between the arrows, under
-// the title, with the home button.
+// The animal menu: the carousel of animal cells.
 Json MenuCanvas(const std::string& firstAnimal, const std::string& background) {
-  Json cell = Hidden("Cell");
-  Json content = Obj("Content");
   Json animal = Obj("Animal");
   animal["components"] = Json::array({Rect(470, 470), Comp("SkeletalAnimation", {{"skeletonData", "rigs/" + firstAnimal + ".rig"},
                                                                                  {"startingAnimation", "idle"}})});
-  Json index = Label("Index", 0, -260, 200, 80, "", 40, "#333333", false);
-  content["components"] = Json::array({Rect(520, 600)});
-  content["children"] = Json::array({animal, index});
-  cell["components"] = Json::array({Rect(520, 600), Comp("Image", {{"color", "#ffffff00"}}), Comp("Button"),
-                                    Comp("AnimalMenuCell", {{"mContentRootObj", "./Content"},
-                                                            {"skelGraph", "./Content/Animal"},
-                                                            {"indexShower", "./Content/Index"},
-                                                            {"button", "."}})});
-  cell["children"] = Json::array({content});
-  Json carousel = At("Carousel", 0, -40);
-  // Three cells in view, so the arrows move the centre by one animal; the
-  // next ones out lie beyond the screen's edge, not under the arrows.
-  carousel["components"] = Json::array({Rect(1500, 720), Comp("ListView", {{"cellTemplate", "./Cell"},
-                                                                           {"itemSpacing", 560},
-                                                                           {"viewportWidth", 1680}})});
-  carousel["children"] = Json::array({cell});
-  Json menuRoot = Hidden("MenuRoot");
-  menuRoot["components"] = Json::array({Comp("AnimalsItemsMenu", {{"listView", kMenuRoot / "Carousel"},
-                                                                  {"scaleOffsetCoefficient", 1000},
-                                                                  {"previousButton", kMenuRoot / "Previous"},
-                                                                  {"nextButton", kMenuRoot / "Next"}})});
-  menuRoot["children"] = Json::array({UiImage("Backdrop", 0, 0, kCoverWidth, kCoverHeight, background, true),
-                                      Label("Title", 0, 420, 900, 160, "حیوانات", 110, "#5a3e8c"),
-                                      carousel,
-                                      Button("Previous", -870, -40, 150, "pictures/shell/button_back.png"),
-                                      Button("Next", 870, -40, 150, "pictures/shell/button_back.png", nullptr, true),
-                                      HomeButton(kGame)});
-  Json menuUi = Canvas("MenuCanvas", 10);
-  menuUi["children"] = Json::array({menuRoot});
-  return menuUi;
+  return CarouselMenuCanvas({.root = kMenuRoot,
+                             .menuComponent = "AnimalsItemsMenu",
+                             .cellComponent = Comp("AnimalMenuCell", {{"mContentRootObj", "./Content"},
+                                                                      {"skelGraph", "./Content/Animal"},
+                                                                      {"indexShower", "./Content/Index"},
+                                                                      {"button", "."}}),
+                             .content = Json::array({animal, Label("Index", 0, -260, 200, 80, "", 40, "#333333", false)}),
+                             .cellWidth = 520,
+                             .cellHeight = 600,
+                             .carouselWidth = 1500,
+                             .title = "حیوانات",
+                             .background = background,
+                             .sortingOrder = 10,
+                             // The next ones out lie beyond the screen's edge, not under the arrows.
+                             .spacing = 560,
+                             .menuFields = {{"scaleOffsetCoefficient", 1000}}},
+                            kGame);
 }
 
 }  // namespace

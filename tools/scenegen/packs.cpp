@@ -1,5 +1,6 @@
 #include "packs.h"
 
+#include "alphabet_scene.h"
 #include "shapes_scene.h"
 
 #include <spawn.h>
@@ -73,12 +74,13 @@ void WritePacks(const std::string& recipePath, const std::string& assetDir, cons
     fs::path stage = fs::path(stagingDir) / scene;
     fs::remove_all(stage);
     fs::create_directories(stage / "scenes");
-    if (scene == "2_Shapes") {
+    if (scene == "2_Shapes" || scene == "7_Alphabet") {
       // The game itself, with the pictures and voices of its own; shared
       // sounds, rigs and shell pictures come from the app.
       const fs::path gameRecipe = fs::path(recipePath).parent_path() / p.at("recipe").get<std::string>();
-      for (const std::string& f : WriteShapesScene(gameRecipe.string(), assetDir, stage.string()))
-        Copy(fs::path(assetDir) / f, stage / f);
+      const auto files = scene == "2_Shapes" ? WriteShapesScene(gameRecipe.string(), assetDir, stage.string())
+                                             : WriteAlphabetScene(gameRecipe.string(), assetDir, stage.string());
+      for (const std::string& f : files) Copy(fs::path(assetDir) / f, stage / f);
     } else {
       WriteScene((stage / "scenes" / (scene + ".scene")).string(), StandInScene(card, title));
       // The card and the spoken name travel in the pack; shell pictures and

@@ -1,8 +1,9 @@
-// The game packs. The Shapes pack holds its game (shapes_scene.h); until
-// a game's own scene exists, its pack holds a small stand-in scene of the
-// right name: the game's card and spoken name, and a way back to the main
-// menu (the back key or the home button). Each pack is staged as a folder
-// and written with the pack tool.
+// The game packs. The Shapes and Alphabet packs hold their games
+// (shapes_scene.h, alphabet_scene.h); until a game's own scene exists,
+// its pack holds a small stand-in scene of the right name: the game's card
+// and spoken name, and a way back to the main menu (the back key or the
+// home button). Each pack is staged as a folder and written with the pack
+// tool.
 #pragma once
 
 #include <string>

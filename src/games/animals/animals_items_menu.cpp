@@ -1,11 +1,9 @@
 #include "games/animals/animals_items_menu.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "games/animals/animals_puzzle_gameplay.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "shell/carousel.h"
 #include "shell/game_sounds.h"
 
 namespace kudak {
@@ -56,8 +54,7 @@ void AnimalMenuCell::SetCellToIdleAnimForMenu() {
 // ---------------------------------------------------------------- menu
 
 AnimalMenuCell* AnimalsItemsMenu::CellOf(const ListView::Item& item) const {
-  Object* o = item.cell.Get();
-  return o ? o->GetComponent<AnimalMenuCell>() : nullptr;
+  return Carousel::CellOf<AnimalMenuCell>(item);
 }
 
 void AnimalsItemsMenu::SetMenu(const std::vector<AnimalData>& animals) {
@@ -82,30 +79,11 @@ void AnimalsItemsMenu::SetMenu(const std::vector<AnimalData>& animals) {
     if (nearest)
       if (AnimalMenuCell* cell = CellOf(*nearest)) cell->SetCellToPlayAnimForMenu();
   });
-  if (Button* prev = previousButton.Get()) {
-    prev->onClick.RemoveAll();
-    prev->onClick.Add([this] { Jump(-1); });
-  }
-  if (Button* next = nextButton.Get()) {
-    next->onClick.RemoveAll();
-    next->onClick.Add([this] { Jump(1); });
-  }
+  Carousel::WireArrows(previousButton.Get(), nextButton.Get(), [this](int step) { Jump(step); });
 }
 
 Object* AnimalsItemsMenu::ItemProvider(ListView& view, int index) {
-  const int n = static_cast<int>(data.size());
-  if (n == 0) return nullptr;
-  const int cellIndex = ((index % n) + n) % n;
-  const AnimalData& entry = data[static_cast<size_t>(cellIndex)];
-  if (entry.Empty()) return nullptr;
-  Object* cellObject = view.NewListViewItem();
-  AnimalMenuCell* cell = cellObject ? cellObject->GetComponent<AnimalMenuCell>() : nullptr;
-  if (!cell) {
-    Log::Error("the carousel's cell template has no AnimalMenuCell");
-    return nullptr;
-  }
-  cell->SetCellData(entry, cellIndex);
-  return cellObject;
+  return Carousel::ProvideCell<AnimalMenuCell>(view, data, index);
 }
 
 void AnimalsItemsMenu::ResetMenu() {
@@ -115,30 +93,13 @@ void AnimalsItemsMenu::ResetMenu() {
 }
 
 void AnimalsItemsMenu::Jump(int i) {
-  ListView* v = listView.Get();
-  const ListView::Item* nearest = v ? v->NearestItem() : nullptr;
-  if (!nearest) return;
-  v->MovePanelToItemIndex(nearest->index + i - 1, 0);
+  if (ListView* v = listView.Get()) Carousel::JumpToCell(*v, i);
 }
 
 void AnimalsItemsMenu::LateUpdate() {
   ListView* v = listView.Get();
   if (!initialized || !v) return;
-  v->UpdateAllShownItemSnapData();
-  for (auto& item : v->ItemList()) {
-    AnimalMenuCell* cell = CellOf(item);
-    Object* root = cell ? cell->mContentRootObj.Get() : nullptr;
-    if (!root) continue;
-    float d = std::fabs(item.distanceWithViewPortSnapCenter);
-    float s = std::clamp(1 - d / static_cast<float>(scaleOffsetCoefficient ? scaleOffsetCoefficient : 1), 0.2f, 1.0f);
-    root->SetLocalScale({s, s, 1});
-    float divisor = yPosOffsetCoefficient == 0 ? 0.01f : yPosOffsetCoefficient;
-    float y = 1 - d / divisor;
-    float ownY = cell->object().localPosition().y;
-    if (ownY < y) y = ownY;
-    Vec3 p = root->localPosition();
-    root->SetLocalPosition({p.x, y, p.z});
-  }
+  Carousel::LayOutCells<AnimalMenuCell>(*v, scaleOffsetCoefficient, yPosOffsetCoefficient);
 }
 
 }  // namespace kudak

@@ -51,14 +51,20 @@ Json HomeButton(const Controller& game, const std::string& name) {
   return UiButton(name, -840, 440, 150, "pictures/shell/button_home.png", game, "ExitLevel");
 }
 
-Json PausePanel(const Controller& game, const std::string& panelSprite) {
+Json PausePanel(const Controller& game, const std::string& panelSprite, const std::string& menuMethod,
+                const std::string& menuSprite) {
   Json pause = Hidden("Pause");
   Json dim = Obj("Dim");
   dim["components"] = Json::array({Rect(kCoverWidth, kCoverHeight), Comp("Image", {{"color", "#00000088"}})});
-  pause["children"] = Json::array({dim, UiImage("Panel", 0, 0, 900, 700, panelSprite),
-                                   UiButton("Resume", -170, -90, 220, "pictures/shell/play_button.png", game,
-                                            "HidePausePanel"),
-                                   UiButton("Home", 170, -90, 220, "pictures/shell/button_home.png", game, "ExitLevel")});
+  pause["children"] = Json::array({dim, UiImage("Panel", 0, 0, 900, 700, panelSprite)});
+  if (menuMethod.empty()) {
+    pause["children"].push_back(UiButton("Resume", -170, -90, 220, "pictures/shell/play_button.png", game, "HidePausePanel"));
+    pause["children"].push_back(UiButton("Home", 170, -90, 220, "pictures/shell/button_home.png", game, "ExitLevel"));
+  } else {
+    pause["children"].push_back(UiButton("Resume", -250, -90, 200, "pictures/shell/play_button.png", game, "HidePausePanel"));
+    pause["children"].push_back(UiButton("Menu", 0, -90, 200, menuSprite, game, menuMethod));
+    pause["children"].push_back(UiButton("Home", 250, -90, 200, "pictures/shell/button_home.png", game, "ExitLevel"));
+  }
   Json canvas = Canvas("PauseCanvas", 20);
   canvas["children"] = Json::array({pause});
   return canvas;
