@@ -63,20 +63,23 @@ std::vector<std::string> WriteClocksScene(const std::string& recipePath, const s
   // The hour hand is drawn above the minute hand: it is the shorter one, so
   // where they lie over each other a finger still finds the minute hand
   // beyond the hour hand's tip.
-  const Hand minute{"MinuteHand", use("pictures/clocks/clock_minute_hand.png"), 0.48, 3.6, 0.36, 1.3, 3, 0};
+  const Hand minute{"MinuteHand", use("pictures/clocks/clock_minute_hand.png"), 0.56, 3.6, 0.36, 1.3, 3, 0};
   const Hand hour{"HourHand", use("pictures/clocks/clock_hour_hand.png"), 0.62, 2.5, 0.36, 1.5, 4,
                   recipe.value("startRotationOfHourHand", 270.0)};
   Json clock = At(kClock.str().substr(1), clockX, clockY);
   Json faceObject = Obj("Face");
   faceObject["components"] = Json::array({Sprite(use("pictures/clocks/clock_face.png"), face, face, 1)});
+  // The numbers lie above the hands, so a hand passing over one never hides it.
+  Json digits = Obj("Digits");
+  digits["components"] = Json::array({Sprite(use("pictures/clocks/clock_digits.png"), face, face, 5)});
   Json pin = Obj("Pin");
   pin["components"] = Json::array({Sprite(use("pictures/clocks/clock_pin.png"), 0.62, 0.62, 6)});
-  clock["children"] = Json::array({faceObject, HandObject(minute), HandObject(hour), pin});
+  clock["children"] = Json::array({faceObject, HandObject(minute), HandObject(hour), digits, pin});
 
   Json owl = At("Owl", recipe.value("owlX", 5.3), recipe.value("owlY", -1.2));
   owl["components"] = Json::array({Comp("SkeletalAnimation", {{"skeletonData", use("rigs/clock_owl.rig")},
                                                               {"startingAnimation", "idle"},
-                                                              {"sortingOrder", 5}})});
+                                                              {"sortingOrder", 7}})});
   use("pictures/clocks/clock_owl.png");
 
   Json canvas = Canvas("Canvas", 5);
