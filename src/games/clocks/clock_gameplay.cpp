@@ -114,22 +114,26 @@ void Clock_GamePlay::GetData_SmallNeedle() {
 
 // ---------------------------------------------------------------- speech
 
+// On the hour, the hour alone; otherwise the hour as the first part and
+// then the minutes. Without the minutes' clip the hour is said alone, as
+// on the hour: "ساعت سه و" with nothing after it would be cut short.
 void Clock_GamePlay::TellTime() {
   const size_t hour = static_cast<size_t>(smallNeedleAmount), mark = static_cast<size_t>(bigNeedleAmount / 5);
-  const bool onTheHour = bigNeedleAmount == 0;
-  AudioClip first, second;
-  if (hour < clockSmallNeedleAudios.size())
-    first = onTheHour ? clockSmallNeedleAudios[hour].exactAmountAudio : clockSmallNeedleAudios[hour].otherAmountAudio;
-  if (!first)
-    Log::Warning("Clock: no " + std::string(onTheHour ? "exactAmountAudio" : "otherAmountAudio") +
-                 " clip for hour " + std::to_string(hour) + "; nothing is said");
-  if (!onTheHour) {
-    if (mark < clockBigNeedleAudios.size()) second = clockBigNeedleAudios[mark];
-    if (!second)
-      Log::Warning("Clock: no clockBigNeedleAudios clip for " + std::to_string(bigNeedleAmount) +
-                   " minutes; the hour is said alone");
+  const BigAmountSound none;
+  const BigAmountSound& hourSounds = hour < clockSmallNeedleAudios.size() ? clockSmallNeedleAudios[hour] : none;
+  AudioClip minutes;
+  if (bigNeedleAmount != 0) {
+    if (mark < clockBigNeedleAudios.size()) minutes = clockBigNeedleAudios[mark];
+    if (!minutes)
+      Log::Warning("Clock: no clockBigNeedleAudios[" + std::to_string(mark) + "] clip for " +
+                   std::to_string(bigNeedleAmount) + " minutes; the hour is said alone");
   }
-  Tell(first, second);
+  const bool alone = !minutes;
+  const AudioClip& first = alone ? hourSounds.exactAmountAudio : hourSounds.otherAmountAudio;
+  if (!first)
+    Log::Warning("Clock: no clockSmallNeedleAudios[" + std::to_string(hour) + "]." +
+                 (alone ? "exactAmountAudio" : "otherAmountAudio") + " clip; nothing is said");
+  Tell(first, minutes);
 }
 
 void Clock_GamePlay::Tell(AudioClip audio1, AudioClip audio2) {

@@ -11,7 +11,8 @@
 //
 // The back key and the home button leave for the main menu. A missing hour
 // clip leaves the hands free at once with nothing said, a missing minute
-// clip has the hour said alone; each is a log line naming the clip.
+// clip has the hour said alone (its on-the-hour clip); each is a log line
+// naming the clip.
 #pragma once
 
 #include <vector>
