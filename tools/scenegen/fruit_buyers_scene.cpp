@@ -92,24 +92,6 @@ Json Customer(const std::string& who, const Json& asks, const std::vector<std::s
   return o;
 }
 
-// The win: the mascot jumping for joy in front of a burst of stars.
-Json WinPanel() {
-  Json panel = Hidden(kWinPanel.str().substr(1));
-  panel["position"] = Vec(0, 0.4);
-  panel["scale"] = Json::array({0.9, 0.9, 1});
-  panel["components"] = Json::array({Comp("SkeletalAnimation", {{"skeletonData", "rigs/mascot.rig"},
-                                                                {"startingAnimation", "idle"},
-                                                                {"sortingLayer", "Front"},
-                                                                {"sortingOrder", 20}})});
-  Json stars = Obj("Stars");
-  stars["scale"] = Json::array({1.35, 1.35, 1});
-  stars["components"] = Json::array({Comp("SkeletalAnimation", {{"skeletonData", "rigs/star_burst.rig"},
-                                                                {"sortingLayer", "Front"},
-                                                                {"sortingOrder", 10}})});
-  panel["children"] = Json::array({stars});
-  return panel;
-}
-
 Json Picture(const std::string& name, double x, double y, const std::string& sprite, double w, double h, int order,
              std::vector<std::string>& files) {
   Json o = At(name, x, y);
@@ -164,7 +146,7 @@ std::vector<std::string> WriteFruitBuyersScene(const std::string& recipePath, co
     dragged.push_back(kTemplates / ("Loose_" + goods[i]));
   }
   objects.push_back(templates);
-  objects.push_back(WinPanel());
+  objects.push_back(MascotWinPanel(kWinPanel.str().substr(1), 0, 0.4));
   objects.push_back(BoardCanvas(kGame));
   objects.push_back(PausePanel(kGame, "pictures/animals/pause_panel.png"));
   objects.push_back(ControllerObject(kGame, {{"draggedFruitShiftAmount", Vec(0, 0.9)},
