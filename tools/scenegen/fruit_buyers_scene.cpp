@@ -25,14 +25,14 @@ constexpr double kCustomerY = 0.55;
 
 // DraggedFruit's `type` is written under "fields", as the component's own
 // "type" key names the component.
-// The loose good: its picture, swelling while held, dropping into the
+// The loose good: its picture, swelling while held, fading into the
 // customer's basket when taken.
 Json GoodRig(const std::string& picture) {
   return Json{{"picture", picture},
               {"size", Vec(1.9, 1.9)},
               {"default", "play"},
               {"animations", Json{{"play", Json{{"motion", "pulse"}, {"amplitude", 1.0}, {"duration", 0.8}}},
-                                  {"drop", Json{{"motion", "fadeout"}, {"duration", 0.5}}}}}};
+                                  {"drop", Json{{"motion", "fadeout"}, {"duration", 0.8}}}}}};
 }
 
 // The basket template: three basket pictures and every good's picture,
@@ -114,7 +114,7 @@ std::vector<std::string> WriteFruitBuyersScene(const std::string& recipePath, co
 
   Json objects = Json::array({MainCamera("#b3e5fc"), TouchRelay()});
   objects.push_back(Picture("Backdrop", 0, 0, kPictures + "shop_bg.png", kCoverWidth / 100, kCoverHeight / 100, -20, files));
-  objects.push_back(Picture("Awning", 0, 4.75, kPictures + "awning.png", 25.7, 3.48, 3, files));
+  objects.push_back(Picture("Awning", 0, 5.25, kPictures + "awning.png", 25.7, 3.48, 3, files));
   objects.push_back(Picture("Stall", 0, -3.3, kPictures + "stall.png", 25.7, 5.6, 5, files));
 
   Json markers = Obj(kMarkers.str().substr(1));

@@ -247,6 +247,12 @@ void Dokkan_GamePlay::OnReleased(Vec2 position) {
   }
   if (kharidar->currentAbillity.miveType == fruit->type) {
     canDrag = false;
+    // Handed over: it sinks into the customer's basket, drawn just under the
+    // basket's front while "drop" plays.
+    if (SkeletalAnimation* look = fruit->skelAnim.Get()) look->sortingOrder = Kharidar::kBasketOnTable - 1;
+    const Vec3 basket = kharidar->BasketPosition();
+    TweenMove(*copy, {basket.x, basket.y + 0.45f, basket.z}, 0.35f);
+    TweenScale(*copy, 0.7f, 0.35f);
     Ref<Object> ref(*copy);
     fruit->SetDropOptions(true, [ref] {
       if (Object* o = ref.Get()) o->world().Destroy(*o);

@@ -94,6 +94,15 @@ void Kharidar::TakeBasketInHand() {
   if (SkeletalAnimation* anim = skelAnim.Get()) anim->SetPartSortingOrder(kBasketPart, kBasketInHand);
 }
 
+Vec3 Kharidar::BasketPosition() const {
+  const Vec3 at = object().position();
+  const SkeletalAnimation* anim = skelAnim.Get();
+  if (!anim || static_cast<int>(anim->Parts().size()) <= kBasketPart) return at;
+  const Vec2 offset = anim->Parts()[kBasketPart].offset;
+  const Vec3 scale = object().localScale();
+  return {at.x + offset.x * scale.x, at.y + offset.y * scale.y, at.z};
+}
+
 Sequence Kharidar::PlayAnim_Co(std::string animLayerName, AudioClip audio, Action onAnimCompleted) {
   TrackEntry entry;                                                         // 1
   if (SkeletalAnimation* anim = skelAnim.Get()) entry = anim->SetAnimation(0, animLayerName, false);

@@ -65,6 +65,9 @@ class Kharidar : public Component {
   void PlayLoopAnim(const std::string& animLayerName);
   void PlaceBasketOnTheTable();
   void TakeBasketInHand();
+  // Where the carried basket is drawn, in the world (the customer's own
+  // position without one).
+  Vec3 BasketPosition() const;
 
   Sequence PlayAnim_Co(std::string animLayerName, AudioClip audio, Action onAnimCompleted);
 };
