@@ -1,6 +1,7 @@
 #include "packs.h"
 
 #include "alphabet_scene.h"
+#include "numbers_scene.h"
 #include "shapes_scene.h"
 
 #include <spawn.h>
@@ -80,6 +81,8 @@ void WritePacks(const std::string& recipePath, const std::string& assetDir, cons
       const fs::path gameRecipe = fs::path(recipePath).parent_path() / p.at("recipe").get<std::string>();
       const auto files = scene == "2_Shapes" ? WriteShapesScene(gameRecipe.string(), assetDir, stage.string())
                                              : WriteAlphabetScene(gameRecipe.string(), assetDir, stage.string());
+      for (const std::string& f : files) Copy(fs::path(assetDir) / f, stage / f);
+    } else if (std::vector<std::string> files; WriteNumbersScene(scene, stage.string(), files)) {
       for (const std::string& f : files) Copy(fs::path(assetDir) / f, stage / f);
     } else {
       WriteScene((stage / "scenes" / (scene + ".scene")).string(), StandInScene(card, title));
