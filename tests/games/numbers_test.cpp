@@ -319,6 +319,13 @@ TEST_F(BubblesTest, TheHintPulsesTheNextOfOneToFourInTheFirstTurnOnly) {
   Boot("Bubbles", BubblesScene(2));
   UntilTouchable();
   EXPECT_TRUE(game().scalingSequence);
+  world().Advance(0.05);  // early in the punch: bubble 1 swells, the others rest
+  EXPECT_GT(BubbleOf(1).object().localScale().x, 1.2f);
+  EXPECT_NEAR(BubbleOf(2).object().localScale().x, 1, 1e-4);
+  world().Advance(0.4);
+  EXPECT_NEAR(BubbleOf(1).object().localScale().x, 1, 1e-3);
+  world().Advance(1);  // and again after a second
+  EXPECT_GT(BubbleOf(1).object().localScale().x, 1.2f);
   for (int n = 1; n <= 3; ++n) {
     Tap(n);
     EXPECT_TRUE(game().scalingSequence) << n;
