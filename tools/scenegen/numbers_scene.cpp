@@ -26,23 +26,6 @@ Json Backdrop(const std::string& picture) {
   return board;
 }
 
-// The final win: the mascot jumping in front of a burst of stars.
-Json WinPanel() {
-  Json panel = Hidden(kWinPanel.str().substr(1));
-  panel["scale"] = Json::array({0.9, 0.9, 1});
-  panel["components"] = Json::array({Comp("SkeletalAnimation", {{"skeletonData", "rigs/mascot.rig"},
-                                                                {"startingAnimation", "idle"},
-                                                                {"sortingLayer", "Front"},
-                                                                {"sortingOrder", 22}})});
-  Json stars = Obj("Stars");
-  stars["scale"] = Json::array({1.35, 1.35, 1});
-  stars["components"] = Json::array({Comp("SkeletalAnimation", {{"skeletonData", "rigs/star_burst.rig"},
-                                                                {"sortingLayer", "Front"},
-                                                                {"sortingOrder", 21}})});
-  panel["children"] = Json::array({stars});
-  return panel;
-}
-
 Json Markers(const std::vector<std::pair<double, double>>& at, Json& paths) {
   Json root = Obj("Positions");
   root["children"] = Json::array();
@@ -71,8 +54,16 @@ Json Template(const std::string& name, const std::string& layer, const std::stri
 Json Frame(const Controller& game, const std::string& background, Json objects) {
   Json all = Json::array({MainCamera("#bfe8ff"), TouchRelay(), Backdrop(background)});
   for (Json& o : objects) all.push_back(std::move(o));
-  all.push_back(WinStars());
-  all.push_back(WinPanel());
+  // The round's stars end unseen: the game shows them once and leaves
+  // them shown.
+  Json stars = Hidden(kWinStars.str().substr(1));
+  stars["components"] = Json::array({Comp("SkeletalAnimation", {{"skeletonData", kRigs + "numbers_round_stars.rig"},
+                                                                {"startingAnimation", "play"},
+                                                                {"startingLoop", false},
+                                                                {"sortingLayer", "Front"},
+                                                                {"sortingOrder", 20}})});
+  all.push_back(stars);
+  all.push_back(MascotWinPanel(kWinPanel, 0, 0));
   all.push_back(BoardCanvas(game));
   all.push_back(PausePanel(game, "pictures/animals/pause_panel.png"));
   return all;
@@ -272,6 +263,10 @@ bool WriteNumbersScene(const std::string& scene, const std::string& stageDir, st
   else return false;
   if (scene == "Ballons")
     for (int n = 1; n <= kNumbers; ++n) files.push_back(kVoices + "number_" + N(n) + ".wav");
+  if (scene != "6_Numbers_Menu") {
+    files.push_back(kRigs + "numbers_round_stars.rig");
+    files.push_back(kPictures + "round_stars.png");
+  }
   WriteScene((fs::path(stageDir) / "scenes" / (scene + ".scene")).string(), objects);
   return true;
 }

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "platform/anim/tween.h"
-#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "shell/celebrations.h"
@@ -22,15 +21,6 @@ void Ballons_GamePlay::Fields(FieldVisitor& v) {
   v("selectedListToPlay", selectedListToPlay);
   v("ballonsInGame", ballonsInGame);
   v("currectNumber", currectNumber);
-}
-
-void Ballons_GamePlay::Start() {
-  SubscribeTouches();  // the relay may wake after us
-  StartSequence(Start_Co());
-}
-
-void Ballons_GamePlay::Update() {
-  if (world().System<Input>().GetKeyDown(Key::V) && canDrag) roundCompleted = true;  // development key
 }
 
 Sequence Ballons_GamePlay::Start_Co() {

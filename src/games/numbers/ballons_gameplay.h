@@ -5,7 +5,6 @@
 // too); wrong touches cost nothing and may be repeated. Between turns the
 // stars celebrate and the balloons fly up and away; after the last turn
 // the win panel plays and the game returns to the main menu.
-// Development key: V counts the current turn as solved.
 #pragma once
 
 #include <vector>
@@ -45,8 +44,6 @@ class Ballons_GamePlay : public NumbersGameFrame {
 
   void Fields(FieldVisitor& v) override;
   void Methods(MethodVisitor& m) override { FrameMethods(m); }
-  void Start() override;
-  void Update() override;
 
   Sequence PlayAllSelectedNumbers();
   Sequence PlayNumber(Number number, Action onSpawnCompleted);
@@ -54,10 +51,9 @@ class Ballons_GamePlay : public NumbersGameFrame {
 
  protected:
   std::string HitLayer() const override { return "Ballon"; }
+  Sequence Start_Co() override;
   void OnItemHit(Object& item) override;
 
- private:
-  Sequence Start_Co();
 };
 
 }  // namespace kudak

@@ -1,7 +1,6 @@
 #include "games/numbers/bubbles_gameplay.h"
 
 #include "platform/anim/tween.h"
-#include "platform/core/input.h"
 #include "platform/core/world.h"
 #include "shell/celebrations.h"
 #include "shell/coin_credit.h"
@@ -22,15 +21,6 @@ void Bubbles_GamePlay::Fields(FieldVisitor& v) {
   v("bubblesInGame", bubblesInGame);
   v("currentNumber", currentNumber);
   v("canScallingNumbers", canScallingNumbers);
-}
-
-void Bubbles_GamePlay::Start() {
-  SubscribeTouches();  // the relay may wake after us
-  StartSequence(Start_Co());
-}
-
-void Bubbles_GamePlay::Update() {
-  if (world().System<Input>().GetKeyDown(Key::V) && canDrag) roundCompleted = true;  // development key
 }
 
 Sequence Bubbles_GamePlay::Start_Co() {

@@ -5,7 +5,7 @@
 // bubble to pop next pulses while it is one of 1 to 4. A solved turn pays
 // 10 coins, except the last; the stars celebrate and the bubbles go.
 // After the last turn the win panel plays and the game returns to the
-// main menu. Development key: V counts the current turn as solved.
+// main menu.
 #pragma once
 
 #include <vector>
@@ -39,8 +39,6 @@ class Bubbles_GamePlay : public NumbersGameFrame {
 
   void Fields(FieldVisitor& v) override;
   void Methods(MethodVisitor& m) override { FrameMethods(m); }
-  void Start() override;
-  void Update() override;
 
   Sequence PlayAllGame();
   Sequence PlayGame(Action onSpawnCompleted);
@@ -52,11 +50,10 @@ class Bubbles_GamePlay : public NumbersGameFrame {
 
  protected:
   std::string HitLayer() const override { return "Bubble"; }
+  Sequence Start_Co() override;
   void OnItemHit(Object& item) override;
   double WinSectionPause() const override { return 1.2; }
 
- private:
-  Sequence Start_Co();
 };
 
 }  // namespace kudak

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "shell/celebrations.h"
@@ -26,15 +25,6 @@ void Cards_GamePlay::Fields(FieldVisitor& v) {
   v("allAvailableNumbers", allAvailableNumbers);
   v("selectedCard1", selectedCard1);
   v("selectedCard2", selectedCard2);
-}
-
-void Cards_GamePlay::Start() {
-  SubscribeTouches();  // the relay may wake after us
-  StartSequence(Start_Co());
-}
-
-void Cards_GamePlay::Update() {
-  if (world().System<Input>().GetKeyDown(Key::V) && canDrag) roundCompleted = true;  // development key
 }
 
 Card* Cards_GamePlay::TemplateOf(Number number) const {

@@ -10,7 +10,6 @@
 // up with a card already matched. A number without a card template in the
 // scene is never dealt (the log names it); fewer than six dealable numbers,
 // or fewer than twelve positions, and the game does not start.
-// Development key: V counts the current turn as solved.
 #pragma once
 
 #include <vector>
@@ -43,8 +42,6 @@ class Cards_GamePlay : public NumbersGameFrame {
 
   void Fields(FieldVisitor& v) override;
   void Methods(MethodVisitor& m) override { FrameMethods(m); }
-  void Start() override;
-  void Update() override;
 
   Sequence PlayAllGame();
   Sequence Play(Action onSpawnCompleted);
@@ -54,10 +51,10 @@ class Cards_GamePlay : public NumbersGameFrame {
 
  protected:
   std::string HitLayer() const override { return "Card"; }
+  Sequence Start_Co() override;
   void OnItemHit(Object& item) override;
 
  private:
-  Sequence Start_Co();
   Card* TemplateOf(Number number) const;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/anim/tween.h"
+#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics2d.h"
@@ -46,6 +47,15 @@ void NumbersGameFrame::Awake() {
   // From the first frame: the key may come before Start.
   if (pause.pausePanel) HidePausePanel();
   onBackButton = [this] { ShowPausePanel(); };
+}
+
+void NumbersGameFrame::Start() {
+  SubscribeTouches();  // the relay may wake after us
+  StartSequence(Start_Co());
+}
+
+void NumbersGameFrame::Update() {
+  if (world().System<Input>().GetKeyDown(Key::V) && canDrag) roundCompleted = true;  // development key
 }
 
 void NumbersGameFrame::SubscribeTouches() {

@@ -9,6 +9,7 @@
 // The back key opens and closes a pause panel (resume, home). Play goes on
 // under it, but no touch counts there. Once the final win has begun the
 // panel closes and the key does nothing: the game is about to leave.
+// Development key: V counts the current turn as solved.
 #pragma once
 
 #include <functional>
@@ -43,6 +44,8 @@ class NumbersGameFrame : public SceneController {
   Ref<AudioSource> currentPlayingSrc;  // bubbles and cards: the instruction voice
 
   void Awake() override;
+  void Start() override;
+  void Update() override;
   void OnEnable() override { SubscribeTouches(); }
   void OnDisable() override { touches_.Clear(); }
 
@@ -70,6 +73,8 @@ class NumbersGameFrame : public SceneController {
   void FrameMethods(MethodVisitor& m);
   void SubscribeTouches();
 
+  // The game's start sequence, run when the scene starts.
+  virtual Sequence Start_Co() = 0;
   // The physics layer of the game's items, and its rule for a hit item.
   virtual std::string HitLayer() const = 0;
   virtual void OnItemHit(Object& item) = 0;
