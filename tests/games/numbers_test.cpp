@@ -12,6 +12,7 @@
 #include "games/numbers/cards_gameplay.h"
 #include "platform/audio/audio.h"
 #include "platform/io/prefs.h"
+#include "shell/audio_controller.h"
 #include "support/case_name.h"
 #include "support/game_test.h"
 #include "support/services_scene.h"
@@ -130,6 +131,18 @@ TEST_F(BalloonsTest, ATurnShowsTheAskedNumberOnceBesideTwoOthersAndTakesTouchesA
   for (auto& b : game().ballonsInGame) shown.insert(b->ballonNumber);
   EXPECT_EQ(shown.size(), 3u);
   EXPECT_TRUE(shown.contains(game().currectNumber.number));
+}
+
+TEST_F(BalloonsTest, WithEffectsOffTheNumberIsNotSaidYetTouchesWaitForHalfItsLength) {
+  Boot("Ballons", BalloonsScene(10, 5));
+  world().FindComponent<AudioController>()->UpdateSfxAudio(false);
+  ASSERT_TRUE(StepUntil([this] { return game().ballonsInGame.size() == 3; }, 4));
+  // The last balloon scales in over 0.4 s; then half of the 0.6 s voice.
+  world().Advance(0.45);
+  EXPECT_FALSE(game().canDrag);
+  UntilTouchable();
+  Run("expect sound arrive");  // a one-shot: heard whatever the switch
+  EXPECT_EQ(audio().CountStarts("n" + std::to_string(game().currectNumber.number)), 0);
 }
 
 TEST_F(BalloonsTest, AWrongBalloonMayBeTouchedAgainAndARightOnePaysThreeOnceTheTurnIsSolved) {

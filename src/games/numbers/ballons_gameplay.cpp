@@ -42,7 +42,7 @@ Sequence Ballons_GamePlay::PlayAllSelectedNumbers() {
     StartSequence(PlayNumber(selectedListToPlay[turn], {}));
     co_await Until([this] { return roundCompleted; });
     if (turn + 1 == selectedListToPlay.size()) break;                       // 2
-    co_await RoundWin_Co({});
+    co_await RoundWin_Co(kNoAction);
     co_await HideInGameBallons();
   }
   co_await Wait(2);                                                         // 3
@@ -61,8 +61,7 @@ Sequence Ballons_GamePlay::PlayNumber(Number number, Action onSpawnCompleted) {
   Sounds::OneShot(commingBallonsSound);                                     // 3
   std::vector<Ref<Object>> templates;                                       // 4
   for (const Number& n : shown) templates.push_back(n.ballon ? Ref<Object>(n.ballon->object()) : Ref<Object>());
-  // Named, not a temporary of the co_await: the compiler would free its
-  // captures twice.
+  // Named, not a temporary of the co_await (see Appear_Co).
   const std::function<void(size_t, Object&)> made = [this, shown](size_t k, Object& copy) {
     Ballon* ballon = copy.GetComponent<Ballon>();
     if (!ballon) return;
@@ -105,7 +104,8 @@ Sequence Ballons_GamePlay::HideInGameBallons() {
     co_await Wait(0.2);
   }
   const size_t all = ballonsInGame.size();
-  co_await Until([risen, all] { return *risen >= all; });
+  const size_t* up = risen.get();  // a plain pointer, as in Appear_Co
+  co_await Until([up, all] { return *up >= all; });
   for (Ref<Ballon>& ref : ballonsInGame)
     if (Ballon* b = ref.Get()) world().Destroy(b->object());
   ballonsInGame.clear();

@@ -36,7 +36,7 @@ Sequence Bubbles_GamePlay::PlayAllGame() {
   co_await Wait(1);                                                         // 1
   for (int i = 0; i < countToPlay; ++i) {                                   // 2
     roundCompleted = false;                                                 // 2.1
-    co_await PlayHavapeymaEffect({});                                       // 2.2
+    co_await PlayHavapeymaEffect(kNoAction);                                // 2.2
     StartSequence(PlayGame([this, i] {                                      // 2.3
       if (i == 0) StartInstruction(howToPlaySound);
       canDrag = true;
@@ -46,7 +46,7 @@ Sequence Bubbles_GamePlay::PlayAllGame() {
     if (i + 1 == countToPlay) break;                                        // 2.6
     CreditCoins(10);
     co_await Wait(0.8);
-    co_await RoundWin_Co({});
+    co_await RoundWin_Co(kNoAction);
     ClearInGameCards();
   }
   co_await Wait(1);                                                         // 3

@@ -66,7 +66,7 @@ Sequence Cards_GamePlay::PlayAllGame() {
     if (i + 1 == countToPlay) break;                                        // 4
     co_await Wait(0.8);
     CreditCoins(10);
-    co_await RoundWin_Co({});
+    co_await RoundWin_Co(kNoAction);
     ClearInGameCards();
   }
   co_await Wait(1);
@@ -130,7 +130,8 @@ Sequence Cards_GamePlay::CheckCards_Co() {
     Sounds::OneShot(incorrectSelectAudio);
   }
   selectedCard1 = selectedCard2 = nullptr;                                  // 4
-  co_await Until([ended] { return *ended; });                               // 5
+  const bool* over = ended.get();  // a plain pointer, as in Appear_Co
+  co_await Until([over] { return *over; });                                 // 5
   co_await Wait(1);                                                         // 6
   bool allMatched = !inGameCardsList.empty();                               // 7
   for (const Ref<Card>& c : inGameCardsList)

@@ -137,7 +137,10 @@ Sequence NumbersGameFrame::Appear_Co(std::vector<Ref<Object>> templates, AppearS
     TweenScale(copy, scale, style.duration).SetEase(style.ease).OnComplete([scaledIn] { ++*scaledIn; });
     co_await Wait(style.pause);
   }
-  co_await Until([scaledIn, created] { return *scaledIn >= created; });
+  // A predicate holding only a plain pointer: the compiler frees the
+  // captures of a co_await's temporaries twice.
+  const size_t* finished = scaledIn.get();
+  co_await Until([finished, created] { return *finished >= created; });
 }
 
 bool NumbersGameFrame::EnoughPositions(size_t items) const {

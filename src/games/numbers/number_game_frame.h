@@ -63,6 +63,10 @@ class NumbersGameFrame : public SceneController {
   bool winStarted() const { return static_cast<bool>(winSequence_); }
 
  protected:
+  // For the sequences that take an action and are given none: an argument
+  // of a co_await is passed named, never as a temporary (see Appear_Co).
+  inline static const Action kNoAction{};
+
   struct AppearStyle {
     float duration;
     Ease ease;
