@@ -3,6 +3,7 @@
 #include "alphabet_scene.h"
 #include "clocks_scene.h"
 #include "fruit_buyers_scene.h"
+#include "numbers_scene.h"
 #include "shapes_scene.h"
 
 #include <spawn.h>
@@ -91,6 +92,8 @@ void WritePacks(const std::string& recipePath, const std::string& assetDir, cons
       const fs::path gameRecipe = fs::path(recipePath).parent_path() / p.at("recipe").get<std::string>();
       for (const std::string& f : WriteClocksScene(gameRecipe.string(), assetDir, stage.string()))
         Copy(fs::path(assetDir) / f, stage / f);
+    } else if (std::vector<std::string> files; WriteNumbersScene(scene, stage.string(), files)) {
+      for (const std::string& f : files) Copy(fs::path(assetDir) / f, stage / f);
     } else {
       WriteScene((stage / "scenes" / (scene + ".scene")).string(), StandInScene(card, title));
       // The card and the spoken name travel in the pack; shell pictures and

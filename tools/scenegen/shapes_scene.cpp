@@ -252,7 +252,7 @@ std::vector<std::string> WriteShapesScene(const std::string& recipePath, const s
       tutorials = TutorialSteps(read[k], path, board, slots, slotSize, blockers);
   }
   objects.push_back(blockers);
-  objects.push_back(MascotWinPanel(kWinPanel.str().substr(1), board.x, board.y));
+  objects.push_back(MascotWinPanel(kWinPanel, board.x, board.y));
   objects.push_back(TutorialHand());
   objects.push_back(BoardCanvas(kGame));
   objects.push_back(PausePanel(kGame, "pictures/animals/pause_panel.png"));

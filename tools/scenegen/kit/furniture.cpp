@@ -83,16 +83,8 @@ Json FrontAnimation(const std::string& name, const std::string& rig, int sorting
 
 Json WinStars() { return FrontAnimation("WinStars", "rigs/star_burst.rig", 20); }
 
-Json TutorialHand() { return FrontAnimation("Hand", "rigs/hand.rig", 30); }
-
-Json ControllerObject(const Controller& game, const Json& fields) {
-  Json o = Obj(game.name);
-  o["components"] = Json::array({Comp(game.type, fields)});
-  return o;
-}
-
-Json MascotWinPanel(const std::string& name, double x, double y) {
-  Json panel = Hidden(name);
+Json MascotWinPanel(const Path& path, double x, double y) {
+  Json panel = Hidden(path.str().substr(1));
   panel["position"] = Vec(x, y);
   panel["scale"] = Json::array({0.9, 0.9, 1});
   panel["components"] = Json::array({Comp("SkeletalAnimation", {{"skeletonData", "rigs/mascot.rig"},
@@ -106,6 +98,14 @@ Json MascotWinPanel(const std::string& name, double x, double y) {
                                                                 {"sortingOrder", 10}})});
   panel["children"] = Json::array({stars});
   return panel;
+}
+
+Json TutorialHand() { return FrontAnimation("Hand", "rigs/hand.rig", 30); }
+
+Json ControllerObject(const Controller& game, const Json& fields) {
+  Json o = Obj(game.name);
+  o["components"] = Json::array({Comp(game.type, fields)});
+  return o;
 }
 
 }  // namespace scenegen::kit

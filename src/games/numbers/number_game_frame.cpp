@@ -1,0 +1,161 @@
+#include "games/numbers/number_game_frame.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/anim/tween.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics2d.h"
+#include "shell/audio_controller.h"
+#include "shell/celebrations.h"
+#include "shell/game_sounds.h"
+#include "shell/loading_screen.h"
+#include "shell/my_touch_manager.h"
+#include "shell/my_utilities.h"
+
+namespace kudak {
+
+void NumbersGameFrame::FrameFields(FieldVisitor& v, const char* starsSoundName, const char* winPanelName) {
+  v("countToPlay", countToPlay);
+  v("waitTimeAfterPuzzleCompleted", waitTimeAfterPuzzleCompleted);
+  v("winStars", winStars);
+  v(starsSoundName, starsSound);
+  v(winPanelName, winPanel);
+  v("winSound", winSound);
+  v("positions", positions);
+  v("pausePanel", pause.pausePanel);
+  v("isActivePausePanel", pause.isActivePausePanel);
+  v("roundCompleted", roundCompleted);
+  v("canDrag", canDrag);
+  KitFields(v);
+}
+
+void NumbersGameFrame::FrameMethods(MethodVisitor& m) {
+  m("ExitLevel", [this] { ExitLevel(); });
+  m("ExitLevel_ViaFading", [this] { ExitLevel_ViaFading(); });
+  m("BackButtonPressed", [this] { BackButtonPressed(); });
+  m("PlayClickSound", [this] { PlayClickSound(); });
+  m("ShowPausePanel", [this] { ShowPausePanel(); });
+  m("HidePausePanel", [this] { HidePausePanel(); });
+  m("WinSection", [this] { WinSection(); });
+}
+
+void NumbersGameFrame::Awake() {
+  SceneController::Awake();
+  // From the first frame: the key may come before Start.
+  if (pause.pausePanel) HidePausePanel();
+  onBackButton = [this] { ShowPausePanel(); };
+}
+
+void NumbersGameFrame::Start() {
+  SubscribeTouches();  // the relay may wake after us
+  StartSequence(Start_Co());
+}
+
+void NumbersGameFrame::Update() {
+  if (world().System<Input>().GetKeyDown(Key::V) && canDrag) roundCompleted = true;  // development key
+}
+
+void NumbersGameFrame::SubscribeTouches() {
+  touches_.Clear();
+  MyTouchManager* relay = MyTouchManager::Instance.Get();
+  if (!relay) return;  // the relay may wake after us; Start subscribes again
+  touches_ += relay->onPressed.Add([this](Vec2 p) { OnPressed(p); });
+  touches_ += relay->onUpdated.Add([this](Vec2 p) { OnUpdated(p); });
+  touches_ += relay->onReleased.Add([this](Vec2 p) { OnReleased(p); });
+}
+
+void NumbersGameFrame::OnPressed(Vec2 position) {
+  if (!canDrag || pause.isActivePausePanel) return;
+  const Vec2 p = MyUtilities::GetWorldPosition(position);
+  const std::string layer = HitLayer();
+  Collider2D* hit = world().System<Physics2D>().OverlapPoint(p, world().LayerMask({layer}));
+  if (hit) OnItemHit(hit->object());
+}
+
+// ---------------------------------------------------------------- celebrations
+
+void NumbersGameFrame::RoundWin(Action onComplete) { StartSequence(RoundWin_Co(std::move(onComplete))); }
+
+Sequence NumbersGameFrame::RoundWin_Co(Action onComplete) {
+  Sounds::OnChannel(starsSound, 1);                                          // 1
+  if (SkeletalAnimation* stars = winStars.Get()) {
+    stars->object().SetActive(true);                                        // 2
+    co_await stars->SetAnimation(0, "play", false);                         // 3
+  }
+  co_await Wait(waitTimeAfterPuzzleCompleted);                              // 4
+  Invoke(onComplete);                                                       // 5
+}
+
+void NumbersGameFrame::WinSection() {
+  if (winSequence_ || !canPressBackButton) return;  // once, and never on the way out
+  winSequence_ = StartSequence(WinSection_Co());
+}
+
+Sequence NumbersGameFrame::WinSection_Co() {
+  // The game leaves by itself in a moment: nothing to pause any more.
+  if (pause.isActivePausePanel) HidePausePanel();
+  onBackButton = [] {};
+  if (const double pauseFirst = WinSectionPause(); pauseFirst > 0) co_await Wait(pauseFirst);  // 1
+  co_await WinPanel_Co(winPanel, winSound);                                 // 2, 3, 4
+  if (canPressBackButton) ExitLevel();                                      // 5 (unless a home button left first)
+}
+
+void NumbersGameFrame::ExitLevel() {
+  if (AudioSource* voice = currentPlayingSrc.Get(); voice && voice->isPlaying()) voice->Stop();
+  SceneController::ExitLevel();
+}
+
+void NumbersGameFrame::ShowPausePanel() {
+  if (winSequence_) return;
+  pause.Show(*this);
+}
+
+// ---------------------------------------------------------------- items
+
+Sequence NumbersGameFrame::Appear_Co(std::vector<Ref<Object>> templates, AppearStyle style,
+                                     std::function<void(size_t, Object&)> made) {
+  auto scaledIn = std::make_shared<size_t>(0);
+  size_t created = 0;
+  for (size_t k = 0; k < templates.size() && k < positions.size(); ++k) {
+    Object* source = templates[k].Get();
+    Object* at = positions[k].Get();
+    if (!source || !at) {
+      Log::Error("item " + std::to_string(k) + " has no template or no position in the scene; it is left out");
+      continue;
+    }
+    Object& copy = world().Instantiate(*source);
+    copy.SetPosition(at->position());
+    copy.SetRotation(0);
+    const Vec3 scale = source->localScale();
+    copy.SetLocalScale({0, 0, 0});
+    copy.SetActive(true);
+    ++created;
+    if (made) made(k, copy);
+    TweenScale(copy, scale, style.duration).SetEase(style.ease).OnComplete([scaledIn] { ++*scaledIn; });
+    co_await Wait(style.pause);
+  }
+  // A predicate holding only a plain pointer: the compiler frees the
+  // captures of a co_await's temporaries twice.
+  const size_t* finished = scaledIn.get();
+  co_await Until([finished, created] { return *finished >= created; });
+}
+
+bool NumbersGameFrame::EnoughPositions(size_t items) const {
+  if (positions.size() >= items) return true;
+  Log::Error(object().name + ": " + std::to_string(positions.size()) + " positions for " + std::to_string(items) +
+             " items; the game does not start");
+  return false;
+}
+
+void NumbersGameFrame::StartInstruction(const AudioClip& clip) {
+  AudioController* audio = AudioController::instance.Get();
+  if (!audio || !clip) return;
+  currentPlayingSrc = audio->PlaySound(clip, false);
+}
+
+int NumbersGameFrame::RandomRange(int from, int to) { return world().random().Range(from, to); }
+
+}  // namespace kudak

@@ -1,0 +1,115 @@
+// The frame the three number games share: turns of items the child
+// touches, a star celebration between turns, the final win panel and the
+// way back to the main menu (the games leave for "Main_Menu", not for the
+// numbers menu). A game states its own turn and rule; the frame gives it
+// the touch hit test on the game's layer, the scale-in of a turn's items
+// from their templates, RoundWin_Co, WinSection_Co and ExitLevel, which
+// stops an instruction voice still playing.
+//
+// The back key opens and closes a pause panel (resume, home). Play goes on
+// under it, but no touch counts there. Once the final win has begun the
+// panel closes and the key does nothing: the game is about to leave.
+// Development key: V counts the current turn as solved.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/anim/ease.h"
+#include "platform/anim/skeletal_animation.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/action.h"
+#include "platform/core/object.h"
+#include "shell/pause_panel.h"
+#include "shell/scene_controller.h"
+
+namespace kudak {
+
+class NumbersGameFrame : public SceneController {
+ public:
+  // --- scene configuration
+  int countToPlay = 5;
+  float waitTimeAfterPuzzleCompleted = 1.4f;
+  Ref<SkeletalAnimation> winStars;
+  AudioClip starsSound;  // each game names it
+  Ref<SkeletalAnimation> winPanel;  // each game names it
+  AudioClip winSound;
+  std::vector<Ref<Object>> positions;
+  PausePanel pause;  // pausePanel (optional), isActivePausePanel
+
+  // --- run time
+  bool roundCompleted = false;
+  bool canDrag = false;
+  Ref<AudioSource> currentPlayingSrc;  // bubbles and cards: the instruction voice
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnEnable() override { SubscribeTouches(); }
+  void OnDisable() override { touches_.Clear(); }
+
+  void OnPressed(Vec2 position);
+  void OnUpdated(Vec2) {}
+  void OnReleased(Vec2) {}
+
+  void RoundWin(Action onComplete);
+  void WinSection();
+  // Stops the instruction voice if it still plays, then leaves under the
+  // loading overlay.
+  void ExitLevel();
+  void ShowPausePanel();
+  void HidePausePanel() { pause.Hide(*this); }
+  bool winStarted() const { return static_cast<bool>(winSequence_); }
+
+ protected:
+  // For the sequences that take an action and are given none: an argument
+  // of a co_await is passed named, never as a temporary (see Appear_Co).
+  inline static const Action kNoAction{};
+
+  struct AppearStyle {
+    float duration;
+    Ease ease;
+    float pause;  // before the next item
+  };
+
+  void FrameFields(FieldVisitor& v, const char* starsSoundName, const char* winPanelName);
+  void FrameMethods(MethodVisitor& m);
+  void SubscribeTouches();
+
+  // The game's start sequence, run when the scene starts.
+  virtual Sequence Start_Co() = 0;
+  // The physics layer of the game's items, and its rule for a hit item.
+  virtual std::string HitLayer() const = 0;
+  virtual void OnItemHit(Object& item) = 0;
+  // Bubbles: a pause before the final win music.
+  virtual double WinSectionPause() const { return 0; }
+
+  Sequence RoundWin_Co(Action onComplete);
+  Sequence WinSection_Co();
+  // Creates each template at its position in turn (the same index),
+  // unrotated, scaling in from zero to the template's scale; `made` hears
+  // of each copy. Resumes once every scale-in has completed.
+  Sequence Appear_Co(std::vector<Ref<Object>> templates, AppearStyle style,
+                     std::function<void(size_t, Object&)> made);
+  // Whether the scene holds a position for each of `items`; logs when not.
+  bool EnoughPositions(size_t items) const;
+  // The instruction voice, kept so that leaving can stop it.
+  void StartInstruction(const AudioClip& clip);
+  // A uniform integer in [from, to) from the app's generator.
+  int RandomRange(int from, int to);
+
+ private:
+  Subscriptions touches_;
+  SequenceHandle winSequence_;
+};
+
+// The component of type T on `item` or the nearest of its parents.
+template <class T>
+T* ItemOf(Object& item) {
+  for (Object* o = &item; o; o = o->parent())
+    if (T* t = o->GetComponent<T>()) return t;
+  return nullptr;
+}
+
+}  // namespace kudak
