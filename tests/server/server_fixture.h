@@ -38,6 +38,14 @@ class ServerClient {
     r.Release();
     return out;
   }
+  // DELETE of a path on the server: the status and the body.
+  std::pair<int, std::string> Delete(const std::string& pathAndQuery) {
+    HttpRequest r = http.Delete(server_.Url(pathAndQuery));
+    EXPECT_TRUE(StepUntilDone(r));
+    auto out = std::make_pair(r.status(), r.text());
+    r.Release();
+    return out;
+  }
   nlohmann::json Report(const Child& c, int score) {
     auto [status, body] = Get(ScoreQuery(c, std::to_string(score)));
     EXPECT_EQ(status, 200) << body;
