@@ -73,6 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MonthCase{"", ""}),
     [](const auto& p) { return test::CaseName(std::string("d ") + p.param.date); });
 
+TEST(ScoreQuery, EncodesEveryValueInTheServicesOrder) {
+  EXPECT_EQ(leaderBoardManager::ScoreQuery("+98 912", "a&b=\"c\"", "5", "تبریز", 7),
+            "?mobile=%2B98%20912&name=a%26b%3D%22c%22&age=5&city=%D8%AA%D8%A8%D8%B1%DB%8C%D8%B2&score=7"
+            "&application_id=10");
+}
+
 // ---------------------------------------------------------------- the board
 
 std::string BoardScene(bool sync) {
@@ -266,8 +272,9 @@ class ScoreExchange : public ScoreBoard {
  protected:
   std::unique_ptr<LocalServer> server;
   void TearDown() override { app().Shutdown(); }
-  void Serve() {
-    server = std::make_unique<LocalServer>(LocalServer::Options{R"({"fixedTime": "2024-10-15/08:09:10"})", {}});
+  void Serve(const std::string& imageUrl = "/images/gift.png") {
+    server = std::make_unique<LocalServer>(LocalServer::Options{
+        R"({"fixedTime": "2024-10-15/08:09:10", "scores": {"imageUrl": ")" + imageUrl + R"("}})", {}});
     ASSERT_TRUE(server->running());
     ASSERT_TRUE(Files::WriteAtomic(dataDir() + "/services.json", R"({"scoreService": ")" + server->Url("") + R"("})"));
   }
@@ -315,6 +322,24 @@ TEST_F(ScoreExchange, WithConsentTheServiceRanksTheChildAndTheLogKeepsNoName) {
     EXPECT_EQ(line.find("0912"), std::string::npos) << line;
     EXPECT_EQ(line.find("mobile="), std::string::npos) << line;
   }
+}
+
+// A gift address that answers no picture (a page, a text) saves nothing and
+// shows nothing; the picture saved before stays.
+TEST_F(ScoreExchange, ADownloadThatIsNoPictureIsDropped) {
+  Serve("/probe");
+  AddScene("leader board", BoardScene(false));
+  Boot("leader board");
+  Profile(true);
+  ASSERT_TRUE(Files::WriteAtomic(dataDir() + "/gift.png", std::string("kept")));
+  world().Scenes().ReloadActiveScene();
+  Settle();
+  ASSERT_TRUE(board().exchanged);
+  EXPECT_TRUE(log.Contains("it is dropped"));
+  EXPECT_EQ(Files::ReadText(dataDir() + "/gift.png").value_or(""), "kept");
+  EXPECT_FALSE(Shown("/Board/Gift"));
+  auto left = Files::List(dataDir());
+  for (const auto& name : left) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 }  // namespace
