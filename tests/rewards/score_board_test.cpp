@@ -287,16 +287,20 @@ class ScoreExchange : public ScoreBoard {
     ASSERT_TRUE(StepUntil([&] { return world().System<Http>().runningCount() == 0; }, 60));
     world().Step();
   }
+  // The board opened on a stored profile and coins, its exchange over.
+  void OpenWith(bool consent, int coins) {
+    Serve();
+    AddScene("leader board", BoardScene(false));
+    Boot("leader board");
+    Profile(consent);
+    world().System<Prefs>().SetInt("coins", coins);
+    world().Scenes().ReloadActiveScene();
+    Settle();
+  }
 };
 
 TEST_F(ScoreExchange, WithoutConsentNoReportReachesTheServer) {
-  Serve();
-  AddScene("leader board", BoardScene(false));
-  Boot("leader board");
-  Profile(false);
-  world().System<Prefs>().SetInt("coins", 12);
-  world().Scenes().ReloadActiveScene();
-  Settle();
+  OpenWith(false, 12);
   world().Advance(3);
   EXPECT_EQ(server->Log().find("/api/scores"), std::string::npos) << server->Log();
   EXPECT_EQ(U(8), "12");
@@ -304,13 +308,7 @@ TEST_F(ScoreExchange, WithoutConsentNoReportReachesTheServer) {
 }
 
 TEST_F(ScoreExchange, WithConsentTheServiceRanksTheChildAndTheLogKeepsNoName) {
-  Serve();
-  AddScene("leader board", BoardScene(false));
-  Boot("leader board");
-  Profile(true);
-  world().System<Prefs>().SetInt("coins", 12);
-  world().Scenes().ReloadActiveScene();
-  Settle();
+  OpenWith(true, 12);
   ASSERT_TRUE(server->WaitForLog("GET /api/scores 200"));
   EXPECT_EQ(U(0), "سارا & \"رها\" 5 ساله از تبریز") << "quotes and ampersands arrive as they were typed";
   EXPECT_EQ(board().mySelfLevel, "1");
