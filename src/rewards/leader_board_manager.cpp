@@ -185,9 +185,14 @@ void leaderBoardManager::ApplySync(const ScoreAnswer& a) {
       ShowGift(false);
     }
   }
+  int before = coinController::StoredCoins(world());
   for (const MyUserLeaderBoardList& u : a.user)
-    if (!TakeScore(u.score)) return;
-  if (Object* b = coinsButton.Get()) b->SetActive(coinController::StoredCoins(world()) > 0);
+    if (!TakeScore(u.score)) break;
+  int now = coinController::StoredCoins(world());
+  // The menu's counter counts to the service's total, also when it is lower.
+  if (now != before)
+    if (coinController* counter = coinController::Instance.Get()) counter->openCoinBox();
+  if (Object* b = coinsButton.Get()) b->SetActive(now > 0);
 }
 
 Sequence leaderBoardManager::menuManager() {
