@@ -208,8 +208,10 @@ Sequence leaderBoardManager::menuManager() {
     int coins = coinController::StoredCoins(world());
     SetUser(6, "0");
     SetUser(8, std::to_string(coins));
-    SetUser(7, child.city.empty() ? kFillProfile : kTurnOnBoard);
-    SizeByLength(UserText(7), 35, 30, 22, 15);
+    SetUser(7, child.city.empty() ? kFillProfile : NameLine(child.childName, child.childAge, child.city));
+    // The message box says where a parent turns the board on.
+    SetUser(10, child.city.empty() ? kWhereToFill : kTurnOnBoard);
+    showBox = true;
     if (Object* row = thisUser.Get())
       if (auto* b = row->GetComponent<Button>()) b->interactable = true;
   } else {

@@ -43,7 +43,9 @@ class leaderBoardManager : public Component {
   static constexpr float kToastSeconds = 2;
   static constexpr const char* kNoNetworkToast = "برای دیدن رتبه خود در نفرات برتر اینترنت خود را روشن کنید";
   static constexpr const char* kFillProfile = "اطلاعات کاربری را تکمیل کنید";
-  static constexpr const char* kTurnOnBoard = "جدول امتیازها خاموش است: پدر و مادر می‌توانند آن را در «بخش والدین» روشن کنند";
+  static constexpr const char* kWhereToFill =
+      "برای دیدن رتبهٔ کودک، پدر و مادر در «بخش پدر و مادر» (دکمهٔ قفل در صفحهٔ بازی‌ها) نام و شهر او را بنویسند";
+  static constexpr const char* kTurnOnBoard = "جدول امتیازها خاموش است؛ پدر و مادر آن را در «بخش پدر و مادر» روشن می‌کنند";
 
   bool justSetData = false;
   Ref<StateAnimation> menuUI;

@@ -255,6 +255,9 @@ TEST_F(ScoreBoard, WithoutAProfileTheOwnRowAsksForOne) {
   EXPECT_EQ(U(8), "12") << "the child's own coins";
   EXPECT_EQ(U(7), leaderBoardManager::kFillProfile);
   EXPECT_TRUE(world().FindPath("/Board/Self")->GetComponent<Button>()->interactable);
+  world().Advance(1.5);
+  EXPECT_EQ(U(10), leaderBoardManager::kWhereToFill);
+  EXPECT_TRUE(Shown("/Board/Box"));
 }
 
 TEST_F(ScoreBoard, TheMenuTakesTheTotalAndShowsTheCoinButtonOnlyWithCoins) {
@@ -301,10 +304,12 @@ class ScoreExchange : public ScoreBoard {
 
 TEST_F(ScoreExchange, WithoutConsentNoReportReachesTheServer) {
   OpenWith(false, 12);
-  world().Advance(3);
+  world().Advance(4.5);
   EXPECT_EQ(server->Log().find("/api/scores"), std::string::npos) << server->Log();
   EXPECT_EQ(U(8), "12");
-  EXPECT_EQ(U(7), leaderBoardManager::kTurnOnBoard);
+  EXPECT_EQ(U(7), "سارا & \"رها\" 5 ساله از تبریز") << "the child's own row, from the device";
+  EXPECT_EQ(U(10), leaderBoardManager::kTurnOnBoard);
+  EXPECT_TRUE(Shown("/Board/Box"));
 }
 
 TEST_F(ScoreExchange, WithConsentTheServiceRanksTheChildAndTheLogKeepsNoName) {
@@ -320,6 +325,26 @@ TEST_F(ScoreExchange, WithConsentTheServiceRanksTheChildAndTheLogKeepsNoName) {
     EXPECT_EQ(line.find("0912"), std::string::npos) << line;
     EXPECT_EQ(line.find("mobile="), std::string::npos) << line;
   }
+}
+
+TEST_F(ScoreExchange, WithoutANetworkTheBoardOpensAfterAToastOnTheMenu) {
+  ASSERT_TRUE(Files::WriteAtomic(dataDir() + "/services.json",
+                                 R"({"scoreService": "http://127.0.0.1:1", "probeUrl": "http://127.0.0.1:1/probe"})"));
+  std::string menu = BoardScene(true);
+  menu.replace(menu.find(R"("fileName": "gift.png")"), 22, R"("fileName": "gift.png", "toastText": "/Board/Toast")");
+  menu.replace(menu.rfind("]}]}"), 4, R"(, {"name": "Toast", "active": false, "components": [{"type": "Text"}]}]}]})");
+  AddScene("Menu", menu);
+  AddScene("leader board", BoardScene(false));
+  Boot("Menu");
+  Profile(true);
+  world().Step();
+  board().openLeaderBoard();
+  board().openLeaderBoard();  // a second tap while it opens
+  ASSERT_TRUE(StepUntil([&] { return Shown("/Board/Toast"); }, 5));
+  EXPECT_EQ(world().FindPath("/Board/Toast")->GetComponent<Text>()->text, leaderBoardManager::kNoNetworkToast);
+  EXPECT_TRUE(log.Contains("toast: "));
+  ASSERT_TRUE(StepUntil([&] { return world().Scenes().activeSceneName() == "leader board"; }, 5));
+  EXPECT_EQ(log.Count("toast: "), 1) << "one toast for two taps";
 }
 
 // A gift address that answers no picture (a page, a text) saves nothing and
