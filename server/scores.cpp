@@ -154,4 +154,12 @@ std::optional<ScoreStanding> ScoreStore::Report(const ScoreReport& r, std::strin
   return standing;
 }
 
+std::optional<int64_t> ScoreStore::Forget(int64_t application, const std::string& mobile, std::string* error) {
+  std::lock_guard lock(mutex_);
+  auto gone = db_->Query("DELETE FROM scores WHERE app = $1 AND mobile = $2 RETURNING id",
+                         {application, NormalizeMobile(mobile)}, error);
+  if (!gone) return std::nullopt;
+  return static_cast<int64_t>(gone->size());
+}
+
 }  // namespace kudak::server

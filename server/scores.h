@@ -45,6 +45,9 @@ class ScoreStore {
 
   // Stores the report as the child's latest and answers the standing.
   std::optional<ScoreStanding> Report(const ScoreReport& report, std::string* error);
+  // Removes the child's row (a parent's "delete my child's data"); the
+  // number of rows removed, 0 when there was none.
+  std::optional<int64_t> Forget(int64_t application, const std::string& mobile, std::string* error);
 
  private:
   explicit ScoreStore(std::unique_ptr<ScoreDb> db) : db_(std::move(db)) {}

@@ -133,6 +133,31 @@ void Scores(const Request& req, Response& res, ServiceState& state) {
   res.set_content(answer.dump(), "application/json; charset=utf-8");
 }
 
+// A parent's "delete my child's data": the row of this mobile number goes.
+void ForgetScore(const Request& req, Response& res, ServiceState& state) {
+  for (const char* key : {"mobile", "application_id"})
+    if (req.get_param_value_count(key) != 1) {
+      res.status = 400;
+      res.set_content(std::string("bad request: '") + key + "' must be given once\n", kText);
+      return;
+    }
+  std::string app = req.get_param_value("application_id");
+  if (app.empty() || app.size() > 9 || app.find_first_not_of("0123456789") != std::string::npos) {
+    res.status = 400;
+    res.set_content("bad request: 'application_id' must be a whole number\n", kText);
+    return;
+  }
+  std::string error;
+  auto gone = state.scores->Forget(std::stoll(app), req.get_param_value("mobile"), &error);
+  if (!gone) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    res.status = 500;
+    res.set_content("the score store failed\n", kText);
+    return;
+  }
+  res.set_content(nlohmann::json({{"status", "200"}, {"deleted", *gone}}).dump(), "application/json; charset=utf-8");
+}
+
 // A pack file, opened only when it resolves (links followed) to a regular
 // file inside the packs folder; -1 otherwise.
 int OpenPack(const ServiceState& state, const std::string& name) {
@@ -240,6 +265,8 @@ void InstallRoutes(httplib::Server& server, ServiceState& state) {
       res.set_header("Connection", "close");
       return HandlerResponse::Handled;
     }
+    // DELETE reaches the score service alone: a parent's erasure.
+    if (req.method == "DELETE" && req.path == "/api/scores") return Faulty(req, res, state);
     if (req.method != "GET" && req.method != "HEAD") {
       res.status = 405;
       res.set_header("Allow", "GET, HEAD");
@@ -272,6 +299,7 @@ void InstallRoutes(httplib::Server& server, ServiceState& state) {
   server.Get("/images/gift.png",
              [&state](const Request&, Response& res) { res.set_content(state.giftPng, "image/png"); });
   server.Get("/api/scores", [&state](const Request& req, Response& res) { Scores(req, res, state); });
+  server.Delete("/api/scores", [&state](const Request& req, Response& res) { ForgetScore(req, res, state); });
   server.Get(R"(/packs/(.+))", [&state](const Request& req, Response& res) { Pack(req, res, state); });
 }
 

@@ -228,7 +228,7 @@ bool ScenarioRunner::Condition(std::string_view cond, std::string& found) {
   World& w = app_.world();
   if (kind == "scene") {
     found = "scene " + w.Scenes().activeSceneName();
-    return w.Scenes().activeSceneName() == Trim(arg);
+    return w.Scenes().activeSceneName() == Unquote(Trim(arg));  // "leader board"
   }
   if (kind == "shown" || kind == "hidden") {
     std::string err;
@@ -367,6 +367,14 @@ ScenarioRunner::Result ScenarioRunner::KeyPress(std::string_view, std::string_vi
   return {};
 }
 
+ScenarioRunner::Result ScenarioRunner::TypeText(std::string_view, std::string_view args) {
+  std::string text = Unquote(args);
+  if (text.empty()) return Fail("type TEXT: nothing to type");
+  app_.world().System<Input>().TypeText(text);
+  Step();
+  return {};
+}
+
 ScenarioRunner::Result ScenarioRunner::Focus(std::string_view, std::string_view args) {
   if (args != "true" && args != "false") return Fail("focus true or focus false");
   app_.world().System<Input>().Focus(args == "true");
@@ -407,7 +415,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
       {"tap", &ScenarioRunner::Tap},           {"drag", &ScenarioRunner::Drag},
       {"press", &ScenarioRunner::Touch},       {"move", &ScenarioRunner::Touch},
       {"release", &ScenarioRunner::Touch},     {"key", &ScenarioRunner::KeyPress},
-      {"focus", &ScenarioRunner::Focus},       {"expect", &ScenarioRunner::Expect},
+      {"type", &ScenarioRunner::TypeText},     {"focus", &ScenarioRunner::Focus},       {"expect", &ScenarioRunner::Expect},
       {"print", &ScenarioRunner::Print},       {"hash", &ScenarioRunner::Hash},
       {"restart", &ScenarioRunner::Restart},   {"screenshot", &ScenarioRunner::Screenshot}};
   return commands;

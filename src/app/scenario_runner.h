@@ -62,6 +62,7 @@ class ScenarioRunner {
   Result Drag(std::string_view cmd, std::string_view args);
   Result Touch(std::string_view phase, std::string_view args);
   Result KeyPress(std::string_view cmd, std::string_view args);
+  Result TypeText(std::string_view cmd, std::string_view args);
   Result Focus(std::string_view cmd, std::string_view args);
   Result Expect(std::string_view cmd, std::string_view args);
   Result Print(std::string_view cmd, std::string_view args);

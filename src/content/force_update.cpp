@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/io/settings.h"
 #include "platform/core/world.h"
+#include "shell/parental_gate.h"
 
 namespace kudak {
 
@@ -101,7 +102,7 @@ void ForceUpdate::showAfterTime() {
 
 void ForceUpdate::butten() {
   if (linkfromwww.empty()) return;  // the link has not arrived
-  world().System<Application>().OpenUrl(linkfromwww);
+  ParentalGate::OpenThroughGate(linkfromwww);
 }
 
 // ---------------------------------------------------------------- downloadLink
@@ -118,7 +119,7 @@ Sequence downloadLink::Fetch_Co() {
 
 void downloadLink::OpenURL() {
   if (textFromWWW.empty()) return;
-  world().System<Application>().OpenUrl(textFromWWW);
+  ParentalGate::OpenThroughGate(textFromWWW);
 }
 
 // ---------------------------------------------------------------- WriteAndLoadText

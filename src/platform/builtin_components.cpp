@@ -17,6 +17,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/gesture/pinned_rotation_gesture.h"
@@ -35,6 +36,7 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
   r.Register<Image>();
   r.Register<Text>();
   r.Register<Button>();
+  r.Register<TextField>();
   r.Register<Slider>();
   r.Register<Scrollbar>();
   r.Register<ShowAfter>();

@@ -6,6 +6,7 @@
 #include "platform/core/object.h"
 #include "platform/core/screen.h"
 #include "platform/render/text_mesh.h"
+#include "shell/parental_gate.h"
 
 namespace kudak {
 
@@ -37,7 +38,8 @@ void SpriteText::Start() {
   if (auto* mesh = object().GetComponent<TextMesh>()) mesh->text = Format(fmt, p.x, p.y);
 }
 
-void Openurl::OpenURL() { world().System<Application>().OpenUrl(myUrl); }
-void opensite::OpenMySite() { world().System<Application>().OpenUrl(TargetSite); }
+// Outside addresses are for parents: they open behind the parents' gate.
+void Openurl::OpenURL() { ParentalGate::OpenThroughGate(myUrl); }
+void opensite::OpenMySite() { ParentalGate::OpenThroughGate(TargetSite); }
 
 }  // namespace kudak

@@ -2,6 +2,10 @@
 
 #include "platform/core/component_registry.h"
 #include "rewards/coin_controller.h"
+#include "rewards/daily_reward.h"
+#include "rewards/leader_board_manager.h"
+#include "rewards/parents_area.h"
+#include "rewards/time_manager.h"
 #include "shell/audio_controller.h"
 #include "shell/back_keys.h"
 #include "shell/fading_screen.h"
@@ -9,6 +13,7 @@
 #include "shell/intro_scene.h"
 #include "shell/loading_screen.h"
 #include "shell/main_menu_controller.h"
+#include "shell/parental_gate.h"
 #include "shell/scene_effects.h"
 #include "shell/scene_loader.h"
 #include "shell/toggle_controller.h"
@@ -30,6 +35,11 @@ void RegisterShellComponents(ComponentRegistry& r) {
   r.Register<ToggleController>();
   r.Register<MainMenuController>();
   r.Register<coinController>();
+  r.Register<TimeManager>();
+  r.Register<DailyReward>();
+  r.Register<leaderBoardManager>();
+  r.Register<ParentalGate>();
+  r.Register<ParentsArea>();
   r.Register<MyTouchManager>();
   r.Register<DifferentAspectRatio>();
   r.Register<SpriteText>();

@@ -11,6 +11,8 @@
 #include "platform/ui/text.h"
 #include "support/game_test.h"
 #include "support/case_name.h"
+#include "support/gate_scene.h"
+#include "shell/parental_gate.h"
 
 namespace kudak {
 namespace {
@@ -28,6 +30,7 @@ std::string UpdateScene(bool panelShown) {
     {"name": "Updater", "components": [{"type": "ForceUpdate", "VersionName": 3.8,
         "forceupdate": "/Canvas/Update", "forcetext": "/Canvas/Update/Message"}]},
     {"name": "Linker", "components": [{"type": "downloadLink"}]},
+    )" + test::GateObject() + R"(,
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Update", "active": )") + (panelShown ? "true" : "false") + R"(, "children": [
         {"name": "Message", "components": [{"type": "Text", "text": "scene text"}]}]}]}]})";
@@ -59,6 +62,11 @@ class WebComponents : public test::GameTest {
   }
   void Settle() {
     ASSERT_TRUE(StepUntil([&] { return world().System<Http>().runningCount() == 0; }, 60));
+    world().Step();
+  }
+  // A parent passes the gate an address waits behind.
+  void PassGate() {
+    if (ParentalGate* gate = ParentalGate::instance.Get(); gate && gate->isOpen()) gate->Pass();
     world().Step();
   }
   ForceUpdate& updater() { return *world().FindComponent<ForceUpdate>(); }
@@ -129,7 +137,20 @@ TEST_F(WebComponents, TheButtonOpensTheServedLinkOnlyOnceItHasArrived) {
   EXPECT_EQ(Message(), "نسخهٔ تازه آمد");
   EXPECT_EQ(updater().linkfromwww, "http://127.0.0.1:9/get-the-update");
   updater().butten();
+  EXPECT_TRUE(opened.empty()) << "an outside address waits behind the parents' gate";
+  PassGate();
   EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1:9/get-the-update"});
+}
+
+TEST_F(WebComponents, ACancelledGateOpensNothing) {
+  Serve(ServerConfig("3.9"));
+  Start(false);
+  Settle();
+  updater().butten();
+  ParentalGate::instance.Get()->Cancel();
+  world().Step();
+  PassGate();
+  EXPECT_TRUE(opened.empty());
 }
 
 // One of the three answers fails (a server error, or an answer that stalls
@@ -158,6 +179,7 @@ TEST_P(ForceUpdateOneFails, TheOtherAnswersStillFillTheirFields) {
   EXPECT_EQ(Message(), text ? "نسخهٔ تازه آمد" : "scene text");
   EXPECT_EQ(updater().linkfromwww, link ? "http://127.0.0.1:9/get-the-update" : "");
   updater().butten();
+  PassGate();
   EXPECT_EQ(opened.size(), link ? 1u : 0u);
 }
 
@@ -191,6 +213,7 @@ TEST_F(WebComponents, DownloadLinkFetchesItsAddressAndOpensItOnlyOnceArrived) {
   Settle();
   EXPECT_EQ(linker().textFromWWW, "http://127.0.0.1:9/get-the-update");
   linker().OpenURL();
+  PassGate();
   EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1:9/get-the-update"});
 }
 
@@ -209,7 +232,9 @@ TEST_F(WebComponents, ALinkThatIsNoWebAddressIsNotOpened) {
   Settle();
   EXPECT_EQ(linker().textFromWWW, "file:///etc/passwd");
   linker().OpenURL();
+  PassGate();
   updater().butten();
+  PassGate();
   EXPECT_TRUE(opened.empty());
   EXPECT_TRUE(log.Contains("refused to open an address that is not http(s)"));
 }

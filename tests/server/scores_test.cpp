@@ -135,6 +135,30 @@ TEST_P(ScoreService, KeepsEachChildsLatestScoreAndRanksThem) {
 }
 
 
+TEST_P(ScoreService, ADeleteRemovesTheChildsRowWhicheverFormItsNumberTakes) {
+  const Child a{"09120000001", "آرش", "5", "تهران"}, b{"09120000002", "بهار", "6", "شیراز"},
+      c{"09120000003", "پویا", "4", "تبریز"};
+  Report(a, 50);
+  Report(b, 70);
+  auto [status, body] = client->Delete("/api/scores?mobile=%2B989120000001&application_id=10");
+  EXPECT_EQ(status, 200) << body;
+  EXPECT_EQ(json::parse(body, nullptr, false)["deleted"], 1);
+  json after = Report(c, 10);
+  std::vector<std::string> names;
+  for (const json& row : after["data"]) names.push_back(row["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"بهار", "پویا"}));
+  // Gone already, or never stored: nothing to delete, and no error.
+  auto again = client->Delete("/api/scores?mobile=09120000001&application_id=10");
+  EXPECT_EQ(again.first, 200);
+  EXPECT_EQ(json::parse(again.second, nullptr, false)["deleted"], 0);
+  EXPECT_EQ(client->Delete("/api/scores?application_id=10").first, 400);
+  EXPECT_EQ(client->Delete("/api/scores?mobile=09120000002&application_id=x").first, 400);
+  // DELETE reaches the scores alone.
+  EXPECT_EQ(client->Delete("/servertime.php").first, 405);
+  EXPECT_TRUE(server->WaitForLog("DELETE /api/scores 200"));
+  EXPECT_EQ(server->Log().find("9120000001"), std::string::npos) << "the log names no phone number";
+}
+
 TEST_P(ScoreService, RefusesBadScoreReportsWith400) {
   const Child ok{"09120000001", "سارا", "5", "تهران"};
   const std::string good = Query(ok, "40");

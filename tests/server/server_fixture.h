@@ -31,12 +31,10 @@ class ServerClient {
   explicit ServerClient(const LocalServer& server) : server_(server) {}
 
   // GET of a path on the server: the status and the body.
-  std::pair<int, std::string> Get(const std::string& pathAndQuery) {
-    HttpRequest r = http.Get(server_.Url(pathAndQuery));
-    EXPECT_TRUE(StepUntilDone(r));
-    auto out = std::make_pair(r.status(), r.text());
-    r.Release();
-    return out;
+  std::pair<int, std::string> Get(const std::string& pathAndQuery) { return Answer(http.Get(server_.Url(pathAndQuery))); }
+  // DELETE of a path on the server: the status and the body.
+  std::pair<int, std::string> Delete(const std::string& pathAndQuery) {
+    return Answer(http.Delete(server_.Url(pathAndQuery)));
   }
   nlohmann::json Report(const Child& c, int score) {
     auto [status, body] = Get(ScoreQuery(c, std::to_string(score)));
@@ -48,6 +46,12 @@ class ServerClient {
   Http& http = world.System<Http>();
 
  private:
+  static std::pair<int, std::string> Answer(HttpRequest r) {
+    EXPECT_TRUE(StepUntilDone(r));
+    auto out = std::make_pair(r.status(), r.text());
+    r.Release();
+    return out;
+  }
   const LocalServer& server_;
 };
 

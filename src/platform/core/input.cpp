@@ -149,6 +149,7 @@ void Input::BeginFrame() {
   for (auto& p : pointers_) p.previous = p.position;
   std::vector<InputEvent> events = std::move(queue_);
   queue_.clear();
+  typed_.clear();
 
   std::vector<Pointer> pressed, moved, released;
   for (const InputEvent& e : events) {
@@ -198,8 +199,10 @@ void Input::BeginFrame() {
         }
         break;
       case InputEvent::Type::Quit: world().System<Application>().Quit(); break;
+      case InputEvent::Type::Text: typed_ += e.text; break;
     }
   }
+  if (!typed_.empty()) textTyped.Invoke(typed_);
   if (!pressed.empty()) pointersPressed.Invoke(pressed);
   if (!moved.empty()) pointersUpdated.Invoke(moved);
   if (!released.empty()) pointersReleased.Invoke(released);

@@ -7,11 +7,15 @@
 //               pointersPressed, pointersUpdated, pointersReleased, each
 //               fired at most once a frame with every pointer that took
 //               part (two fingers down in one frame make one event);
+//   text     -> typedText() for this frame and the textTyped event (UTF-8,
+//               what the keyboard or input method composed: the desktop's
+//               text input, a scenario's `type`);
 //   focus    -> OnApplicationFocus on every active component;
 //   quit     -> the application's quit request.
 // Pointer positions are screen pixels, origin bottom-left, Y up.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,11 +43,12 @@ struct Pointer {
 };
 
 struct InputEvent {
-  enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Focus, Quit } type;
+  enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Focus, Quit, Text } type;
   int pointer = 0;
   Vec2 position;
   Key key = Key::None;
   bool focused = true;
+  std::string text;  // Text: UTF-8
 };
 
 class Input : public WorldSystem {
@@ -59,12 +64,20 @@ class Input : public WorldSystem {
   void KeyUp(Key k) { Push({InputEvent::Type::KeyUp, 0, {}, k}); }
   void Focus(bool focused) { Push({InputEvent::Type::Focus, 0, {}, Key::None, focused}); }
   void Quit() { Push({InputEvent::Type::Quit}); }
+  void TypeText(std::string_view utf8) {
+    InputEvent e{InputEvent::Type::Text};
+    e.text = std::string(utf8);
+    Push(e);
+  }
 
   bool GetKeyDown(Key k) const { return Bit(down_, k); }
   bool GetKey(Key k) const { return Bit(held_, k); }
   bool GetKeyUp(Key k) const { return Bit(up_, k); }
   bool focused() const { return focused_; }
   const std::vector<Pointer>& pointers() const { return pointers_; }
+  // The text typed since the previous frame, in order.
+  const std::string& typedText() const { return typed_; }
+  EventList<const std::string&> textTyped;
 
   // The touch gesture events.
   EventList<const std::vector<Pointer>&> pointersPressed;
@@ -102,6 +115,7 @@ class Input : public WorldSystem {
   };
   std::vector<Press> uiPresses_;
   bool focused_ = true;
+  std::string typed_;
 };
 
 }  // namespace kudak

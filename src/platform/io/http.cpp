@@ -106,6 +106,11 @@ HttpRequest Http::Head(std::string_view url) {
   return Start(url, true, {});
 }
 
+HttpRequest Http::Delete(std::string_view url) {
+  if (!IsWebAddress(url)) return Refuse(url, false, kWebOnly);
+  return Start(url, false, {}, FileCommit::Flushed, {}, false, "DELETE");
+}
+
 HttpRequest Http::GetToFile(std::string_view url, std::string path, FileCommit commit,
                             std::function<void(const uint8_t*, size_t)> onBytes) {
   if (!IsWebAddress(url)) return Refuse(url, false, kWebOnly);
@@ -136,16 +141,17 @@ HttpRequest Http::Refuse(std::string_view url, bool head, const std::string& why
 }
 
 HttpRequest Http::Start(std::string_view url, bool head, std::string path, FileCommit commit,
-                        std::function<void(const uint8_t*, size_t)> onBytes, bool local) {
+                        std::function<void(const uint8_t*, size_t)> onBytes, bool local, std::string method) {
   uint64_t id = ++g_nextRequestId;
   const HttpSettings& s = world().System<Settings>().http;
-  auto& t = engine_->Start(id, std::string(url), head, std::move(path), s, local);
+  const std::string verb = !method.empty() ? method : head ? "HEAD" : "GET";
+  auto& t = engine_->Start(id, std::string(url), head, std::move(path), s, local, std::move(method));
   t.flush = commit == FileCommit::Flushed;
   t.onBytes = std::move(onBytes);
   if (t.done && !t.error.empty())
-    Log::Warning(std::string(head ? "HEAD " : "GET ") + UrlForLog(url) + " failed: " + t.error);
+    Log::Warning(verb + " " + UrlForLog(url) + " failed: " + t.error);
   else
-    Log::Debug(std::string(head ? "HEAD " : "GET ") + UrlForLog(url));
+    Log::Debug(verb + " " + UrlForLog(url));
   return HttpRequest(id);
 }
 

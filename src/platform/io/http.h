@@ -99,6 +99,9 @@ class Http : public WorldSystem {
 
   HttpRequest Get(std::string_view url);
   HttpRequest Head(std::string_view url);
+  // DELETE of an http or https address (a parent's erasure of stored
+  // data); the answer reads as a GET's.
+  HttpRequest Delete(std::string_view url);
   // Reads the file at `path` (absolute: the data directory's stored packs)
   // as Get reads an address, status 200 once read; no address, so nothing a
   // server sends can name a file here.
@@ -130,7 +133,8 @@ class Http : public WorldSystem {
 
  private:
   HttpRequest Start(std::string_view url, bool head, std::string path, FileCommit commit = FileCommit::Flushed,
-                    std::function<void(const uint8_t*, size_t)> onBytes = {}, bool local = false);
+                    std::function<void(const uint8_t*, size_t)> onBytes = {}, bool local = false,
+                    std::string method = {});
   HttpRequest Refuse(std::string_view url, bool head, const std::string& why);
   std::unique_ptr<detail::HttpEngine> engine_;
 };

@@ -206,6 +206,9 @@ void DesktopFrontEnd::PollEvents(World& world, bool forwardInput) {
         if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
         if (Key k = MapKey(e.key.keysym.sym); forwardInput && k != Key::None) input.KeyDown(k);
         break;
+      case SDL_TEXTINPUT:
+        if (forwardInput) input.TypeText(e.text.text);
+        break;
       case SDL_KEYUP:
         if (Key k = MapKey(e.key.keysym.sym); forwardInput && k != Key::None) input.KeyUp(k);
         break;

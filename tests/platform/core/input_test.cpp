@@ -44,6 +44,20 @@ class InputTest : public ::testing::Test {
   Object* canvas;
 };
 
+TEST_F(InputTest, TypedTextLastsOneFrameAndArrivesInOrder) {
+  Input& input = world.System<Input>();
+  std::vector<std::string> events;
+  Subscription s = input.textTyped.Add([&](const std::string& t) { events.push_back(t); });
+  input.TypeText("سا");
+  input.TypeText("را");
+  world.Step();
+  EXPECT_EQ(input.typedText(), "سارا");
+  EXPECT_EQ(events, std::vector<std::string>{"سارا"});
+  world.Step();
+  EXPECT_EQ(input.typedText(), "");
+  EXPECT_EQ(events.size(), 1u);
+}
+
 TEST_F(InputTest, TapOnAButtonClicksItOnce) {
   int clicks = 0;
   MakeButton("B", {0, 0}, {200, 100}, clicks);

@@ -153,13 +153,14 @@ HttpEngine::~HttpEngine() {
 }
 
 HttpTransfer& HttpEngine::Start(uint64_t id, std::string url, bool head, std::string path,
-                                const HttpSettings& s, bool local) {
+                                const HttpSettings& s, bool local, std::string method) {
   auto owned = std::make_unique<HttpTransfer>();
   HttpTransfer& t = *owned;
   transfers_[id] = std::move(owned);
   t.id = id;
   t.url = std::move(url);
   t.head = head;
+  t.method = std::move(method);
   t.fileScheme = local;
   t.maxBody = s.maxBodyBytes;
   t.caFile = s.caFile;
@@ -213,6 +214,7 @@ HttpTransfer& HttpEngine::Start(uint64_t id, std::string url, bool head, std::st
   curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
   if (head) curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  if (!t.method.empty()) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t.method.c_str());
   if (!t.caFile.empty()) {
     curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
     curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t);

@@ -29,6 +29,7 @@ struct HttpTransfer {
   uint64_t id = 0;
   std::string url;  // as given; never logged with its query
   bool head = false;
+  std::string method;  // a method other than GET or HEAD (DELETE); empty for those
   bool fileScheme = false;
 
   bool done = false;
@@ -70,7 +71,7 @@ class HttpEngine {
   // `local`: a file:// address of a stored file; only then is the file
   // scheme allowed, and never for any other address or a redirect.
   HttpTransfer& Start(uint64_t id, std::string url, bool head, std::string path, const HttpSettings& settings,
-                      bool local = false);
+                      bool local = false, std::string method = {});
   // A transfer that is done at once with `error`.
   HttpTransfer& StartFailed(uint64_t id, std::string url, std::string error);
   void Poll();

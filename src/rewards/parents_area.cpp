@@ -1,0 +1,171 @@
+#include "rewards/parents_area.h"
+
+#include <cstdlib>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/io/http.h"
+#include "platform/io/prefs.h"
+#include "platform/io/settings.h"
+#include "rewards/leader_board_manager.h"
+#include "shell/loading_screen.h"
+
+namespace kudak {
+
+namespace {
+const char* kSaved = "ذخیره شد.";
+const char* kSavedNoConsent = "ذخیره شد. جدول امتیازها خاموش است و چیزی فرستاده نمی‌شود.";
+const char* kErased = "اطلاعات کودک از این دستگاه و از سرور جدول امتیازها پاک شد.";
+const char* kErasedHere = "اطلاعات کودک از این دستگاه پاک شد. سرور در دسترس نبود؛ هر بار که این صفحه را باز کنید دوباره درخواست پاک کردن فرستاده می‌شود.";
+const char* kNothingToErase = "اطلاعاتی از کودک ذخیره نشده است.";
+
+bool Digits(const std::string& s, size_t least, size_t most) {
+  if (s.size() < least || s.size() > most) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+void SetField(const Ref<TextField>& field, const std::string& value) {
+  if (TextField* f = field.Get()) f->SetValue(value);
+}
+std::string FieldValue(const Ref<TextField>& field) { return field ? field.Get()->value : std::string(); }
+}  // namespace
+
+void ParentsArea::Fields(FieldVisitor& v) {
+  KitFields(v);
+  v.Required("nameField", nameField);
+  v.Required("ageField", ageField);
+  v.Required("cityField", cityField);
+  v.Required("phoneField", phoneField);
+  v("consentOn", consentOn);
+  v("message", message);
+  v("confirmDelete", confirmDelete);
+  v("consent", consent);
+}
+
+void ParentsArea::Methods(MethodVisitor& m) {
+  KitMethods(m);
+  m("ToggleConsent", [this] { ToggleConsent(); });
+  m("Save", [this] { Save(); });
+  m("AskDelete", [this] { AskDelete(); });
+  m("CancelDelete", [this] { CancelDelete(); });
+  m("DeleteData", [this] { DeleteData(); });
+  m("GoHome", [this] { GoHome(); });
+}
+
+void ParentsArea::Start() {
+  onBackButton = [this] { GoHome(); };
+  ChildProfile p = ChildProfile::Read(world());
+  SetField(nameField, p.childName);
+  SetField(ageField, p.childAge);
+  SetField(cityField, p.city);
+  SetField(phoneField, p.phoneNumber);
+  consent = p.consent;
+  ShowConsent();
+  std::string pending = world().System<Prefs>().GetString(kErasePending);
+  if (!pending.empty()) StartSequence(Erase_Co(pending));
+}
+
+std::string ParentsArea::Check(const ChildProfile& p) {
+  size_t name = TextField::Characters(p.childName), city = TextField::Characters(p.city);
+  if (name < 1 || name > 40) return "نام کودک باید ۱ تا ۴۰ حرف باشد.";
+  if (!Digits(p.childAge, 1, 3) || std::atoi(p.childAge.c_str()) < 1 || std::atoi(p.childAge.c_str()) > 120)
+    return "سن کودک را با عدد بنویسید.";
+  if (city < 1 || city > 40) return "نام شهر باید ۱ تا ۴۰ حرف باشد.";
+  std::string phone = p.phoneNumber.starts_with("+") ? p.phoneNumber.substr(1) : p.phoneNumber;
+  if (!Digits(phone, 4, 15)) return "شمارهٔ تلفن همراه را با عدد بنویسید، مانند ۰۹۱۲۳۴۵۶۷۸۹.";
+  return "";
+}
+
+ChildProfile ParentsArea::FromFields() const {
+  ChildProfile p;
+  p.childName = FieldValue(nameField);
+  p.childAge = FieldValue(ageField);
+  p.city = FieldValue(cityField);
+  p.phoneNumber = FieldValue(phoneField);
+  p.consent = consent;
+  return p;
+}
+
+void ParentsArea::ToggleConsent() {
+  consent = !consent;
+  ShowConsent();
+}
+
+bool ParentsArea::Save() {
+  ChildProfile p = FromFields();
+  if (std::string wrong = Check(p); !wrong.empty()) {
+    Say(wrong);
+    Log::Info("parents' area: the profile was not saved (a field is not filled in as asked)");
+    return false;
+  }
+  p.Write(world());
+  Log::Info(std::string("parents' area: profile saved, score board ") + (p.consent ? "on" : "off"));
+  Say(p.consent ? kSaved : kSavedNoConsent);
+  return true;
+}
+
+void ParentsArea::AskDelete() {
+  if (Object* o = confirmDelete.Get()) {
+    o->SetActive(true);
+    onBackButton = [this] { CancelDelete(); };
+  } else {
+    DeleteData();
+  }
+}
+
+void ParentsArea::CancelDelete() {
+  if (Object* o = confirmDelete.Get()) o->SetActive(false);
+  onBackButton = [this] { GoHome(); };
+}
+
+void ParentsArea::DeleteData() {
+  CancelDelete();
+  std::string phone = world().System<Prefs>().GetString(ChildProfile::kPhone);
+  bool hadProfile = !phone.empty() || !world().System<Prefs>().GetString(ChildProfile::kName).empty();
+  ChildProfile::Forget(world());
+  for (auto* field : {&nameField, &ageField, &cityField, &phoneField}) SetField(*field, "");
+  consent = false;
+  ShowConsent();
+  Log::Info("parents' area: the child's data was deleted from this device");
+  if (phone.empty()) {
+    Say(hadProfile ? kErased : kNothingToErase);
+    return;
+  }
+  // Kept until the service confirms, so a dead network loses no erasure.
+  world().System<Prefs>().SetString(kErasePending, phone);
+  StartSequence(Erase_Co(phone));
+}
+
+Sequence ParentsArea::Erase_Co(std::string phone) {
+  std::string address = Settings::Url(world().System<Settings>().scoreService, "api/scores");
+  HttpRequest r = world().System<Http>().Delete(address + "?mobile=" + UrlEncode(phone) + "&application_id=" +
+                                                std::to_string(leaderBoardManager::kApplicationId));
+  co_await r;
+  Log::Info("score erasure " + UrlForLog(address) + ": status " + std::to_string(r.status()));
+  bool done = !r.failed();
+  r.Release();
+  if (done) {
+    Prefs& prefs = world().System<Prefs>();
+    if (prefs.GetString(kErasePending) == phone) prefs.DeleteKey(kErasePending);
+    Say(kErased);
+  } else {
+    Say(kErasedHere);
+  }
+}
+
+void ParentsArea::GoHome() {
+  canPressBackButton = false;
+  LoadingScreen::LoadSceneCovered("Main_Menu", 0);
+}
+
+void ParentsArea::Say(const std::string& text) {
+  if (Text* t = message.Get()) t->text = text;
+}
+
+void ParentsArea::ShowConsent() {
+  if (Object* on = consentOn.Get()) on->SetActive(consent);
+}
+
+}  // namespace kudak

@@ -1,0 +1,58 @@
+// The parents' area (scene "Parents", reached through the menu's parents'
+// gate): the child's profile for the score board in four fields, a plain
+// statement of what is sent, to whom and why, a consent switch that starts
+// off, and "delete my child's data", which clears the profile here and asks
+// the score service to delete the child's row.
+//
+// Saving checks the fields first (the score service takes names and cities
+// of 1 to 40 characters, ages up to 120 and phone numbers of 4 to 15
+// digits) and stores nothing while one is wrong; the message line says
+// which. An erasure the service could not take is remembered under
+// "erasePending" (the phone number alone) and sent again each time the
+// area opens, until the service confirms it.
+#pragma once
+
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/ui/text.h"
+#include "platform/ui/text_field.h"
+#include "rewards/child_profile.h"
+#include "shell/scene_controller.h"
+
+namespace kudak {
+
+class ParentsArea : public SceneController {
+  KUDAK_COMPONENT(ParentsArea)
+
+  static constexpr const char* kErasePending = "erasePending";
+
+  Ref<TextField> nameField, ageField, cityField, phoneField;
+  Ref<Object> consentOn;  // the switch's "on" look
+  Ref<Text> message;
+  Ref<Object> confirmDelete;  // "really delete?" panel
+  bool consent = false;  // the switch as shown; stored only by Save
+
+  void Fields(FieldVisitor& v) override;
+  void Methods(MethodVisitor& m) override;
+  void Start() override;
+
+  void ToggleConsent();
+  // False (nothing stored) when a field is wrong.
+  bool Save();
+  void AskDelete();
+  void CancelDelete();
+  void DeleteData();
+  void GoHome();
+
+  // What is wrong with a profile, in Persian for the parent; "" when nothing.
+  static std::string Check(const ChildProfile& p);
+
+ private:
+  Sequence Erase_Co(std::string phone);
+  void Say(const std::string& text);
+  void ShowConsent();
+  ChildProfile FromFields() const;
+};
+
+}  // namespace kudak

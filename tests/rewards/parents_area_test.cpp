@@ -1,0 +1,245 @@
+// The parents' gate and the parents' area: what a child cannot pass by
+// chance, what the form takes, and what "delete my child's data" does here
+// and on the score service.
+#include "rewards/parents_area.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "local_server.h"
+#include "platform/core/input.h"
+#include "platform/io/files.h"
+#include "platform/io/http.h"
+#include "platform/io/prefs.h"
+#include "platform/ui/text_field.h"
+#include "shell/parental_gate.h"
+#include "support/game_test.h"
+#include "support/gate_scene.h"
+
+namespace kudak {
+namespace {
+
+using kudak::testing::LocalServer;
+
+// ---------------------------------------------------------------- typed text
+
+struct Typed {
+  const char* name;
+  const char* contentType;
+  const char* typed;
+  const char* kept;
+};
+void PrintTo(const Typed& t, std::ostream* os) { *os << t.name; }
+class TextFieldFilter : public ::testing::TestWithParam<Typed> {};
+
+TEST_P(TextFieldFilter, KeepsWhatTheFieldTakes) {
+  EXPECT_EQ(TextField::Filter(GetParam().typed, GetParam().contentType, 40, true), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, TextFieldFilter,
+    ::testing::Values(Typed{"PersianName", "text", "سارا", "سارا"},
+                      Typed{"NameWithQuotes", "text", "\"Ali\" & <b>", "\"Ali\" & <b>"},
+                      Typed{"NoLineBreaks", "text", "سا\nرا\t", "سارا"},
+                      Typed{"PersianDigits", "digits", "۵", "5"}, Typed{"ArabicIndicDigits", "digits", "٥٦", "56"},
+                      Typed{"DigitsOnly", "digits", "5 سال", "5"},
+                      Typed{"PhoneInPersian", "phone", "۰۹۱۲۳۴۵۶۷۸۹", "09123456789"},
+                      Typed{"PhoneWithPlus", "phone", "+98 912", "+98912"},
+                      Typed{"PlusOnlyFirst", "phone", "09+12", "0912"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(TextFieldLimit, CountsCharactersNotBytes) {
+  std::string five_hundred;
+  for (int i = 0; i < 500; ++i) five_hundred += "ب";
+  EXPECT_EQ(TextField::Characters(TextField::Filter(five_hundred, "text", 40, true)), 40u);
+}
+
+// ---------------------------------------------------------------- the gate
+
+class Gate : public test::GameTest {
+ protected:
+  void SetUp() override {
+    AddScene("Menu", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [)" +
+                         test::GateObject("/Canvas") + "]}]}");
+    Boot("Menu");
+    world().Step();
+    gate().Ask([this] { ++passed; });
+    world().Step();
+  }
+  ParentalGate& gate() { return *ParentalGate::instance.Get(); }
+  bool Asking() { return gate().sumStep.Get()->activeSelf(); }
+  // Holds the gate's button with one finger, with a second one anywhere
+  // when `fingers` is 2.
+  void Hold(double seconds, int fingers = 1) {
+    Run("press @/Canvas/Gate/Panel/Hold/Button");
+    if (fingers == 2) world().System<Input>().PointerDown(1, {100, 100});
+    world().Advance(seconds);
+    if (fingers == 2) world().System<Input>().PointerUp(1, {100, 100});
+    Run("release @/Canvas/Gate/Panel/Hold/Button");
+  }
+  int passed = 0;
+};
+
+TEST_F(Gate, AShortHoldOrTwoFingersNeverReachTheSum) {
+  Hold(2.5);
+  EXPECT_FALSE(Asking());
+  Hold(2.5);
+  EXPECT_FALSE(Asking()) << "letting go starts the hold again";
+  Hold(4, 2);
+  EXPECT_FALSE(Asking()) << "two fingers do not count";
+}
+
+TEST_F(Gate, AHoldThenTheRightSumPasses) {
+  Hold(3.2);
+  ASSERT_TRUE(Asking());
+  EXPECT_NE(gate().question.Get()->text.find("به علاوهٔ"), std::string::npos);
+  world().System<Input>().TypeText(std::to_string(gate().expected));
+  world().Step();
+  gate().Confirm();
+  EXPECT_EQ(passed, 1);
+  EXPECT_FALSE(gate().isOpen());
+}
+
+TEST_F(Gate, AWrongSumClosesTheGateAndPassesNothing) {
+  Hold(3.2);
+  ASSERT_TRUE(Asking());
+  world().System<Input>().TypeText(std::to_string(gate().expected + 1));
+  world().Step();
+  gate().Confirm();
+  EXPECT_EQ(passed, 0);
+  EXPECT_FALSE(gate().isOpen());
+  // Opened again: a new hold, and nothing of the old answer.
+  gate().Ask([this] { ++passed; });
+  world().Step();
+  EXPECT_FALSE(Asking());
+  gate().Confirm();
+  EXPECT_EQ(passed, 0);
+}
+
+TEST_F(Gate, ACancelledGatePassesNothing) {
+  Hold(3.2);
+  gate().Cancel();
+  gate().Confirm();
+  EXPECT_EQ(passed, 0);
+}
+
+// ---------------------------------------------------------------- the area
+
+std::string AreaScene() {
+  std::string fields;
+  for (const char* f : {"Name", "Age", "City", "Phone"}) {
+    std::string type = std::string(f) == "Age" ? "digits" : std::string(f) == "Phone" ? "phone" : "text";
+    fields += std::string(fields.empty() ? "" : ", ") + R"({"name": ")" + f +
+              R"(", "components": [{"type": "TextField", "contentType": ")" + type + R"("}]})";
+  }
+  return R"({"objects": [{"name": "Parents", "components": [{"type": "ParentsArea", "nameField": "/Parents/Name",
+      "ageField": "/Parents/Age", "cityField": "/Parents/City", "phoneField": "/Parents/Phone",
+      "consentOn": "/Parents/On", "message": "/Parents/Message"}],
+    "children": [)" + fields + R"(, {"name": "On", "active": false},
+      {"name": "Message", "components": [{"type": "Text"}]}]}]})";
+}
+
+class ParentsAreaTest : public test::GameTest {
+ protected:
+  std::unique_ptr<LocalServer> server;
+  void TearDown() override { app().Shutdown(); }
+  void Open(const std::string& scoreService) {
+    ASSERT_TRUE(Files::WriteAtomic(dataDir() + "/services.json", R"({"scoreService": ")" + scoreService + R"("})"));
+    AddScene("Parents", AreaScene());
+    Boot("Parents");
+    world().Step();
+  }
+  void Serve() {
+    server = std::make_unique<LocalServer>();
+    ASSERT_TRUE(server->running());
+  }
+  void Fill(const std::string& name, const std::string& age, const std::string& city, const std::string& phone) {
+    area().nameField.Get()->SetValue(name);
+    area().ageField.Get()->SetValue(age);
+    area().cityField.Get()->SetValue(city);
+    area().phoneField.Get()->SetValue(phone);
+  }
+  void Settle() {
+    world().Step();
+    ASSERT_TRUE(StepUntil([&] { return world().System<Http>().runningCount() == 0; }, 60));
+    world().Step();
+  }
+  ParentsArea& area() { return *world().FindComponent<ParentsArea>(); }
+  Prefs& prefs() { return world().System<Prefs>(); }
+  std::string Message() { return area().message.Get()->text; }
+};
+
+TEST_F(ParentsAreaTest, TheConsentStartsOffAndIsStoredOnlyBySave) {
+  Open("http://127.0.0.1:1");
+  EXPECT_FALSE(area().consent);
+  area().ToggleConsent();
+  EXPECT_EQ(prefs().GetInt("scoreConsent"), 0);
+  Fill("سارا", "۵", "تبریز", "۰۹۱۲۳۴۵۶۷۸۹");
+  ASSERT_TRUE(area().Save());
+  EXPECT_EQ(prefs().GetString("childName"), "سارا");
+  EXPECT_EQ(prefs().GetString("childAge"), "5");
+  EXPECT_EQ(prefs().GetString("phoneNumber"), "09123456789");
+  EXPECT_EQ(prefs().GetInt("scoreConsent"), 1);
+}
+
+struct BadForm {
+  const char* name;
+  const char* child, *age, *city, *phone;
+};
+void PrintTo(const BadForm& f, std::ostream* os) { *os << f.name; }
+class ParentsAreaRefuses : public ParentsAreaTest, public ::testing::WithParamInterface<BadForm> {};
+
+TEST_P(ParentsAreaRefuses, AWrongFieldStoresNothingAndSaysWhich) {
+  const BadForm& f = GetParam();
+  Open("http://127.0.0.1:1");
+  Fill(f.child, f.age, f.city, f.phone);
+  EXPECT_FALSE(area().Save());
+  EXPECT_FALSE(Message().empty());
+  EXPECT_FALSE(prefs().HasKey("childName"));
+  EXPECT_FALSE(prefs().HasKey("city"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ParentsAreaRefuses,
+                         ::testing::Values(BadForm{"NoName", "", "5", "تبریز", "09123456789"},
+                                           BadForm{"NoAge", "سارا", "", "تبریز", "09123456789"},
+                                           BadForm{"AgeTooHigh", "سارا", "150", "تبریز", "09123456789"},
+                                           BadForm{"NoCity", "سارا", "5", "", "09123456789"},
+                                           BadForm{"ShortPhone", "سارا", "5", "تبریز", "091"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(ParentsAreaTest, DeletingClearsTheProfileHereAndTheRowOnTheServer) {
+  Serve();
+  Open(server->Url(""));
+  Fill("سارا", "5", "تبریز", "09123456789");
+  area().ToggleConsent();
+  ASSERT_TRUE(area().Save());
+  prefs().SetInt("coins", 30);
+  area().DeleteData();
+  for (const char* key : {"childName", "childAge", "city", "phoneNumber", "scoreConsent"})
+    EXPECT_FALSE(prefs().HasKey(key)) << key;
+  EXPECT_EQ(prefs().GetInt("coins"), 30) << "the coins are the child's game, not personal data";
+  Settle();
+  EXPECT_TRUE(server->WaitForLog("DELETE /api/scores 200"));
+  EXPECT_FALSE(prefs().HasKey(ParentsArea::kErasePending));
+  EXPECT_TRUE(area().nameField.Get()->value.empty());
+}
+
+TEST_F(ParentsAreaTest, AnErasureTheServerMissedIsSentWhenTheAreaOpensAgain) {
+  Open("http://127.0.0.1:" + std::to_string(kudak::testing::ClosedPort()));
+  Fill("سارا", "5", "تبریز", "09123456789");
+  ASSERT_TRUE(area().Save());
+  area().DeleteData();
+  Settle();
+  EXPECT_EQ(prefs().GetString(ParentsArea::kErasePending), "09123456789");
+  EXPECT_FALSE(prefs().HasKey("phoneNumber"));
+  Serve();
+  ASSERT_TRUE(Files::WriteAtomic(dataDir() + "/services.json", R"({"scoreService": ")" + server->Url("") + R"("})"));
+  Run("restart");
+  Settle();
+  EXPECT_TRUE(server->WaitForLog("DELETE /api/scores 200"));
+  EXPECT_FALSE(prefs().HasKey(ParentsArea::kErasePending));
+}
+
+}  // namespace
+}  // namespace kudak
