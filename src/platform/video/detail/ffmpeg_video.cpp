@@ -14,6 +14,7 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/video/video_backend.h"
 
@@ -199,7 +200,12 @@ Files::Bytes DecodeSound(AVFormatContext* format) {
   Packet packet;
   Frame frame;
   bool flushed = false;
+  const int inChannels = c->ch_layout.nb_channels;
+  const int inFormat = c->sample_fmt;
   while (DecodeNext(format, dec, packet.p, frame.f, flushed)) {
+    // A damaged stream may change its layout midway; the resampler would
+    // read planes the frame does not have.
+    if (frame.f->ch_layout.nb_channels != inChannels || frame.f->format != inFormat) continue;
     int room = swr_get_out_samples(swr, frame.f->nb_samples);
     if (room <= 0) continue;
     size_t at = samples.size();
@@ -251,6 +257,7 @@ struct FfmpegFrameDecoder::Impl {
   Packet packet;
   Frame frame;
   SwsContext* scale = nullptr;
+  std::vector<uint8_t> padded;  // the converter's output, copied out row by row
   double timeBase = 0;
   bool pending = false;  // `frame` holds a picture not yet due
   bool shownAny = false;
@@ -276,12 +283,18 @@ struct FfmpegFrameDecoder::Impl {
     scale = sws_getCachedContext(scale, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width, f->height,
                                  AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scale) return false;
+    // The converters store whole vectors: rows aligned and padded, and a
+    // spare row, so no line ends short of what they write.
+    const int stride = FFALIGN(f->width * 4, 64) + 64;
+    padded.resize(static_cast<size_t>(stride) * (f->height + 1));
+    uint8_t* dst[4] = {padded.data(), nullptr, nullptr, nullptr};
+    int lines[4] = {stride, 0, 0, 0};
+    if (sws_scale(scale, f->data, f->linesize, 0, f->height, dst, lines) != f->height) return false;
     out.width = f->width;
     out.height = f->height;
-    out.rgba.resize(static_cast<size_t>(f->width) * f->height * 4);
-    uint8_t* dst[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
-    int lines[4] = {f->width * 4, 0, 0, 0};
-    sws_scale(scale, f->data, f->linesize, 0, f->height, dst, lines);
+    const size_t row = static_cast<size_t>(f->width) * 4;
+    out.rgba.resize(row * f->height);
+    for (int y = 0; y < f->height; ++y) std::memcpy(out.rgba.data() + row * y, padded.data() + static_cast<size_t>(stride) * y, row);
     ++out.serial;
     return true;
   }
