@@ -16,6 +16,7 @@
 #include "platform/io/files.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/asset_library.h"
+#include "platform/scene/scene_file.h"
 #include "platform/video/video_player.h"
 #include "support/case_name.h"
 #include "support/test_world.h"
@@ -182,6 +183,50 @@ TEST_F(Player, SwitchedOffItStopsItsSoundAndDoesNotEnd) {
   for (int i = 0; i < 120; ++i) w.Step();
   EXPECT_EQ(ends, 0);
   EXPECT_TRUE(picture.sprite) << "the last picture stays up";
+}
+
+TEST_F(Player, PausedItKeepsItsPlaceAndItsSound) {
+  VideoPlayer& p = Make("tone.mp4");
+  p.object().SetActive(true);
+  for (int i = 0; i < 30; ++i) w.Step();
+  p.Pause();
+  float at = p.time;
+  EXPECT_TRUE(sound.isPaused());
+  for (int i = 0; i < 300; ++i) w.Step();
+  EXPECT_FLOAT_EQ(p.time, at);
+  EXPECT_EQ(ends, 0);
+  p.Play();
+  EXPECT_TRUE(p.isPlaying);
+  EXPECT_FALSE(sound.isPaused());
+  EXPECT_NEAR(FramesToEnd() / 60.0, p.length() - at, 1.5 / 60);
+}
+
+// As a scene sets it up: switched off until the scene switches it on, its
+// picture on a canvas image, its sound through a source elsewhere.
+TEST(PlayerScene, IsSwitchedOnByTheScene) {
+  test::TestWorld w{WorldConfig{FixtureDir()}};
+  std::string err;
+  auto doc = ParseScene(R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Screen", "components": [{"type": "RectTransform"}, {"type": "Image"}]}]},
+    {"name": "Sound", "components": [{"type": "AudioSource"}]},
+    {"name": "Video", "components": [{"type": "VideoPlayer", "enabled": false, "clip": "tone.mp4",
+      "targetImage": "/Canvas/Screen", "audioOutput": "/Sound"}]}]})",
+                        "video.scene", &err);
+  ASSERT_TRUE(doc) << err;
+  w.BeginBatch();
+  ASSERT_TRUE(InstantiateScene(w, *doc, w.System<AssetLibrary>().builtin(), &err)) << err;
+  w.EndBatch();
+  auto* player = w.FindPath("/Video")->GetComponent<VideoPlayer>();
+  w.Step();
+  EXPECT_FALSE(player->isPlaying);
+  EXPECT_FALSE(w.System<Audio>().IsClipPlaying("tone.mp4#sound"));
+  player->SetEnabled(true);
+  EXPECT_TRUE(player->isPlaying);
+  EXPECT_TRUE(w.System<Audio>().IsClipPlaying("tone.mp4#sound"));
+  auto* image = w.FindPath("/Canvas/Screen")->GetComponent<Image>();
+  ASSERT_TRUE(image->sprite);
+  EXPECT_EQ(image->sprite->width, 160);
 }
 
 struct BadCase {
