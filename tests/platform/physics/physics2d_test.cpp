@@ -119,6 +119,28 @@ TEST(Rigidbody2D, BadValuesAreLoggedAndHarmless) {
   EXPECT_EQ(w.System<Physics2D>().gravity(), Vec2(0, -9.81f));
 }
 
+// Finite fields whose world size overflows floats, moved every frame:
+// Box2D is handed bounds that are not finite, and nothing touches them.
+TEST(Rigidbody2D, AnAreaTooLargeForFloatsTouchesNothing) {
+  World w;
+  Object& huge = w.CreateObject("huge");
+  huge.SetLocalScale({1e30f, 1e30f, 1});
+  huge.AddComponent<BoxCollider2D>().size = {1e10f, 1e10f};
+  Object& round = w.CreateObject("round");
+  round.SetLocalScale({1e30f, 1e30f, 1});
+  round.AddComponent<CircleCollider2D>().radius = 1e10f;
+  Object& drop = w.CreateObject("drop");
+  drop.AddComponent<CircleCollider2D>();
+  drop.AddComponent<Rigidbody2D>();
+  for (int i = 0; i < 5; ++i) {
+    huge.SetLocalPosition({static_cast<float>(i), 0, 0});  // moved: Box2D moves its proxies
+    round.SetLocalPosition({0, static_cast<float>(i), 0});
+    w.Step();
+  }
+  EXPECT_EQ(w.System<Physics2D>().ContactCount(), 0u);
+  EXPECT_LT(drop.position().y, 0);
+}
+
 struct Contacts : ::testing::Test {
   World w;
   Physics2D& physics = w.System<Physics2D>();
