@@ -291,7 +291,7 @@ class Builder {
 
   void VideoJob(const std::string& group, const std::string& name, const Node& e, const VoiceStyle& style) {
     CheckName(e, name);
-    VideoSpec spec = ReadVideo(e);
+    VideoDescription video = ReadVideo(e);
     if (espeak_.empty())
       throw ContentError(e.Where() + ": the speech synthesiser '" + o_.espeak + "' is not installed (Debian package espeak-ng)");
     if (ffmpeg_.empty()) throw ContentError(e.Where() + ": the video encoder 'ffmpeg' is not installed (Debian package ffmpeg)");
@@ -299,11 +299,11 @@ class Builder {
     std::string salt = e.Json().dump() + "|" + style.voice + "|" + std::to_string(style.speed) + "|" +
                        std::to_string(style.pitch) + "|" + fontStamp_ + FileStamp(espeak_) + FileStamp(ffmpeg_);
     Add(e, "videos/" + group + "/" + name, salt, {rel},
-        [dir = o_.outDir, espeak = espeak_, ffmpeg = ffmpeg_, rel, spec, style, where = e.Where()] {
+        [dir = o_.outDir, espeak = espeak_, ffmpeg = ffmpeg_, rel, video, style, where = e.Where()] {
           std::string out = dir + "/" + rel;
           MakeDirs(out);
           auto speak = [&](const std::string& text, const std::string& wav) { SpeakTidy(espeak, style, text, wav, where); };
-          MakeVideo(spec, ffmpeg, speak, out, where);
+          MakeVideo(video, ffmpeg, speak, out, where);
           return std::vector<std::string>{rel};
         });
   }

@@ -14,9 +14,9 @@
 namespace contentgen {
 namespace fs = std::filesystem;
 
-VideoSpec ReadVideo(const Node& e) {
+VideoDescription ReadVideo(const Node& e) {
   if (!e.IsObject()) e.Fail("expected an object");
-  VideoSpec v;
+  VideoDescription v;
   if (auto size = e.Find("size")) {
     auto [w, h] = size->Pair();
     // Even sizes: the encoder's colour planes are half size.
@@ -57,7 +57,7 @@ VideoSpec ReadVideo(const Node& e) {
 
 namespace {
 
-Image Sky(const VideoSpec& v) {
+Image Sky(const VideoDescription& v) {
   Image img(v.width, v.height);
   for (int y = 0; y < v.height; ++y) {
     float t = static_cast<float>(y) / static_cast<float>(std::max(1, v.height - 1));
@@ -69,7 +69,7 @@ Image Sky(const VideoSpec& v) {
 }
 
 // The title in white with a dark rim, centred near the bottom.
-Image Title(const VideoSpec& v) {
+Image Title(const VideoDescription& v) {
   Image blank(v.width, v.height);
   if (v.title.empty()) return blank;
   cairo_surface_t* s = ToSurface(blank);
@@ -95,7 +95,7 @@ double OutQuad(double t) { return 1 - (1 - t) * (1 - t); }
 
 }  // namespace
 
-void MakeVideo(const VideoSpec& v, const std::string& ffmpeg,
+void MakeVideo(const VideoDescription& v, const std::string& ffmpeg,
                const std::function<void(const std::string&, const std::string&)>& speak, const std::string& out,
                const std::string& where) {
   std::string work = out + ".frames.tmp";

@@ -23,7 +23,7 @@ struct VideoActor {
   double bob = 0;                   // pixels of a two-per-second bounce
 };
 
-struct VideoSpec {
+struct VideoDescription {
   int width = 480, height = 270, fps = 12;
   double seconds = 4;
   Rgba skyTop, skyBottom;
@@ -33,12 +33,12 @@ struct VideoSpec {
 };
 
 // Reads and checks an entry of a table's "videos" section.
-VideoSpec ReadVideo(const Node& e);
+VideoDescription ReadVideo(const Node& e);
 
 // Draws the frames, has `speak(text, wavPath)` record the voice, and runs
 // `ffmpeg` to write `out` (through a temporary name, so a failed run leaves
 // nothing half-written).
-void MakeVideo(const VideoSpec& spec, const std::string& ffmpeg,
+void MakeVideo(const VideoDescription& spec, const std::string& ffmpeg,
                const std::function<void(const std::string&, const std::string&)>& speak, const std::string& out,
                const std::string& where);
 
