@@ -1,6 +1,7 @@
 #include "platform/builtin_components.h"
 
 #include "platform/audio/audio_source.h"
+#include "platform/video/video_player.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/core/component_registry.h"
@@ -45,6 +46,7 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
   r.Register<PolygonCollider2D>();
   r.Register<Rigidbody2D>();
   r.Register<AudioSource>();
+  r.Register<VideoPlayer>();
   r.Register<ParticleSystem>();
   r.Register<ListView>();
   r.Register<SkeletalAnimation>();

@@ -1,9 +1,6 @@
 #include "plan.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,9 +20,9 @@
 #include "letters.h"
 #include "node.h"
 #include "pieces.h"
+#include "program.h"
 #include "shapes.h"
-
-extern char** environ;
+#include "video.h"
 
 namespace contentgen {
 namespace fs = std::filesystem;
@@ -149,27 +146,25 @@ VoiceStyle ReadStyle(const Node& n, VoiceStyle s) {
   return s;
 }
 
-// Runs espeak-ng with an argument vector (no shell), writing `wav`.
+// Runs espeak-ng, writing `wav`.
 void Speak(const std::string& espeak, const VoiceStyle& st, const std::string& text, const std::string& wav,
            const std::string& where) {
-  std::vector<std::string> args = {espeak,  "-v", st.voice, "-s", std::to_string(st.speed), "-p", std::to_string(st.pitch),
-                                   "-g",    std::to_string(st.gap), "-w", wav, text};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, espeak.c_str(), &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) throw ContentError(where + ": cannot start " + espeak);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw ContentError(where + ": " + espeak + " failed (exit " + std::to_string(WEXITSTATUS(status)) + ")");
+  RunProgram({espeak, "-v", st.voice, "-s", std::to_string(st.speed), "-p", std::to_string(st.pitch), "-g",
+              std::to_string(st.gap), "-w", wav, text},
+             where);
+}
+
+// A spoken line as the game's voices are: trimmed to the speech and evened out.
+void SpeakTidy(const std::string& espeak, const VoiceStyle& style, const std::string& text, const std::string& out,
+               const std::string& where) {
+  std::string raw = out + ".raw.tmp";
+  Speak(espeak, style, text, raw, where);
+  std::string err;
+  Sound s = ReadWav(raw, &err);
+  fs::remove(raw);
+  if (s.samples.empty()) throw ContentError(where + ": speech synthesis gave no sound" + (err.empty() ? "" : " (" + err + ")"));
+  s = TidyVoice(std::move(s), 0.9f);
+  if (!WriteWav(s, out, &err)) throw ContentError(err);
 }
 
 // Turns tables into jobs. Jobs outlive the Builder, so they capture what
@@ -178,6 +173,7 @@ class Builder {
  public:
   Builder(const PlanOptions& o, Plan& plan) : o_(o), plan_(plan) {
     espeak_ = FindProgram(o.espeak);
+    ffmpeg_ = FindProgram("ffmpeg");
     const FontPaths& f = GetFontPaths();
     fontStamp_ = FileStamp(f.emoji) + FileStamp(f.regular) + FileStamp(f.bold);
   }
@@ -214,6 +210,8 @@ class Builder {
       std::map<std::string, Json> done;
       for (auto& [name, e] : n->Members()) Rig(group, name, e, pictures, done);
     }
+    if (auto n = root.Find("videos"))
+      for (auto& [name, e] : n->Members()) VideoJob(group, name, e, style);
     if (auto n = root.Find("letters"))
       for (auto& [name, e] : n->Members()) Letter(group, name, e);
     if (auto n = root.Find("shapes"))
@@ -286,16 +284,28 @@ class Builder {
     Add(e, "voices/" + group + "/" + name, salt, {rel}, [dir = o_.outDir, espeak = espeak_, rel, text, style, where] {
       std::string out = dir + "/" + rel;
       MakeDirs(out);
-      std::string raw = out + ".raw.tmp";
-      Speak(espeak, style, text, raw, where);
-      std::string err;
-      Sound s = ReadWav(raw, &err);
-      fs::remove(raw);
-      if (s.samples.empty()) throw ContentError(where + ": speech synthesis gave no sound" + (err.empty() ? "" : " (" + err + ")"));
-      s = TidyVoice(std::move(s), 0.9f);
-      if (!WriteWav(s, out, &err)) throw ContentError(err);
+      SpeakTidy(espeak, style, text, out, where);
       return std::vector<std::string>{rel};
     });
+  }
+
+  void VideoJob(const std::string& group, const std::string& name, const Node& e, const VoiceStyle& style) {
+    CheckName(e, name);
+    VideoDescription video = ReadVideo(e);
+    if (espeak_.empty())
+      throw ContentError(e.Where() + ": the speech synthesiser '" + o_.espeak + "' is not installed (Debian package espeak-ng)");
+    if (ffmpeg_.empty()) throw ContentError(e.Where() + ": the video encoder 'ffmpeg' is not installed (Debian package ffmpeg)");
+    std::string rel = "videos/" + group + "/" + name + ".mp4";
+    std::string salt = e.Json().dump() + "|" + style.voice + "|" + std::to_string(style.speed) + "|" +
+                       std::to_string(style.pitch) + "|" + fontStamp_ + FileStamp(espeak_) + FileStamp(ffmpeg_);
+    Add(e, "videos/" + group + "/" + name, salt, {rel},
+        [dir = o_.outDir, espeak = espeak_, ffmpeg = ffmpeg_, rel, video, style, where = e.Where()] {
+          std::string out = dir + "/" + rel;
+          MakeDirs(out);
+          auto speak = [&](const std::string& text, const std::string& wav) { SpeakTidy(espeak, style, text, wav, where); };
+          MakeVideo(video, ffmpeg, speak, out, where);
+          return std::vector<std::string>{rel};
+        });
   }
 
   void SoundJob(const std::string& kind, const std::string& name, const Node& e) {
@@ -466,7 +476,7 @@ class Builder {
 
   const PlanOptions& o_;
   Plan& plan_;
-  std::string espeak_, fontStamp_;
+  std::string espeak_, ffmpeg_, fontStamp_;
   std::set<std::string> outputsSeen_;
   std::map<std::string, std::shared_ptr<SharedPicture>> pictures_;  // by "group/name"
 };

@@ -35,6 +35,8 @@ class Application : public WorldSystem {
   std::string version = "3.8";  // the app's version name, a plain decimal
   bool internetReachable = true;
   std::string systemLanguage = "Persian";
+  // The operating-system description. Both front ends play videos
+  // (video_player.h): the desktop decodes them, headless runs keep their timing.
   std::string operatingSystem = "Linux";
 
   // Opens an http or https address in the desktop's browser: the address is

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/physics/detail/shape2d.h"
+#include "platform/physics/detail/body_world.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/render/sort_key.h"
@@ -13,23 +13,6 @@ namespace kudak {
 
 namespace detail {
 
-struct AreaState {
-  Collider2D* area;  // valid during one contact pass only
-  Affine2 world;
-  uint64_t serial;
-  const Object* body;  // the object of the area's nearest body, or nullptr
-  bool simulated;      // that body makes contacts
-  bool built;          // `shape` is filled (only areas in a candidate pair)
-  WorldShape shape;
-};
-
-// What the broad phase reads, packed so its loops stay in cache.
-struct SweepEntry {
-  Bounds bounds;
-  uint32_t area;  // index into PhysicsState::areas
-  bool simulated;
-};
-
 // A pair of areas by creation serial, lower first, so a frame's pairs sort
 // into a fixed order and two frames' lists merge in one pass.
 struct ContactPair {
@@ -37,11 +20,6 @@ struct ContactPair {
   Ref<Collider2D> ra, rb;
   bool operator<(const ContactPair& o) const { return a != o.a ? a < o.a : b < o.b; }
   bool SameAs(const ContactPair& o) const { return a == o.a && b == o.b; }
-};
-
-struct BodyEntry {
-  const Object* object;
-  bool simulated;
 };
 
 struct Hit {
@@ -53,13 +31,13 @@ struct Hit {
 };
 
 struct PhysicsState {
-  std::vector<Vec2> pool;
-  std::vector<AreaState> areas;
-  std::vector<SweepEntry> sweep;
-  std::vector<BodyEntry> bodies;
+  BodyWorld bodyWorld;
+  std::vector<BodyInput> bodies;
+  std::vector<AreaInput> areas;
+  std::vector<std::pair<const Object*, Rigidbody2D*>> bodyByObject;
+  std::vector<TouchingPair> touching;
   std::vector<ContactPair> previous, current, begins, ends;
   std::vector<Hit> hits;
-  OverlapScratch scratch;
 };
 
 }  // namespace detail
@@ -135,6 +113,7 @@ void Physics2D::SetGravity(Vec2 g) {
     return;
   }
   gravity_ = g;
+  state_->bodyWorld.SetGravity(g);
 }
 
 void Physics2D::Register(Collider2D& area) {
@@ -206,136 +185,69 @@ std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 worldPoint, uint32_t la
 // ---------------------------------------------------------------- frame
 
 void Physics2D::BeginFrame() {
-  Integrate();
+  Simulate();
   UpdateContacts();
   Deliver();
 }
 
-void Physics2D::Integrate() {
-  float dt = world().deltaTime();
-  if (!(dt > 0)) return;
+void Physics2D::Simulate() {
+  detail::PhysicsState& st = *state_;
+  st.bodies.clear();
+  st.areas.clear();
+  st.touching.clear();
+  bool anySimulated = false;
   for (const Ref<Rigidbody2D>& ref : bodies_) {
     Rigidbody2D* b = ref.Get();
-    if (!b || !b->simulated || !b->isActiveAndEnabled()) continue;
-    if (!ValidBodyType(b->bodyType)) {
-      if (!b->warned_)
-        Log::Warning("Rigidbody2D on " + b->object().Path() + ": unknown bodyType " +
-                     std::to_string(static_cast<int32_t>(b->bodyType)) + "; it stays put");
+    if (!b || !b->isActiveAndEnabled() || b->object().destroyQueued()) continue;
+    bool known = ValidBodyType(b->bodyType);
+    if (!known && !b->warned_) {
+      Log::Warning("Rigidbody2D on " + b->object().Path() + ": unknown bodyType " +
+                   std::to_string(static_cast<int32_t>(b->bodyType)) + "; it stays put");
       b->warned_ = true;
-      continue;
     }
-    if (b->bodyType == Rigidbody2D::BodyType::Static) {
-      b->velocity = {};
-      continue;
-    }
-    if (!Finite(b->velocity) || !std::isfinite(b->gravityScale)) {
+    if (known && (!Finite(b->velocity) || !std::isfinite(b->gravityScale))) {
       if (!b->warned_) Log::Warning("Rigidbody2D on " + b->object().Path() + ": velocity or gravityScale is not finite; reset to 0");
       b->warned_ = true;
       if (!Finite(b->velocity)) b->velocity = {};
       if (!std::isfinite(b->gravityScale)) b->gravityScale = 0;
     }
-    // Semi-implicit Euler: the new velocity moves the body this frame.
-    if (b->bodyType == Rigidbody2D::BodyType::Dynamic) b->velocity += gravity_ * (b->gravityScale * dt);
-    Object& o = b->object();
-    Vec3 p = o.position();
-    o.SetPosition({p.x + b->velocity.x * dt, p.y + b->velocity.y * dt, p.z});
+    bool simulated = b->simulated && known;
+    if (simulated && b->bodyType == Rigidbody2D::BodyType::Static) b->velocity = {};
+    st.bodies.push_back({b, simulated});
+    anySimulated = anySimulated || simulated;
   }
-}
+  // Without a simulated body nothing moves and no pair can count: most
+  // scenes stop here, and Box2D keeps what it had until a body comes.
+  if (!anySimulated) return;
 
-void Physics2D::FindPairs() {
-  detail::PhysicsState& st = *state_;
-  std::sort(st.bodies.begin(), st.bodies.end(), [](const detail::BodyEntry& x, const detail::BodyEntry& y) {
-    return std::less<const Object*>()(x.object, y.object);
-  });
-  auto findBody = [&](const Object* o) -> const detail::BodyEntry* {
-    auto it = std::lower_bound(st.bodies.begin(), st.bodies.end(), o, [](const detail::BodyEntry& e, const Object* key) {
-      return std::less<const Object*>()(e.object, key);
-    });
-    return it != st.bodies.end() && it->object == o ? &*it : nullptr;
+  st.bodyByObject.clear();
+  for (const detail::BodyInput& in : st.bodies) st.bodyByObject.emplace_back(&in.body->object(), in.body);
+  std::sort(st.bodyByObject.begin(), st.bodyByObject.end(),
+            [](const auto& x, const auto& y) { return std::less<const Object*>()(x.first, y.first); });
+  auto findBody = [&](const Object* o) -> Rigidbody2D* {
+    auto it = std::lower_bound(st.bodyByObject.begin(), st.bodyByObject.end(), o,
+                               [](const auto& e, const Object* key) { return std::less<const Object*>()(e.first, key); });
+    return it != st.bodyByObject.end() && it->first == o ? it->second : nullptr;
   };
-
-  // Bounds of every area; shapes wait until a pair needs them.
-  st.pool.clear();
-  st.areas.clear();
-  st.sweep.clear();
-  size_t simulatedCount = 0;
   for (const Ref<Collider2D>& ref : areas_) {
     Collider2D* a = ref.Get();
     if (!a || !Live(*a)) continue;
-    detail::AreaState& s = st.areas.emplace_back();
-    s.area = a;
-    s.world = detail::FastWorldMatrix(a->object());
-    detail::Bounds bounds;
-    if (!a->WorldBounds(s.world, bounds)) {
-      st.areas.pop_back();
-      continue;
-    }
-    s.serial = a->Serial();
-    s.body = nullptr;
-    s.simulated = s.built = false;
-    for (const Object* o = &a->object(); o; o = o->parent()) {
-      if (const detail::BodyEntry* e = findBody(o)) {
-        s.body = e->object;
-        s.simulated = e->simulated;
-        break;
-      }
-    }
-    simulatedCount += s.simulated;
-    st.sweep.push_back({bounds, static_cast<uint32_t>(st.areas.size() - 1), s.simulated});
+    Rigidbody2D* body = nullptr;
+    for (const Object* o = &a->object(); o && !body; o = o->parent()) body = findBody(o);
+    st.areas.push_back({a, body});
   }
-
-  auto test = [&](const detail::SweepEntry& x, const detail::SweepEntry& y) {
-    if (!x.bounds.Overlaps(y.bounds)) return;
-    detail::AreaState& a = st.areas[x.area];
-    detail::AreaState& b = st.areas[y.area];
-    if (&a.area->object() == &b.area->object() || (a.body && a.body == b.body)) return;
-    for (detail::AreaState* s : {&a, &b}) {
-      if (s->built) continue;
-      s->shape = s->area->BuildWorldShape(s->world, st.pool);
-      s->built = true;
-    }
-    if (!detail::ShapesOverlap(a.shape, b.shape, st.pool, st.scratch)) return;
-    const detail::AreaState& lo = a.serial < b.serial ? a : b;
-    const detail::AreaState& hi = a.serial < b.serial ? b : a;
-    st.current.push_back({lo.serial, hi.serial, lo.area, hi.area});
-  };
-
-  size_t n = st.sweep.size();
-  if (simulatedCount <= 16) {
-    // A few falling objects: each against every area beats sorting them all.
-    for (size_t i = 0; i < n; ++i) {
-      if (!st.sweep[i].simulated) continue;
-      for (size_t j = 0; j < n; ++j)
-        if (j != i && (!st.sweep[j].simulated || j > i)) test(st.sweep[i], st.sweep[j]);
-    }
-    return;
-  }
-  // Many: sort and sweep along X, so only areas whose X ranges meet pair up.
-  std::sort(st.sweep.begin(), st.sweep.end(),
-            [](const detail::SweepEntry& x, const detail::SweepEntry& y) { return x.bounds.minX < y.bounds.minX; });
-  for (size_t i = 0; i < n; ++i) {
-    const detail::SweepEntry& a = st.sweep[i];
-    for (size_t j = i + 1; j < n && st.sweep[j].bounds.minX <= a.bounds.maxX; ++j)
-      if (a.simulated || st.sweep[j].simulated) test(a, st.sweep[j]);
-  }
+  st.bodyWorld.Step(world().deltaTime(), st.bodies, st.areas, st.touching);
 }
 
 void Physics2D::UpdateContacts() {
   detail::PhysicsState& st = *state_;
   st.current.clear();
-
-  st.bodies.clear();
-  bool anySimulated = false;
-  for (const Ref<Rigidbody2D>& ref : bodies_) {
-    Rigidbody2D* b = ref.Get();
-    if (!b || !b->isActiveAndEnabled()) continue;
-    bool simulated = b->simulated && ValidBodyType(b->bodyType);
-    st.bodies.push_back({&b->object(), simulated});
-    anySimulated = anySimulated || simulated;
-  }
-  // Without a simulated body no pair can count: most scenes stop here.
-  if (anySimulated) FindPairs();
+  for (const detail::TouchingPair& t : st.touching) st.current.push_back({t.a, t.b, t.ra, t.rb});
   std::sort(st.current.begin(), st.current.end());
+  // An area of several fixtures touches another through more than one.
+  st.current.erase(std::unique(st.current.begin(), st.current.end(),
+                               [](const detail::ContactPair& x, const detail::ContactPair& y) { return x.SameAs(y); }),
+                   st.current.end());
 
   st.begins.clear();
   st.ends.clear();

@@ -1,4 +1,4 @@
-// Simple 2D bodies and the world's hit-area system: point hit tests,
+// 2D bodies on Box2D and the world's hit-area system: point hit tests,
 // gravity for falling objects, and contact events between areas.
 //
 // There is no collision response: bodies pass through each other and only
@@ -6,9 +6,11 @@
 // says so (by switching the body to Static or Kinematic) and nothing more.
 //
 // Each frame, in Physics2D's BeginFrame (before components' Update):
-//   1. every simulated Dynamic body gains gravity * gravityScale * dt of
-//      velocity, then moves by velocity * dt; Kinematic bodies move by their
-//      velocity without gravity; Static bodies stay put;
+//   1. Box2D moves the bodies (detail/body_world.h): every simulated Dynamic
+//      body gains gravity * gravityScale * dt of velocity, then moves by
+//      velocity * dt; Kinematic bodies move by their velocity without
+//      gravity; Static bodies stay put. An object the game moved since is
+//      moved in Box2D too, so drags and tweens carry bodies and areas along;
 //   2. pairs of active areas that overlap now and did not last frame get
 //      OnContactBegin(mine, other) on every active component of both areas'
 //      objects, and pairs that stopped overlapping get OnContactEnd. A pair
@@ -20,10 +22,12 @@
 // are tested exactly, except that a concave polygon counts as its convex
 // hull and a circle under uneven scale as a 32-sided ellipse.
 //
-// Cost: with no simulated body the contact pass does nothing. Otherwise it
-// takes every active area's world bounds (one walk up its parents) and
-// builds exact shapes only for areas whose bounds meet; a few bodies are
-// tested against every area, many go through a sort and sweep along X.
+// Point hit tests do not go through Box2D: they read the transforms at the
+// call and follow concave outlines exactly (hit_area.h).
+//
+// Cost: with no simulated body the frame does nothing. Otherwise an area's
+// fixtures are rebuilt only when its shape or its place on its body
+// changes; Box2D's broad phase keeps the pairs to test few.
 //
 // Owned by the world (world.System<Physics2D>()). It keeps Refs to the
 // areas and bodies that are enabled; they register themselves.
@@ -114,9 +118,8 @@ class Physics2D : public WorldSystem {
   void Register(Rigidbody2D& body);
   void Unregister(Rigidbody2D& body);
 
-  void Integrate();
+  void Simulate();
   void UpdateContacts();
-  void FindPairs();
   void Deliver();
 
   Vec2 gravity_{0, -9.81f};

@@ -15,6 +15,7 @@
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/painter.h"
 #include "platform/core/world.h"
+#include "platform/video/video_backend.h"
 
 namespace kudak {
 namespace {
@@ -129,6 +130,7 @@ void DesktopFrontEnd::Attach(World& world, bool scripted) {
   painter_->ForgetUnused();
   stale_ = true;
   if (auto mixer = MixerAudioBackend::Open(scripted)) world.System<Audio>().SetBackend(std::move(mixer));
+  world.System<Video>().SetBackend(std::make_unique<FfmpegVideoBackend>());
   fingers_.clear();
   mouseDown_ = false;
   SyncScreen(world);

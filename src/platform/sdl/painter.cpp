@@ -15,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/sdl/detail/shelf_packer.h"
 #include "platform/sdl/picture_decoder.h"
+#include "platform/sdl/video_texture.h"
 #include "platform/sdl/text_raster.h"
 
 namespace kudak {
@@ -228,6 +229,7 @@ struct Painter::Impl {
   // The atlases outlive the caches, which give their places back on the way out.
   Atlas pictureAtlas{renderer, kAtlasSize};
   Atlas textAtlas{renderer, kAtlasSize};
+  VideoTextures videos{renderer};
   TextureLru pictures{kPictureBudget};
   TextureLru texts{kTextBudget};
   std::vector<SDL_Vertex> vertices;
@@ -378,14 +380,16 @@ struct Painter::Impl {
     }
     bool magenta = item.missingPicture;
     const CachedTexture* pic = nullptr;
-    if (!magenta && item.texture) {
+    VideoTextures::Lookup video = !magenta && item.texture ? videos.Find(item.texture) : VideoTextures::Lookup{};
+    if (video.isVideo && !video.texture) return;  // its first picture has not come yet
+    if (!magenta && item.texture && !video.isVideo) {
       pic = Picture(item.texture);
       magenta = !pic->texture;
     }
-    SDL_Texture* tex = magenta || !pic ? nullptr : pic->texture;
+    SDL_Texture* tex = video.texture ? video.texture : magenta || !pic ? nullptr : pic->texture;
     // An opaque picture drawn at full alpha replaces what is under it:
     // the software GL then skips reading and blending the target.
-    if (tex && pic->page < 0) {
+    if (tex && pic && pic->page < 0) {
       const bool replace = pic->opaque && std::all_of(item.vertices.begin(), item.vertices.end(),
                                                       [](const Vertex& v) { return v.color.a >= 1.0f; });
       SDL_SetTextureBlendMode(tex, replace ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -398,7 +402,9 @@ struct Painter::Impl {
     for (size_t i = 0; i < n; ++i) {
       const Vertex& v = item.vertices[i];
       Color c = magenta ? Color{1, 0, 1, v.color.a} : v.color;
-      SDL_FPoint uv = tex ? SDL_FPoint{pic->u0 + v.uv.x * pic->du, pic->v0 + v.uv.y * pic->dv} : SDL_FPoint{0, 0};
+      SDL_FPoint uv = !tex ? SDL_FPoint{0, 0}
+                      : pic ? SDL_FPoint{pic->u0 + v.uv.x * pic->du, pic->v0 + v.uv.y * pic->dv}
+                            : SDL_FPoint{v.uv.x, v.uv.y};
       vertices[i] = {Flip(v.pos), ToSdl(c), uv};
     }
     SDL_RenderGeometry(renderer, tex, vertices.data(), static_cast<int>(n), item.indices.data(),

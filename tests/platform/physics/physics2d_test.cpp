@@ -119,6 +119,28 @@ TEST(Rigidbody2D, BadValuesAreLoggedAndHarmless) {
   EXPECT_EQ(w.System<Physics2D>().gravity(), Vec2(0, -9.81f));
 }
 
+// Finite fields whose world size overflows floats, moved every frame:
+// Box2D is handed bounds that are not finite, and nothing touches them.
+TEST(Rigidbody2D, AnAreaTooLargeForFloatsTouchesNothing) {
+  World w;
+  Object& huge = w.CreateObject("huge");
+  huge.SetLocalScale({1e30f, 1e30f, 1});
+  huge.AddComponent<BoxCollider2D>().size = {1e10f, 1e10f};
+  Object& round = w.CreateObject("round");
+  round.SetLocalScale({1e30f, 1e30f, 1});
+  round.AddComponent<CircleCollider2D>().radius = 1e10f;
+  Object& drop = w.CreateObject("drop");
+  drop.AddComponent<CircleCollider2D>();
+  drop.AddComponent<Rigidbody2D>();
+  for (int i = 0; i < 5; ++i) {
+    huge.SetLocalPosition({static_cast<float>(i), 0, 0});  // moved: Box2D moves its proxies
+    round.SetLocalPosition({0, static_cast<float>(i), 0});
+    w.Step();
+  }
+  EXPECT_EQ(w.System<Physics2D>().ContactCount(), 0u);
+  EXPECT_LT(drop.position().y, 0);
+}
+
 struct Contacts : ::testing::Test {
   World w;
   Physics2D& physics = w.System<Physics2D>();
@@ -188,6 +210,42 @@ TEST_F(Contacts, ABodyStoppedOnContactStaysInContactSilently) {
   EXPECT_TRUE(log.empty());
   EXPECT_FLOAT_EQ(ball.position().y, y);
   EXPECT_EQ(physics.ContactCount(), 1u);
+}
+
+// A drop carried by the finger (its object moved by the game each frame,
+// its body still) is caught by its slot before it is let go.
+TEST_F(Contacts, ABodyMovedByTheGameMeetsWhatItIsCarriedOver) {
+  Object& slot = w.CreateObject("slot");
+  slot.SetLocalPosition({4, 2, 0});
+  slot.AddComponent<BoxCollider2D>();
+  slot.AddComponent<ContactLog>().log = &log;
+  Object& drop = Ball(2);
+  auto& body = *drop.GetComponent<Rigidbody2D>();
+  body.bodyType = BodyType::Kinematic;
+  int frames = 0;
+  for (; frames < 60 && log.empty(); ++frames) {
+    drop.SetPosition({0.1f * static_cast<float>(frames), 2, 0});
+    w.Step();
+  }
+  // Centres 1 apart: the ball's edge reaches the box's at x = 3.
+  EXPECT_EQ(frames, 31);
+  EXPECT_EQ(log, (std::vector<std::string>{"begin slot/ball", "begin ball/slot"}));
+  EXPECT_NEAR(drop.position().x, 3.0f, 1e-4f);
+}
+
+// An area without a body that a tween moves is followed too.
+TEST_F(Contacts, AMovedAreaWithoutABodyIsFollowed) {
+  Object& ground = Ground();
+  Object& ball = Ball(5);
+  ball.GetComponent<Rigidbody2D>()->bodyType = BodyType::Static;
+  w.Step();
+  EXPECT_TRUE(log.empty());
+  ground.SetLocalPosition({0, 4.2f, 0});
+  w.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"begin zamin/ball", "begin ball/zamin"}));
+  ground.SetLocalScale({1, 0.1f, 1});  // now 0.1 high around y = 4.2: apart again
+  w.Step();
+  EXPECT_EQ(log.back(), "end ball/zamin");
 }
 
 TEST_F(Contacts, NoneBetweenAreasWithoutASimulatedBody) {
@@ -285,6 +343,16 @@ struct PairCase {
 };
 
 const std::vector<Vec2> kTriangle{{0, 0}, {2, 0}, {0, 2}};
+// More corners than one Box2D polygon holds: it goes in as several pieces.
+std::vector<Vec2> RegularPolygon(int sides, float radius) {
+  std::vector<Vec2> v;
+  for (int i = 0; i < sides; ++i) {
+    float t = static_cast<float>(i) * 6.2831853f / static_cast<float>(sides);
+    v.push_back({radius * std::cos(t), radius * std::sin(t)});
+  }
+  return v;
+}
+const std::vector<Vec2> kTwelveGon = RegularPolygon(12, 1);
 const std::vector<Vec2> kLShape{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
 
 const PairCase kPairCases[] = {
@@ -304,6 +372,8 @@ const PairCase kPairCases[] = {
     {"mirrored triangle", {AreaSetup::Poly, {0, 0}, 0, {-1, 1}, {}, 0, kTriangle}, {AreaSetup::Box, {-1.5f, 0.2f}}, true},
     // Contacts use the hull: a box in the notch of an L touches it.
     {"box in a concave notch", {AreaSetup::Poly, {0, 0}, 0, {1, 1}, {}, 0, kLShape}, {AreaSetup::Box, {1.6f, 1.6f}, 0, {1, 1}, {0.4f, 0.4f}}, true},
+    {"circle reaches a twelve-gon's flat", {AreaSetup::Poly, {0, 0}, 0, {1, 1}, {}, 0, kTwelveGon}, {AreaSetup::Circle, {-1.45f, 0}}, true},
+    {"circle short of a twelve-gon", {AreaSetup::Poly, {0, 0}, 0, {1, 1}, {}, 0, kTwelveGon}, {AreaSetup::Circle, {-1.55f, 0.1f}}, false},
     // A circle stretched 3 x 1 is an ellipse, not a circle of radius 3.
     {"ellipse end", {AreaSetup::Circle, {0, 0}, 0, {3, 1}, {}, 1}, {AreaSetup::Circle, {3.3f, 0}}, true},
     {"above an ellipse", {AreaSetup::Circle, {0, 0}, 0, {3, 1}, {}, 1}, {AreaSetup::Circle, {0, 1.6f}}, false},

@@ -12,6 +12,8 @@ float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 float Determinant(const Affine2& m) { return m.a * m.d - m.b * m.c; }
 
+constexpr int kEllipseSides = 32;
+
 Affine2 LocalMatrixOf(const Object& o) {
   Vec3 p = o.localPosition();
   Vec3 s = o.localScale();
@@ -31,23 +33,14 @@ Bounds BoundsOf(const Vec2* v, size_t n) {
   return b;
 }
 
-// A read-only view of a convex vertex loop, counter-clockwise.
-struct Loop {
-  const Vec2* v = nullptr;
-  size_t n = 0;
-};
+}  // namespace
 
-constexpr int kEllipseSides = 32;
-
-// Brings any shape but a circle to a convex loop; empty when degenerate.
-Loop AsLoop(const WorldShape& s, const std::vector<Vec2>& pool, std::vector<Vec2>& buffer, std::vector<Vec2>& sort) {
+void ConvexLoop(const WorldShape& s, const std::vector<Vec2>& pool, std::vector<Vec2>& buffer, std::vector<Vec2>& sort) {
+  buffer.clear();
   switch (s.kind) {
-    case WorldShape::Kind::Convex: return {pool.data() + s.first, s.count};
-    case WorldShape::Kind::Points:
-      ConvexHull(pool.data() + s.first, s.count, sort, buffer);
-      break;
+    case WorldShape::Kind::Convex: buffer.assign(pool.begin() + s.first, pool.begin() + s.first + s.count); break;
+    case WorldShape::Kind::Points: ConvexHull(pool.data() + s.first, s.count, sort, buffer); break;
     case WorldShape::Kind::Ellipse: {
-      buffer.clear();
       bool flip = Determinant(s.ellipse) < 0;
       for (int i = 0; i < kEllipseSides; ++i) {
         int k = flip ? kEllipseSides - 1 - i : i;
@@ -56,9 +49,22 @@ Loop AsLoop(const WorldShape& s, const std::vector<Vec2>& pool, std::vector<Vec2
       }
       break;
     }
-    default: buffer.clear(); break;
+    default: break;
   }
-  if (buffer.size() < 3) return {};
+  if (buffer.size() < 3) buffer.clear();
+}
+
+namespace {
+
+// A read-only view of a convex vertex loop, counter-clockwise.
+struct Loop {
+  const Vec2* v = nullptr;
+  size_t n = 0;
+};
+
+Loop AsLoop(const WorldShape& s, const std::vector<Vec2>& pool, std::vector<Vec2>& buffer, std::vector<Vec2>& sort) {
+  if (s.kind == WorldShape::Kind::Convex) return {pool.data() + s.first, s.count};
+  ConvexLoop(s, pool, buffer, sort);
   return {buffer.data(), buffer.size()};
 }
 

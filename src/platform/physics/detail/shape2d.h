@@ -60,13 +60,19 @@ WorldShape MakePolygon(const Affine2& m, Vec2 offset, const std::vector<Vec2>& p
 // Exact point-in-polygon (crossing rule), any simple polygon, convex or not.
 bool PolygonContains(const std::vector<Vec2>& points, Vec2 p);
 
+// The outline contacts use, counter-clockwise into `out`: a convex shape as
+// it is, a point set's hull, an ellipse as a 32-gon; empty for a circle or a
+// degenerate shape.
+void ConvexLoop(const WorldShape& s, const std::vector<Vec2>& pool, std::vector<Vec2>& out, std::vector<Vec2>& sortBuffer);
+
 // Scratch buffers for the pair test, reused across calls.
 struct OverlapScratch {
   std::vector<Vec2> a, b, sort;
 };
 
 // Whether two shapes overlap (touching counts). Circles are exact; concave
-// point sets are replaced by their convex hull, ellipses by a 32-gon.
+// point sets are replaced by their convex hull, ellipses by a 32-gon. The
+// exact reference for the contacts Box2D finds (detail/body_world.h).
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b, const std::vector<Vec2>& pool, OverlapScratch& scratch);
 
 // Convex hull (counter-clockwise, no collinear points) of `in`, into `out`.
