@@ -1,6 +1,7 @@
 #include "packs.h"
 
 #include "alphabet_scene.h"
+#include "colors_scene.h"
 #include "shapes_scene.h"
 
 #include <spawn.h>
@@ -81,6 +82,10 @@ void WritePacks(const std::string& recipePath, const std::string& assetDir, cons
       const auto files = scene == "2_Shapes" ? WriteShapesScene(gameRecipe.string(), assetDir, stage.string())
                                              : WriteAlphabetScene(gameRecipe.string(), assetDir, stage.string());
       for (const std::string& f : files) Copy(fs::path(assetDir) / f, stage / f);
+    } else if (scene == "4_Colors") {
+      const fs::path gameRecipe = fs::path(recipePath).parent_path() / p.at("recipe").get<std::string>();
+      for (const std::string& f : WriteColorsScene(gameRecipe.string(), assetDir, stage.string()))
+        Copy(fs::path(assetDir) / f, stage / f);
     } else {
       WriteScene((stage / "scenes" / (scene + ".scene")).string(), StandInScene(card, title));
       // The card and the spoken name travel in the pack; shell pictures and

@@ -198,24 +198,6 @@ Json TutorialSteps(const Composite& c, const Path& path, const Box& board, const
   return steps;
 }
 
-// The win: the mascot jumping for joy in front of a burst of stars.
-Json WinPanel(const Box& board) {
-  Json panel = Hidden(kWinPanel.str().substr(1));
-  panel["position"] = Vec(board.x, board.y);
-  panel["scale"] = Json::array({0.9, 0.9, 1});
-  panel["components"] = Json::array({Comp("SkeletalAnimation", {{"skeletonData", "rigs/mascot.rig"},
-                                                                {"startingAnimation", "idle"},
-                                                                {"sortingLayer", "Front"},
-                                                                {"sortingOrder", 20}})});
-  Json stars = Obj("Stars");
-  stars["scale"] = Json::array({1.35, 1.35, 1});
-  stars["components"] = Json::array({Comp("SkeletalAnimation", {{"skeletonData", "rigs/star_burst.rig"},
-                                                                {"sortingLayer", "Front"},
-                                                                {"sortingOrder", 10}})});
-  panel["children"] = Json::array({stars});
-  return panel;
-}
-
 Box ReadBox(const Json& j) {
   return {j.at("centre")[0].get<double>(), j.at("centre")[1].get<double>(), j.at("size")[0].get<double>(),
           j.at("size")[1].get<double>()};
@@ -270,7 +252,7 @@ std::vector<std::string> WriteShapesScene(const std::string& recipePath, const s
       tutorials = TutorialSteps(read[k], path, board, slots, slotSize, blockers);
   }
   objects.push_back(blockers);
-  objects.push_back(WinPanel(board));
+  objects.push_back(MascotWinPanel(kWinPanel.str().substr(1), board.x, board.y));
   objects.push_back(TutorialHand());
   objects.push_back(BoardCanvas(kGame));
   objects.push_back(PausePanel(kGame, "pictures/animals/pause_panel.png"));

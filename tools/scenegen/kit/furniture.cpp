@@ -83,6 +83,23 @@ Json FrontAnimation(const std::string& name, const std::string& rig, int sorting
 
 Json WinStars() { return FrontAnimation("WinStars", "rigs/star_burst.rig", 20); }
 
+Json MascotWinPanel(const std::string& name, double x, double y) {
+  Json panel = Hidden(name);
+  panel["position"] = Vec(x, y);
+  panel["scale"] = Json::array({0.9, 0.9, 1});
+  panel["components"] = Json::array({Comp("SkeletalAnimation", {{"skeletonData", "rigs/mascot.rig"},
+                                                                {"startingAnimation", "idle"},
+                                                                {"sortingLayer", "Front"},
+                                                                {"sortingOrder", 20}})});
+  Json stars = Obj("Stars");
+  stars["scale"] = Json::array({1.35, 1.35, 1});
+  stars["components"] = Json::array({Comp("SkeletalAnimation", {{"skeletonData", "rigs/star_burst.rig"},
+                                                                {"sortingLayer", "Front"},
+                                                                {"sortingOrder", 10}})});
+  panel["children"] = Json::array({stars});
+  return panel;
+}
+
 Json TutorialHand() { return FrontAnimation("Hand", "rigs/hand.rig", 30); }
 
 Json ControllerObject(const Controller& game, const Json& fields) {
