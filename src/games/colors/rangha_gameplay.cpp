@@ -167,6 +167,8 @@ Sequence Rangha_GamePlay::PlayAllColor_Co() {
     CreditCoins(5);
     ++coloursPoured;
   }
+  // The last jar and buckets leave first, so the win has the stage.
+  if (currentMiddleBucket) co_await ClearStage_Co();
   winned = true;                                                            // 3
   WinSection();
 }
