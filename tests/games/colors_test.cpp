@@ -294,6 +294,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ReleaseCase{"wrong_bucket_far_away", false, {8, 4}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(ColorsTest, ABucketCaughtOnItsWayHomeStillGoesHomeToItsPlace) {
+  Load();
+  UntilReady();
+  Bucket& bucket = AWrongBucket();
+  const Vec3 home = bucket.object().position();
+  Press(bucket.object());
+  MoveTo({0, 3.5f});
+  ReleaseAt({0, 3.5f});
+  world().Advance(0.25);  // half way home
+  Press(bucket.object());
+  ASSERT_EQ(game().draggedBucket.Get(), &bucket);
+  MoveTo({0, 4});
+  world().Advance(0.3);  // the old journey does not pull it on
+  EXPECT_NEAR(bucket.object().position().y, 5, 1e-3);
+  ReleaseAt({0, 4});
+  world().Advance(0.6);
+  EXPECT_EQ(bucket.object().position(), home);
+}
+
 TEST_F(ColorsTest, PressesAreIgnoredWhileATurnIsBuiltDuringTheNarrationAndAfterAPour) {
   Load();
   world().Advance(2.2);  // the stage is being built

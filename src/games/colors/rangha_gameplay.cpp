@@ -278,6 +278,10 @@ void Rangha_GamePlay::OnPressed(Vec2 position) {
   draggedBucket = bucket;
   bucket->SetDragOptions();
   draggedBucketStartPosition = Xy(bucket->object().position());
+  if (travel_.bucket.Get() == bucket && travel_.tween.IsActive()) {
+    travel_.tween.Kill();
+    draggedBucketStartPosition = travel_.home;
+  }
 }
 
 void Rangha_GamePlay::OnUpdated(Vec2 position) {
@@ -327,12 +331,12 @@ void Rangha_GamePlay::OnReleased(Vec2 position) {
 
 void Rangha_GamePlay::SendHeldHome(bool wrongSound) {
   Bucket* bucket = draggedBucket.Get();
-  draggedBucket = {};
   if (!bucket) return;
   bucket->SetToIdleAnim();
   const Vec2 home = draggedBucketStartPosition.value_or(Xy(bucket->object().position()));
   draggedBucketStartPosition.reset();
-  TweenMove(bucket->object(), {home.x, home.y, 0}, 0.5f);
+  travel_ = {draggedBucket, home, TweenMove(bucket->object(), {home.x, home.y, 0}, 0.5f)};
+  draggedBucket = {};
   if (wrongSound) Sounds::OneShot(entekhabeBad);
 }
 

@@ -25,6 +25,7 @@
 #include "games/colors/bucket.h"
 #include "games/colors/middle_bucket.h"
 #include "platform/anim/skeletal_animation.h"
+#include "platform/anim/tween.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/action.h"
 #include "platform/core/sequence.h"
@@ -109,6 +110,14 @@ class Rangha_GamePlay : public SceneController {
   Sequence ClearStage_Co();
   Sequence WinSection_Co();
 
+  // The bucket last sent home while it travels there: caught again on the
+  // way, it still belongs at home, not where it was caught.
+  struct Travel {
+    Ref<Bucket> bucket;
+    Vec2 home;
+    TweenHandle tween;
+  };
+  Travel travel_;
   Subscriptions touches_;
   SequenceHandle playSequence_;
   SequenceHandle turnSequence_;
