@@ -26,6 +26,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       return true;
     };
     if (a == "--headless") o.headless = true;
+    else if (a == "--version") o.version = true;
     else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
     else if (a == "--config") { if (!value(o.configFile)) return false; }
     else if (a == "--assets") { if (!value(o.assetRoot)) return false; }
@@ -50,7 +51,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         return false;
       }
     } else if (a == "--help" || a == "-h") {
-      error = "usage: kudak [--headless] [--data-dir DIR] [--config FILE] [--seed N] [--script FILE|-] "
+      error = "usage: kudak [--version] [--headless] [--data-dir DIR] [--config FILE] [--seed N] [--script FILE|-] "
               "[--screenshot FILE] [--size WxH] [--assets DIR] [--scene NAME]";
       return false;
     } else {
@@ -68,13 +69,21 @@ std::string DefaultDataDir() {
 }
 
 std::string DefaultAssetRoot(const char* argv0) {
-  // The build puts the generated content at <build>/assets and the
-  // executable at <build>/src/app/kudak.
   char buf[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
   std::string exe = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string(argv0 ? argv0 : "");
-  std::string dir = exe.substr(0, exe.rfind('/') == std::string::npos ? 0 : exe.rfind('/'));
-  return Files::Join(dir, "../../assets");
+  return AssetRootFor(exe.substr(0, exe.rfind('/') == std::string::npos ? 0 : exe.rfind('/')));
+}
+
+std::string AssetRootFor(const std::string& exeDir) {
+  // Installed first, so an unpacked package under any prefix finds its own
+  // content; then the build tree, which keeps the executable at
+  // <build>/src/app/kudak and the generated content at <build>/assets.
+  for (const char* relative : {"../share/kudak/assets", "../../assets"}) {
+    std::string root = Files::Join(exeDir, relative);
+    if (Files::IsDirectory(Files::Join(root, "scenes"))) return root;
+  }
+  return "/usr/share/kudak/assets";
 }
 
 App::App(AppOptions options) : options_(std::move(options)) {

@@ -15,9 +15,10 @@ namespace kudak {
 
 struct AppOptions {
   bool headless = false;
+  bool version = false;    // print the version and stop
   std::string dataDir;     // default: $XDG_DATA_HOME/kudak or ~/.local/share/kudak
   std::string configFile;  // web service settings; default: the built-in one
-  std::string assetRoot;   // default: the generated assets beside the build
+  std::string assetRoot;   // default: DefaultAssetRoot
   std::string script;      // scenario file, or "-" for standard input
   std::string screenshot;  // saved after the run (desktop front end)
   std::string firstScene = "Intro";
@@ -29,6 +30,11 @@ struct AppOptions {
 // Parses the command line; returns false with `error` set on a bad option.
 bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error);
 std::string DefaultDataDir();
+// The content for an executable in `exeDir`: the installed content
+// (<prefix>/share/kudak/assets beside <prefix>/bin), else the generated
+// assets of the build it sits in (<build>/src/app), else
+// /usr/share/kudak/assets.
+std::string AssetRootFor(const std::string& exeDir);
 std::string DefaultAssetRoot(const char* argv0);
 
 class App {

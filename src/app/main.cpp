@@ -9,6 +9,7 @@
 #include "app/scenario_runner.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "platform/core/version.h"
 
 using namespace kudak;
 
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options, error)) {
     std::cerr << error << "\n";
     return 2;
+  }
+  if (options.version) {
+    std::cout << "kudak " << kVersion << "\n";
+    return 0;
   }
   if (options.assetRoot.empty()) options.assetRoot = DefaultAssetRoot(argv[0]);
   App app(options);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/core/component.h"
+#include "platform/core/version.h"
 #include "platform/ui/text.h"
 
 namespace kudak {
@@ -17,7 +18,7 @@ namespace kudak {
 class ForceUpdate : public Component {
   KUDAK_COMPONENT(ForceUpdate)
 
-  float VersionName = 3.8f;
+  float VersionName = kVersionNumber;
   Ref<Object> forceupdate;  // the panel; nothing here hides it once shown
   Ref<Text> forcetext;
   std::string urlversion, urllink, urltext;  // from the update service's setting when empty

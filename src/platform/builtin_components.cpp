@@ -19,6 +19,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/scrollbar.h"
+#include "platform/gesture/pinned_rotation_gesture.h"
+#include "platform/gesture/rotation_applier.h"
 
 namespace kudak {
 
@@ -45,6 +47,8 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
   r.Register<ListView>();
   r.Register<SkeletalAnimation>();
   r.Register<StateAnimation>();
+  r.Register<PinnedRotationGesture>();
+  r.Register<RotationApplier>();
 }
 
 }  // namespace kudak

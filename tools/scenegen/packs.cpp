@@ -1,6 +1,8 @@
 #include "packs.h"
 
 #include "alphabet_scene.h"
+#include "clocks_scene.h"
+#include "fruit_buyers_scene.h"
 #include "colors_scene.h"
 #include "shapes_scene.h"
 
@@ -82,6 +84,14 @@ void WritePacks(const std::string& recipePath, const std::string& assetDir, cons
       const auto files = scene == "2_Shapes" ? WriteShapesScene(gameRecipe.string(), assetDir, stage.string())
                                              : WriteAlphabetScene(gameRecipe.string(), assetDir, stage.string());
       for (const std::string& f : files) Copy(fs::path(assetDir) / f, stage / f);
+    } else if (scene == "3_Fruites_Buyers") {
+      const fs::path gameRecipe = fs::path(recipePath).parent_path() / p.at("recipe").get<std::string>();
+      for (const std::string& f : WriteFruitBuyersScene(gameRecipe.string(), assetDir, stage.string()))
+        if (!f.starts_with("rigs/fruit_buyers/")) Copy(fs::path(assetDir) / f, stage / f);
+    } else if (scene == "5_Clocks") {
+      const fs::path gameRecipe = fs::path(recipePath).parent_path() / p.at("recipe").get<std::string>();
+      for (const std::string& f : WriteClocksScene(gameRecipe.string(), assetDir, stage.string()))
+        Copy(fs::path(assetDir) / f, stage / f);
     } else if (scene == "4_Colors") {
       const fs::path gameRecipe = fs::path(recipePath).parent_path() / p.at("recipe").get<std::string>();
       for (const std::string& f : WriteColorsScene(gameRecipe.string(), assetDir, stage.string()))

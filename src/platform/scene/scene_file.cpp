@@ -243,10 +243,20 @@ class Loader {
     p.component->Fields(fc);
     for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
       if (it.key() == "type" || it.key() == "enabled") continue;
-      const FieldRef* f = fc.Find(it.key());
-      if (!f) Fail(p.object, std::string(p.component->TypeName()) + "." + it.key(), "unknown field");
-      Apply(*f, it.value(), p.object, std::string(p.component->TypeName()) + "." + it.key());
+      // "fields": {...} holds fields whose names the component's own keys
+      // take (a field called "type"), for a component without a "fields".
+      if (it.key() == "fields" && it.value().is_object() && !fc.Find("fields")) {
+        for (auto in = it.value().begin(); in != it.value().end(); ++in) FillOne(fc, p, in.key(), in.value());
+        continue;
+      }
+      FillOne(fc, p, it.key(), it.value());
     }
+  }
+
+  void FillOne(FieldCollector& fc, const PendingComponent& p, const std::string& key, const json& value) {
+    const FieldRef* f = fc.Find(key);
+    if (!f) Fail(p.object, std::string(p.component->TypeName()) + "." + key, "unknown field");
+    Apply(*f, value, p.object, std::string(p.component->TypeName()) + "." + key);
   }
 
   void ApplyRecord(FieldRef f, const json& v, const Object* o, const std::string& path) {

@@ -12,7 +12,8 @@
 // References are paths within the scene ("/Root/Child", or "./Child"
 // relative to the component's own object); a component reference names the
 // object that carries the component. Asset fields are paths within the
-// scene's asset source.
+// scene's asset source. A field whose name a component's own keys take
+// ("type", "enabled") is written inside "fields": {"fields": {"type": 3}}.
 #pragma once
 
 #include <memory>

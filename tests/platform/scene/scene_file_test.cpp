@@ -116,6 +116,29 @@ TEST_F(SceneFileTest, ButtonTapHandlersCallListedMethods) {
   EXPECT_EQ(b->GetComponent<Holder>()->hits, 11);
 }
 
+// A field named as the component's own "type" key is written under "fields".
+struct Typed : Component {
+  KUDAK_COMPONENT(Typed)
+  int type = 0;
+  int other = 0;
+  void Fields(FieldVisitor& v) override {
+    v("type", type);
+    v("other", other);
+  }
+};
+
+TEST_F(SceneFileTest, FieldsNamedAsTheComponentKeysAreReadFromFields) {
+  world.Registry().Register<Typed>();
+  ASSERT_TRUE(Load(R"({"objects": [{"name": "A", "components": [
+      {"type": "Typed", "other": 2, "fields": {"type": 5}}]}]})"));
+  const Typed* t = world.FindPath("/A")->GetComponent<Typed>();
+  EXPECT_EQ(t->type, 5);
+  EXPECT_EQ(t->other, 2);
+  std::string error;
+  EXPECT_FALSE(Load(R"({"objects": [{"name": "B", "components": [{"type": "Typed", "fields": {"tpye": 5}}]}]})", &error));
+  EXPECT_NE(error.find("Typed.tpye"), std::string::npos) << error;
+}
+
 struct BadScene {
   const char* name;
   const char* text;

@@ -83,6 +83,14 @@ Json FrontAnimation(const std::string& name, const std::string& rig, int sorting
 
 Json WinStars() { return FrontAnimation("WinStars", "rigs/star_burst.rig", 20); }
 
+Json TutorialHand() { return FrontAnimation("Hand", "rigs/hand.rig", 30); }
+
+Json ControllerObject(const Controller& game, const Json& fields) {
+  Json o = Obj(game.name);
+  o["components"] = Json::array({Comp(game.type, fields)});
+  return o;
+}
+
 Json MascotWinPanel(const std::string& name, double x, double y) {
   Json panel = Hidden(name);
   panel["position"] = Vec(x, y);
@@ -98,14 +106,6 @@ Json MascotWinPanel(const std::string& name, double x, double y) {
                                                                 {"sortingOrder", 10}})});
   panel["children"] = Json::array({stars});
   return panel;
-}
-
-Json TutorialHand() { return FrontAnimation("Hand", "rigs/hand.rig", 30); }
-
-Json ControllerObject(const Controller& game, const Json& fields) {
-  Json o = Obj(game.name);
-  o["components"] = Json::array({Comp(game.type, fields)});
-  return o;
 }
 
 }  // namespace scenegen::kit

@@ -41,8 +41,8 @@ Json PausePanel(const Controller& game, const std::string& panelSprite, const st
                 const std::string& menuSprite = "");
 // The star burst of a finished task, hidden, drawn above the board.
 Json WinStars();
-// The win: the mascot jumping for joy in front of a burst of stars, hidden,
-// at a world point.
+// The win: the mascot jumping for joy in front of a burst of stars,
+// hidden, centred on (x, y); `name` is its root's name.
 Json MascotWinPanel(const std::string& name, double x, double y);
 // The tutorial's pointing hand, hidden, drawn above everything.
 Json TutorialHand();

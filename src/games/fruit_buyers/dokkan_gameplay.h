@@ -1,0 +1,115 @@
+// The fruit stall (scene "3_Fruites_Buyers"). Every customer of the scene
+// comes to the counter once, in an order shuffled afresh each visit; while
+// it walks in, the old row of six baskets sinks and a new one rises, one of
+// them holding the good the customer will ask for. Once the customer has
+// said its order the child drags a copy of a basket's good onto it: the
+// right good is thanked for, the customer says goodbye, walks off and the
+// child earns 7 coins; a wrong good flies back and the customer looks sad.
+// After the last customer the win panel plays and the game returns to the
+// main menu.
+//
+// One copy at a time: a press while a copy is held (a second finger) is
+// ignored. The back key opens and closes a pause panel (resume, home); the
+// stall goes on under it, but no copy is taken there. Once the last
+// customer is served the key does nothing: the game is about to leave.
+//
+// A customer that can ask for nothing the stall can serve (no abillities,
+// or only goods without a voice line, a basket picture or a loose copy) is
+// left out with a log line naming it; a stall with fewer than six basket
+// slots or no basket pictures cannot be set out, and the game leaves.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "games/fruit_buyers/dragged_fruit.h"
+#include "games/fruit_buyers/kharidar.h"
+#include "games/fruit_buyers/sabade_mive.h"
+#include "platform/core/action.h"
+#include "shell/pause_panel.h"
+#include "shell/scene_controller.h"
+
+namespace kudak {
+
+class Dokkan_GamePlay : public SceneController {
+  KUDAK_COMPONENT(Dokkan_GamePlay)
+
+  static constexpr int kSabadCount = 6;
+  static constexpr int kCoinsPerKharidar = 7;
+
+  // --- scene configuration
+  Vec2 draggedFruitShiftAmount{0, 0};
+  Ref<Object> startPosition;
+  Ref<Object> frontPosition;
+  Ref<Object> endPosition;
+  float inOutWalkDuration = 2;
+  std::vector<Ref<Kharidar>> kharidarha;
+  std::vector<Ref<DraggedFruit>> draggedFruits;
+  Ref<SkeletalAnimation> winAnimPanel;  // optional
+  AudioClip winSound;
+  AudioClip entekhabeBad;
+  Ref<SabadeMive> sabadeMiveTemplate;
+  std::vector<Ref<Object>> sabadhaPosition;
+  float duration2ShiftY = 0.3f;
+  float durationBetweenSpawningSabads = 0.1f;
+  float yShift4Sabad = 10;
+  AudioClip chidehShodaneSabadhs;
+  AudioClip penhanShodaneSabadhs;
+  PausePanel pause;  // pausePanel (optional), isActivePausePanel
+
+  // --- run time
+  Ref<Kharidar> currentKharidar;
+  bool canDrag = false;
+  bool purchaseCompleted = false;
+  bool roundComplete = false;
+  bool winned = false;
+  Ref<DraggedFruit> draggedFruit;
+  Ref<Object> selectedObject;
+  std::optional<Vec2> selectedStartPosition;
+  std::vector<Ref<SabadeMive>> currentSabads;
+  std::vector<Enums::Mive> totalAvailableTypes;
+
+  void Fields(FieldVisitor& v) override;
+  void Methods(MethodVisitor& m) override;
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void OnDisable() override;
+
+  void WinSection();
+  void ShowPausePanel();
+  void HidePausePanel() { pause.Hide(*this); }
+
+  // The basket row.
+  void SpawnNewSabads(Enums::Mive correctFruit, Action onComplete);
+  Sequence SpawnNewSabads_Co(Enums::Mive correctFruit, Action onComplete);
+  Sequence HideSabads(Action onComplete);
+  static int GetSabadSortingOrder(int index);
+  static int GetScaleCoefficient(int index);
+  // The six goods of a row: `correctFruit` and five distinct others from
+  // totalAvailableTypes, shuffled.
+  std::vector<Enums::Mive> ChooseSabadGoods(Enums::Mive correctFruit);
+
+  void OnPressed(Vec2 position);
+  void OnUpdated(Vec2 position);
+  void OnReleased(Vec2 position);
+
+  Sequence PlayAllPurchasrs_Co();
+  Sequence PlayCurrentPurchaser_Co(Ref<Kharidar> kharidar);
+  Sequence WinSection_Co();
+
+ private:
+  void SubscribeTouches();
+  Sequence Start_Co();
+  // Whether the stall can serve `mive` when a customer asks for it; logs
+  // what is missing, naming the customer.
+  bool CanServe(const Kharidar& kharidar, const Abillity& abillity) const;
+  DraggedFruit* FindDraggedTemplate(Enums::Mive type) const;
+  void FlyBack(Object& copy);
+  void ForgetCopy();
+
+  Subscriptions touches_;
+  SequenceHandle winSequence_;
+};
+
+}  // namespace kudak

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "games/fruit_buyers/dokkan_gameplay.h"
+#include "platform/core/object.h"
+#include "platform/io/prefs.h"
+#include "platform/render/sprite_renderer.h"
+#include "support/game_test.h"
+#include "support/services_scene.h"
+#include "support/wav.h"
+
+namespace kudak {
+namespace {
+
+// A customer of the fixture: its name and the goods it may ask for.
+struct Customer {
+  std::string name;
+  std::vector<int> asks;
+  bool voiced = true;  // its order lines exist
+};
+
+struct Fixture {
+  std::vector<Customer> customers = {{"Ali", {3}}, {"Sara", {7}}};
+  int slots = 6;
+  std::vector<int> unpictured;  // goods the basket template has no picture for
+};
+
+std::string Scene(const Fixture& f) {
+  std::string objects, list, mives, loose, slots;
+  for (size_t k = 0; k < f.customers.size(); ++k) {
+    const Customer& c = f.customers[k];
+    std::string abillities;
+    for (size_t i = 0; i < c.asks.size(); ++i)
+      abillities += std::string(i ? ", " : "") + R"({"miveType": )" + std::to_string(c.asks[i]) +
+                    (c.voiced ? R"(, "purchaseDialog": "voices/order.wav"})" : "}");
+    objects += R"({"name": ")" + c.name + R"(", "layer": "Kharidar", "components": [{"type": "SkeletalAnimation"},
+        {"type": "BoxCollider2D", "size": [3, 6]}, {"type": "Kharidar", "abillities": [)" + abillities + R"(],
+         "hiAudio": "voices/hi.wav", "thanksAudio": "voices/thanks.wav", "badChoiseAudio": "voices/bad.wav",
+         "goodbuyAudio": "voices/bye.wav"}]},)";
+    list += std::string(k ? ", " : "") + "\"/" + c.name + "\"";
+  }
+  for (int i = 0; i < 39; ++i) {
+    const std::string n = std::to_string(i);
+    if (std::ranges::find(f.unpictured, i) == f.unpictured.end()) {
+      mives += std::string(mives.empty() ? "" : ", ") + "\"/Templates/Sabad/Good" + n + "\"";
+    }
+    loose += std::string(i ? ", " : "") + "\"/Templates/Loose" + n + "\"";
+  }
+  std::string goods, looseObjects;
+  for (int i = 0; i < 39; ++i) {
+    const std::string n = std::to_string(i);
+    if (std::ranges::find(f.unpictured, i) == f.unpictured.end())
+      goods += R"(, {"name": "Good)" + n + R"(", "active": false, "components": [{"type": "SpriteRenderer"},
+          {"type": "FruitType", "fruitType": )" + n + "}]}";
+    looseObjects += R"(, {"name": "Loose)" + n + R"(", "components": [{"type": "SkeletalAnimation"},
+        {"type": "DraggedFruit", "fields": {"type": )" + n + "}}]}";
+  }
+  for (int i = 0; i < f.slots; ++i)
+    slots += std::string(i ? ", " : "") + "\"/Slot" + std::to_string(i) + "\"";
+  for (int i = 0; i < f.slots; ++i)
+    objects += R"({"name": "Slot)" + std::to_string(i) + R"(", "position": [)" + std::to_string(-7.5 + 3 * i) +
+               ", -3]},";
+  test::ServicesScene services;
+  services.sfxMusics = {"sounds/click.wav", "sounds/click.wav", "sounds/click.wav", "sounds/click.wav"};
+  return R"({"objects": [)" + services.Objects() + objects + R"(
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+    {"name": "Relay", "components": [{"type": "MyTouchManager"}]},
+    {"name": "Coins", "components": [{"type": "Text"}, {"type": "coinController", "mycoin": "/Coins"}]},
+    {"name": "Start", "position": [-12, 1]}, {"name": "Front", "position": [0, 1]}, {"name": "End", "position": [12, 1]},
+    {"name": "Templates", "active": false, "children": [
+      {"name": "Sabad", "layer": "SabadeMive", "components": [{"type": "BoxCollider2D", "size": [2.5, 2.5]},
+        {"type": "SabadeMive", "sabadha": ["/Templates/Sabad/B0", "/Templates/Sabad/B1"], "mives": [)" + mives + R"(]}],
+       "children": [{"name": "B0", "active": false, "components": [{"type": "SpriteRenderer"}]},
+                    {"name": "B1", "active": false, "components": [{"type": "SpriteRenderer"}]})" + goods + R"(]})" +
+         looseObjects + R"(]},
+    {"name": "Win", "components": [{"type": "SkeletalAnimation"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"name": "Pause"}]},
+    {"name": "Game", "components": [{"type": "Dokkan_GamePlay", "draggedFruitShiftAmount": [0, 0.5],
+        "startPosition": "/Start", "frontPosition": "/Front", "endPosition": "/End", "inOutWalkDuration": 1,
+        "kharidarha": [)" + list + R"(], "draggedFruits": [)" + loose + R"(], "winAnimPanel": "/Win",
+        "winSound": "sounds/win.wav", "entekhabeBad": "sounds/bad_drop.wav", "sabadeMiveTemplate": "/Templates/Sabad",
+        "sabadhaPosition": [)" + slots + R"(], "pausePanel": "/Canvas/Pause"}]}]})";
+}
+
+class FruitBuyersTest : public test::GameTest {
+ protected:
+  void Load(const Fixture& f = {}) {
+    for (const char* c : {"sounds/click.wav", "sounds/win.wav", "sounds/bad_drop.wav", "voices/order.wav",
+                          "voices/hi.wav", "voices/thanks.wav", "voices/bad.wav", "voices/bye.wav"})
+      ASSERT_TRUE(test::WriteWav(assetDir() + "/" + c, 0.5));
+    AddScene("3_Fruites_Buyers", Scene(f));
+    AddScene("Main_Menu", R"({"objects": [{"name": "Menu"}]})");
+    Boot("3_Fruites_Buyers");
+  }
+  Dokkan_GamePlay& game() { return *world().FindComponent<Dokkan_GamePlay>(); }
+  int Coins() { return world().System<Prefs>().GetInt("coins"); }
+  int Copies() {
+    int n = 0;
+    for (Object* o : world().Roots())
+      if (o->name.starts_with("Loose")) ++n;
+    return n;
+  }
+  // The slot whose basket holds what the customer at the counter wants,
+  // or one that does not.
+  int SlotOf(bool wanted) {
+    const Enums::Mive want = game().currentKharidar->currentAbillity.miveType;
+    for (int i = 0; i < 6; ++i)
+      if ((game().currentSabads[static_cast<size_t>(i)]->currentFruitType == want) == wanted) return i;
+    return -1;
+  }
+  void Offer(int slot, const std::string& to = "@Dokkan_GamePlay.currentKharidar") {
+    Run("drag @Dokkan_GamePlay.currentSabads[" + std::to_string(slot) + "] " + to + " 0.2");
+  }
+  void UntilOrdered() { Run("until field @Dokkan_GamePlay.canDrag true 20"); }
+};
+
+struct SlotCase {
+  int index, order, mirror;
+};
+
+class SlotLayout : public ::testing::TestWithParam<SlotCase> {};
+
+TEST_P(SlotLayout, DrawsLowestInTheMiddleAndMirrorsTheRightHalf) {
+  EXPECT_EQ(Dokkan_GamePlay::GetSabadSortingOrder(GetParam().index), GetParam().order);
+  EXPECT_EQ(Dokkan_GamePlay::GetScaleCoefficient(GetParam().index), GetParam().mirror);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, SlotLayout,
+                         ::testing::Values(SlotCase{0, 8, 1}, SlotCase{1, 7, 1}, SlotCase{2, 6, 1}, SlotCase{3, 6, -1},
+                                           SlotCase{4, 7, -1}, SlotCase{5, 8, -1}, SlotCase{-1, 8, 1},
+                                           SlotCase{6, 8, 1}),
+                         [](const auto& c) {
+                           return c.param.index < 0 ? std::string("Below") : "Slot" + std::to_string(c.param.index);
+                         });
+
+TEST_F(FruitBuyersTest, EveryRowHoldsTheWantedGoodOnceAndFiveOtherDistinctGoods) {
+  Load();
+  world().Advance(0.1);
+  for (int correct : {0, 17, 38})
+    for (int draw = 0; draw < 200; ++draw) {
+      const auto goods = game().ChooseSabadGoods(static_cast<Enums::Mive>(correct));
+      ASSERT_EQ(goods.size(), 6u);
+      EXPECT_EQ(std::ranges::count(goods, static_cast<Enums::Mive>(correct)), 1);
+      EXPECT_EQ(std::set<Enums::Mive>(goods.begin(), goods.end()).size(), 6u);
+    }
+}
+
+TEST_F(FruitBuyersTest, TheRowRisesMirroredWithEachGoodOneOrderAboveItsBasket) {
+  Load();
+  UntilOrdered();
+  ASSERT_EQ(game().currentSabads.size(), 6u);
+  EXPECT_EQ(SlotOf(true) >= 0, true);
+  for (int i = 0; i < 6; ++i) {
+    SabadeMive& s = *game().currentSabads[static_cast<size_t>(i)];
+    EXPECT_FLOAT_EQ(s.object().localScale().x, static_cast<float>(Dokkan_GamePlay::GetScaleCoefficient(i)));
+    EXPECT_NEAR(s.object().position().y, -3, 1e-3);
+    FruitType* good = s.FindPicture(s.currentFruitType);
+    ASSERT_NE(good, nullptr);
+    EXPECT_TRUE(good->object().activeSelf());
+    EXPECT_EQ(good->object().GetComponent<SpriteRenderer>()->sortingOrder, Dokkan_GamePlay::GetSabadSortingOrder(i) + 1);
+  }
+}
+
+TEST_F(FruitBuyersTest, PressesBeforeTheOrderIsSaidTakeNothing) {
+  Load();
+  ASSERT_TRUE(StepUntil([&] { return game().currentSabads.size() == 6; }, 10));
+  world().Advance(0.5);
+  ASSERT_FALSE(game().canDrag);
+  Run("press @Dokkan_GamePlay.currentSabads[0]");
+  EXPECT_EQ(Copies(), 0);
+  Run("release @Dokkan_GamePlay.currentSabads[0]");
+}
+
+TEST_F(FruitBuyersTest, ASecondPressWhileACopyIsHeldIsIgnored) {
+  Load();
+  UntilOrdered();
+  Run("press @Dokkan_GamePlay.currentSabads[0]");
+  Run("press @Dokkan_GamePlay.currentSabads[1]");
+  EXPECT_EQ(Copies(), 1);
+  EXPECT_EQ(game().draggedFruit->type, game().currentSabads[0]->currentFruitType);
+}
+
+TEST_F(FruitBuyersTest, AWrongGoodFliesBackAndTheCustomerLooksSad) {
+  Load();
+  UntilOrdered();
+  Offer(SlotOf(false));
+  EXPECT_TRUE(game().canDrag);
+  Run("expect anim @Dokkan_GamePlay.currentKharidar Incorrect_Selection");
+  Run("expect sound bad");
+  Run("expect no sound bad_drop");
+  world().Advance(0.6);
+  EXPECT_EQ(Copies(), 0);
+  EXPECT_FALSE(game().purchaseCompleted);
+}
+
+TEST_F(FruitBuyersTest, AGoodDroppedBesideEveryCustomerFliesBackWithTheBadDropSound) {
+  Load();
+  UntilOrdered();
+  Run("drag @Dokkan_GamePlay.currentSabads[0] 1800 100 0.2");
+  Run("expect sound bad_drop");
+  world().Advance(0.6);
+  EXPECT_EQ(Copies(), 0);
+  EXPECT_TRUE(game().canDrag);
+}
+
+TEST_F(FruitBuyersTest, TheRightGoodDuringTheSadReactionIsThankedForAndPaysSevenCoinsOnceTheCustomerLeft) {
+  Load();
+  UntilOrdered();
+  Offer(SlotOf(false));
+  world().Advance(0.6);  // flown back; the sad reaction goes on
+  Run("expect anim @Dokkan_GamePlay.currentKharidar Incorrect_Selection");
+  Offer(SlotOf(true));
+  EXPECT_FALSE(game().canDrag);
+  Run("expect anim @Dokkan_GamePlay.currentKharidar Correct_Selection");
+  Run("press @Dokkan_GamePlay.currentSabads[0]");
+  EXPECT_EQ(Copies(), 1);  // the copy handed over, still dropping; no new one
+  Run("release @Dokkan_GamePlay.currentSabads[0]");
+  Run("until field @Dokkan_GamePlay.purchaseCompleted true 5");
+  EXPECT_EQ(Coins(), 0);
+  Run("until field @Dokkan_GamePlay.roundComplete true 5");
+  EXPECT_EQ(Coins(), 7);
+}
+
+TEST_F(FruitBuyersTest, EveryCustomerServedPaysSevenEachThenTheWinLeavesForTheMenu) {
+  Load();
+  for (int k = 1; k <= 2; ++k) {
+    UntilOrdered();
+    Offer(SlotOf(true));
+    Run("until field @Dokkan_GamePlay.roundComplete true 10");
+    EXPECT_EQ(Coins(), 7 * k);
+  }
+  Run("until field @Dokkan_GamePlay.winned true 5");
+  Run("expect shown @/Win");
+  Run("key escape");
+  Run("expect hidden @/Canvas/Pause");
+  Run("until scene Main_Menu 10");
+  EXPECT_EQ(Coins(), 14);
+}
+
+TEST_F(FruitBuyersTest, TheBackKeyPausesInEveryStateAndNoCopyIsTakenUnderThePanel) {
+  Load();
+  for (double step : {0.5, 2.0, 1.0}) {  // waiting, walking in, ordering
+    world().Advance(step);
+    Run("key escape");
+    Run("expect shown @/Canvas/Pause");
+    Run("key escape");
+    Run("expect hidden @/Canvas/Pause");
+  }
+  UntilOrdered();
+  Run("key escape");
+  Run("press @Dokkan_GamePlay.currentSabads[0]");
+  EXPECT_EQ(Copies(), 0);
+  Run("release @Dokkan_GamePlay.currentSabads[0]");
+  Run("key escape");
+  Offer(SlotOf(true));
+  Run("key escape");  // paused while thanked and walking out: the visit goes on
+  Run("until field @Dokkan_GamePlay.roundComplete true 10");
+  EXPECT_EQ(Coins(), 7);
+}
+
+TEST_F(FruitBuyersTest, ACustomerWithNothingToAskForIsLeftOut) {
+  Load({.customers = {{"Ali", {}}, {"Sara", {7}, false}, {"Reza", {5}}}});
+  UntilOrdered();
+  EXPECT_EQ(game().currentKharidar->object().name, "Reza");
+  EXPECT_TRUE(log.Contains("customer 'Ali' has no Abillity the stall can serve; left out"));
+  EXPECT_TRUE(log.Contains("customer 'Sara': good 7 has no voice line"));
+}
+
+TEST_F(FruitBuyersTest, AWantedGoodWithoutABasketPictureIsNotAskedFor) {
+  Load({.customers = {{"Ali", {3, 4}}}, .unpictured = {3}});
+  UntilOrdered();
+  EXPECT_EQ(game().currentKharidar->currentAbillity.miveType, Enums::Mive::Tameshk);
+  EXPECT_TRUE(log.Contains("customer 'Ali': good 3 has no basket picture"));
+}
+
+TEST_F(FruitBuyersTest, AStallWithFewerThanSixSlotsLeavesForTheMenu) {
+  Load({.slots = 5});
+  Run("until scene Main_Menu 10");
+  EXPECT_TRUE(log.Contains("the stall has 5 basket slots"));
+}
+
+}  // namespace
+}  // namespace kudak
