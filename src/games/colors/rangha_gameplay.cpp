@@ -81,11 +81,9 @@ void Rangha_GamePlay::Awake() {
 }
 
 void Rangha_GamePlay::SubscribeTouches() {
-  MyTouchManager* relay = MyTouchManager::Instance.Get();
-  if (!touches_.Empty() || !relay) return;
-  touches_ += relay->onPressed.Add([this](Vec2 p) { OnPressed(p); });
-  touches_ += relay->onUpdated.Add([this](Vec2 p) { OnUpdated(p); });
-  touches_ += relay->onReleased.Add([this](Vec2 p) { OnReleased(p); });
+  MyTouchManager::SubscribeOnce(
+      touches_, [this](Vec2 p) { OnPressed(p); }, [this](Vec2 p) { OnUpdated(p); },
+      [this](Vec2 p) { OnReleased(p); });
 }
 
 void Rangha_GamePlay::OnEnable() { SubscribeTouches(); }
