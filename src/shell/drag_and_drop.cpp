@@ -19,11 +19,9 @@ uint32_t MaskOf(World& w, const std::vector<std::string>& layers) {
 
 void DragAndDrop::Subscribe(DragRules rules) {
   rules_ = std::move(rules);
-  MyTouchManager* relay = MyTouchManager::Instance.Get();
-  if (!touches_.Empty() || !relay) return;
-  touches_ += relay->onPressed.Add([this](Vec2 p) { OnPressed(p); });
-  touches_ += relay->onUpdated.Add([this](Vec2 p) { OnMoved(p); });
-  touches_ += relay->onReleased.Add([this](Vec2 p) { OnReleased(p); });
+  MyTouchManager::SubscribeOnce(
+      touches_, [this](Vec2 p) { OnPressed(p); }, [this](Vec2 p) { OnMoved(p); },
+      [this](Vec2 p) { OnReleased(p); });
 }
 
 void DragAndDrop::SetLive(bool live) {

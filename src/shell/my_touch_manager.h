@@ -20,6 +20,18 @@ class MyTouchManager : public Component {
   EventList<Vec2> onUpdated;
   EventList<Vec2> onReleased;
 
+  // The three lists of the running relay into `touches`, unless it holds
+  // them already (a subscriber calls this when enabled and again at Start,
+  // in case the relay woke later) or there is no relay yet.
+  template <class Pressed, class Updated, class Released>
+  static void SubscribeOnce(Subscriptions& touches, Pressed pressed, Updated updated, Released released) {
+    MyTouchManager* relay = Instance.Get();
+    if (!touches.Empty() || !relay) return;
+    touches += relay->onPressed.Add(std::move(pressed));
+    touches += relay->onUpdated.Add(std::move(updated));
+    touches += relay->onReleased.Add(std::move(released));
+  }
+
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;

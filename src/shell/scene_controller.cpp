@@ -43,11 +43,15 @@ void SceneController::BackButtonPressed() {
 }
 
 void SceneController::ExitLevel() {
+  OnLeaving();
   canPressBackButton = false;
   LoadingScreen::LoadSceneCovered("Main_Menu", 1);
 }
 
-void SceneController::ExitLevel_ViaFading() { FadingScreen::LoadSceneFaded("Main_Menu"); }
+void SceneController::ExitLevel_ViaFading() {
+  OnLeaving();
+  FadingScreen::LoadSceneFaded("Main_Menu");
+}
 
 void SceneController::PlayClickSound() { Sounds::Click(); }
 

@@ -5,7 +5,8 @@
 // read each frame, so a controller's Update never looks at it. ExitLevel
 // leaves for the main menu under the loading overlay (1 s delay) and turns
 // the key off; ExitLevel_ViaFading leaves under the fading screen.
-// PlayClickSound is the click of the scene's buttons.
+// PlayClickSound is the click of the scene's buttons. OnLeaving is a
+// game's last word before either way out (stopping its narration).
 #pragma once
 
 #include "platform/core/action.h"
@@ -28,6 +29,7 @@ class SceneController : public Component {
   void PlayClickSound();
 
  protected:
+  virtual void OnLeaving() {}
   // The shared scene-configurable run-time fields and button operations.
   void KitFields(FieldVisitor& v);
   void KitMethods(MethodVisitor& m);

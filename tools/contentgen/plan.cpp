@@ -405,7 +405,7 @@ class Builder {
 
   static Json Motion(const Node& n) {
     static const std::set<std::string> kMotions = {"none", "bounce", "sway", "shake", "pulse",
-                                                   "walk", "spin", "pop", "fade", "fadeout"};
+                                                   "walk", "spin", "pop", "fade", "fadeout", "tilt", "pour", "fill"};
     Json m;
     std::string motion = n.At("motion").String();
     if (!kMotions.count(motion)) n.At("motion").Fail("unknown motion '" + motion + "'");

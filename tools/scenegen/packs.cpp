@@ -2,6 +2,7 @@
 
 #include "alphabet_scene.h"
 #include "clocks_scene.h"
+#include "colors_scene.h"
 #include "fruit_buyers_scene.h"
 #include "numbers_scene.h"
 #include "shapes_scene.h"
@@ -91,6 +92,10 @@ void WritePacks(const std::string& recipePath, const std::string& assetDir, cons
     } else if (scene == "5_Clocks") {
       const fs::path gameRecipe = fs::path(recipePath).parent_path() / p.at("recipe").get<std::string>();
       for (const std::string& f : WriteClocksScene(gameRecipe.string(), assetDir, stage.string()))
+        Copy(fs::path(assetDir) / f, stage / f);
+    } else if (scene == "4_Colors") {
+      const fs::path gameRecipe = fs::path(recipePath).parent_path() / p.at("recipe").get<std::string>();
+      for (const std::string& f : WriteColorsScene(gameRecipe.string(), assetDir, stage.string()))
         Copy(fs::path(assetDir) / f, stage / f);
     } else if (std::vector<std::string> files; WriteNumbersScene(scene, stage.string(), files)) {
       for (const std::string& f : files) Copy(fs::path(assetDir) / f, stage / f);

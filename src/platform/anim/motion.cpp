@@ -10,7 +10,7 @@ struct NamedMotion {
   std::string_view name;
   Motion motion;
 };
-constexpr std::array<NamedMotion, 10> kNames{{{"none", Motion::None},
+constexpr std::array<NamedMotion, 13> kNames{{{"none", Motion::None},
                                               {"bounce", Motion::Bounce},
                                               {"sway", Motion::Sway},
                                               {"shake", Motion::Shake},
@@ -19,12 +19,25 @@ constexpr std::array<NamedMotion, 10> kNames{{{"none", Motion::None},
                                               {"spin", Motion::Spin},
                                               {"pop", Motion::Pop},
                                               {"fade", Motion::Fade},
-                                              {"fadeout", Motion::FadeOut}}};
+                                              {"fadeout", Motion::FadeOut},
+                                              {"tilt", Motion::Tilt},
+                                              {"pour", Motion::Pour},
+                                              {"fill", Motion::Fill}}};
 
 // Out-back: 0 at t = 0, 1 at t = 1, overshooting in between by `amount`.
 float OutBack(float t, float amount) {
   float c1 = 1.70158f * amount, c3 = c1 + 1, u = t - 1;
   return 1 + c3 * u * u * u + c1 * u * u;
+}
+
+float SmoothStep(float from, float to, float t) {
+  const float u = Clamp01((t - from) / (to - from));
+  return u * u * (3 - 2 * u);
+}
+
+// 0 before `in0`, rising to 1 by `in1`, falling from `out0` to 0 by `out1`.
+float Window(float t, float in0, float in1, float out0, float out1) {
+  return SmoothStep(in0, in1, t) * (1 - SmoothStep(out0, out1, t));
 }
 
 }  // namespace
@@ -60,6 +73,9 @@ Pose MotionPose(Motion motion, float a, float t, int pass) {
     }
     case Motion::Fade: p.alpha = first ? t : 1; break;
     case Motion::FadeOut: p.alpha = first ? 1 - t : 0; break;
+    case Motion::Tilt: p.rotation = -75 * a * Window(t, 0, 0.2f, 0.8f, 1); break;
+    case Motion::Pour: p.alpha = a * Window(t, 0.2f, 0.3f, 0.75f, 0.8f); break;
+    case Motion::Fill: p.scale.y = first ? a * SmoothStep(0.2f, 0.8f, t) : a; break;
   }
   return p;
 }

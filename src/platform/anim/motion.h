@@ -7,7 +7,8 @@
 // Every motion starts and ends a pass at rest (offset 0, rotation a whole
 // number of turns, scale 1), so a looping animation has no seam and a
 // one-shot that holds its last pose stands still. The exceptions say so:
-// pop and fade run their change on the first pass only and then hold.
+// pop and fade run their change on the first pass only and then hold, and
+// fill holds its level.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,13 @@ enum class Motion : int32_t {
   Pop,      // first pass: scale grows from 0 with an overshoot of a; then 1
   Fade,     // first pass: alpha 0 -> 1; then 1
   FadeOut,  // first pass: alpha 1 -> 0; then 0
+  Tilt,     // lean over and back (a bucket pouring): rotation = -75 a w(t) degrees,
+            // w easing 0 -> 1 over the first fifth, holding, easing back over the last
+  Pour,     // show while a tilt holds (a stream): alpha = a w'(t), w' up over 0.2..0.3,
+            // down over 0.75..0.8; a = 0 keeps the part hidden
+  Fill,     // first pass: vertical scale grows from 0 to a over 0.2..0.8 (a level
+            // rising from the part's centre, while a pour runs); then a; a = 0
+            // keeps the part empty
 };
 
 // Where a character (or one of its parts) is drawn relative to its rest

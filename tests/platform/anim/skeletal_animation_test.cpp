@@ -161,6 +161,16 @@ TEST(Motions, PosesAtKnownTimes) {
       {Motion::Fade, 1, 0.25f, 0, {{0, 0}, 0, {1, 1}, 0.25f}},
       {Motion::Fade, 1, 0.25f, 1, {}},
       {Motion::FadeOut, 1, 0.25f, 0, {{0, 0}, 0, {1, 1}, 0.75f}},
+      {Motion::Tilt, 1, 0.5f, 0, {{0, 0}, -75, {1, 1}, 1}},
+      {Motion::Tilt, 1, 1.0f, 0, {}},
+      {Motion::Pour, 1, 0.1f, 0, {{0, 0}, 0, {1, 1}, 0}},
+      {Motion::Pour, 1, 0.5f, 0, {}},
+      {Motion::Pour, 1, 0.9f, 0, {{0, 0}, 0, {1, 1}, 0}},
+      {Motion::Pour, 0, 0.5f, 0, {{0, 0}, 0, {1, 1}, 0}},
+      {Motion::Fill, 1, 0.5f, 0, {{0, 0}, 0, {1, 0.5f}, 1}},
+      {Motion::Fill, 1, 0.1f, 0, {{0, 0}, 0, {1, 0}, 1}},
+      {Motion::Fill, 1, 0.25f, 1, {}},  // full once the first pass is over
+      {Motion::Fill, 0, 0.75f, 2, {{0, 0}, 0, {1, 0}, 1}},
   };
   for (const auto& c : cases) {
     Pose p = MotionPose(c.motion, c.amplitude, c.t, c.pass);
@@ -182,7 +192,7 @@ TEST(Motions, PopOvershootsOnTheWayUp) {
 
 TEST(Motions, EveryNameReadsBack) {
   for (auto m : {Motion::None, Motion::Bounce, Motion::Sway, Motion::Shake, Motion::Pulse, Motion::Walk, Motion::Spin,
-                 Motion::Pop, Motion::Fade, Motion::FadeOut})
+                 Motion::Pop, Motion::Fade, Motion::FadeOut, Motion::Tilt, Motion::Pour, Motion::Fill})
     EXPECT_EQ(MotionFromName(MotionName(m)), m);
   EXPECT_FALSE(MotionFromName("wiggle"));
 }
