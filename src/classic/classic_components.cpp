@@ -1,7 +1,11 @@
 #include "classic/classic_components.h"
 
+#include "classic/entry_scenes.h"
+#include "classic/hub_life.h"
+#include "classic/hub_navigation.h"
 #include "classic/level_end.h"
 #include "classic/level_timer.h"
+#include "classic/progress_map.h"
 #include "classic/ui_manager_n.h"
 #include "platform/core/component_registry.h"
 
@@ -12,6 +16,26 @@ void RegisterClassicComponents(ComponentRegistry& r) {
   r.Register<UIManagerN>();
   r.Register<bk>();
   r.Register<LevelEnd>();
+  r.Register<LevelLoaderp>();
+  r.Register<LevelLoader>();
+  r.Register<GoAnimLayoutMain>();
+  r.Register<golayout>();
+  r.Register<backformain>();
+  r.Register<Unlocker>();
+  r.Register<StarCounter>();
+  r.Register<StarControler>();
+  r.Register<GuideControl>();
+  r.Register<buttonDropController>();
+  r.Register<sytemTime>();
+  r.Register<touchmain>();
+  r.Register<backgroundLoop>();
+  r.Register<DayNight>();
+  r.Register<introToMain>();
+  r.Register<introAuto>();
+  r.Register<VideoController>();
+  r.Register<intro>();
+  r.Register<loading>();
+  r.Register<loadscene>();
 }
 
 }  // namespace kudak

@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/io/prefs.h"
 
 namespace kudak {
 
@@ -16,6 +17,7 @@ void LevelEnd::Fields(FieldVisitor& v) {
   v("coins", coins);
   v("next", next);
   v("nextDelay", nextDelay);
+  v("island", island);
   v("finished", finished);
 }
 
@@ -29,6 +31,7 @@ Sequence LevelEnd::Finish_Co() {
   if (!levelTimer) levelTimer = world().FindComponent<timer>();
   if (!coins) coins = world().Find("coins");
   if (timer* t = levelTimer.Get()) t->StopTimer();
+  if (island >= 1 && island <= 24) world().System<Prefs>().SetInt("witch", island);
   if (Object* c = coins.Get()) SwitchOnWithComponents(*c);
   else Log::Warning("classic: no \"coins\" object; the level pays nothing");
   // The stars are known once the timer has finished the level (0.5 s).

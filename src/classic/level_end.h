@@ -7,7 +7,9 @@
 //
 // Fields: levelTimer (timer; default the scene's), coins (object; default
 // the scene object named "coins"), next (object shown last), nextDelay
-// (seconds, default 4). Method: Finish. Only the first call counts.
+// (seconds, default 4), island (the islands map's island of this level,
+// 1..24, stored under "witch" at the end; 0: none). Method: Finish. Only
+// the first call counts.
 #pragma once
 
 #include "classic/level_timer.h"
@@ -22,6 +24,7 @@ class LevelEnd : public Component {
   Ref<Object> coins;
   Ref<Object> next;
   float nextDelay = 4;
+  int island = 0;
   bool finished = false;  // run time
 
   void Fields(FieldVisitor& v) override;

@@ -1,15 +1,26 @@
 // scenegen: writes scenes that are computed from generated content.
 //   scenegen animals RECIPE ASSET_DIR OUT
 //   scenegen packs RECIPE ASSET_DIR STAGING_DIR PACK_TOOL OUT_DIR
+//   scenegen classic OUT_DIR
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "animals_scene.h"
+#include "classic_hub_scene.h"
 #include "packs.h"
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "classic" && argc == 3) {
+    try {
+      scenegen::WriteClassicHubScenes(argv[2]);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "scenegen: error: %s\n", e.what());
+      return 1;
+    }
+    return 0;
+  }
   if (!((mode == "animals" && argc == 5) || (mode == "packs" && argc == 7))) {
     std::fprintf(stderr, "usage: scenegen animals RECIPE ASSET_DIR OUT\n"
                          "       scenegen packs RECIPE ASSET_DIR STAGING_DIR PACK_TOOL OUT_DIR\n");

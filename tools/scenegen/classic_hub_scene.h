@@ -1,0 +1,15 @@
+// The classic world's built-in scenes: the hub "main", the islands map
+// "11" (opened by the hub's cloud button, whose target is a scene number),
+// and the entry scenes: the start-up "classic_start", the intro video
+// "classic_video", the word intro "classic_word" and the automatic loader
+// "classic_loader". The levels are their own generators' scenes.
+#pragma once
+
+#include <string>
+
+namespace scenegen {
+
+// Writes every scene above into `outDir` (the build's assets/scenes).
+void WriteClassicHubScenes(const std::string& outDir);
+
+}  // namespace scenegen
