@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "classic/progress_load.h"
 #include "platform/audio/audio_source.h"
@@ -135,7 +136,9 @@ void VideoController::Start() {
         player->Play();
       }
     }
-    Log::Info("clip time is  " + std::to_string(mytime));
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(mytime));
+    Log::Info(std::string("clip time is  ") + seconds);
     SetShown(Bksound, false);
     StartSequence(Videostop_Co(mytime));
   } else {

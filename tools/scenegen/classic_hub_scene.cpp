@@ -91,7 +91,7 @@ Json StarCounterObjects(double x, double y) {
     Json digit = kit::Hidden("Digit" + std::to_string(d));
     digit["components"] = Json::array({kit::Sprite(kPic + "digit_" + std::to_string(d) + ".png", 0.7, 0.95, 31)});
     children.push_back(digit);
-    numbers.push_back("/Main Camera/StarCounter/Digit" + std::to_string(d));
+    numbers.push_back("/Camera/StarCounter/Digit" + std::to_string(d));
   }
   // Persian numbers read left to right, most significant first.
   const double anchors[6][2] = {{0, 0}, {0.35, 0}, {-0.35, 0}, {0.7, 0}, {0, 0}, {-0.7, 0}};
@@ -99,14 +99,14 @@ Json StarCounterObjects(double x, double y) {
   Json fields = Json::object();
   for (int i = 0; i < 6; ++i) {
     children.push_back(Named(std::string("A_") + anchorNames[i], anchors[i][0], anchors[i][1]));
-    fields[anchorNames[i]] = "/Main Camera/StarCounter/A_" + std::string(anchorNames[i]);
+    fields[anchorNames[i]] = "/Camera/StarCounter/A_" + std::string(anchorNames[i]);
   }
   const char* places[3] = {"yekan", "dahgan", "sadgan"};
   Json fieldList = Json::array();
   for (int i = 0; i < 3; ++i) {
     children.push_back(Named(places[i], 0, 0));
-    fieldList.push_back("/Main Camera/StarCounter/" + std::string(places[i]));
-    fields[places[i]] = "/Main Camera/StarCounter/" + std::string(places[i]);
+    fieldList.push_back("/Camera/StarCounter/" + std::string(places[i]));
+    fields[places[i]] = "/Camera/StarCounter/" + std::string(places[i]);
   }
   fields["number"] = numbers;
   fields["field"] = fieldList;
@@ -116,7 +116,7 @@ Json StarCounterObjects(double x, double y) {
 }
 
 Json HubButton(const LevelButton& b, size_t index) {
-  const std::string path = "/Main Camera/" + b.name;
+  const std::string path = "/Camera/" + b.name;
   Json o = Named(b.name, b.x, b.y, 10);
   Json loader = {{"sceneIndex", b.scene},   {"isMain", b.pack},
                  {"myanim", path},          {"animtime", 0.5},
@@ -134,7 +134,7 @@ Json HubButton(const LevelButton& b, size_t index) {
                                  Comp("Unlocker", {{"Lock", path}, {"LockName", b.lockName},
                                                    {"LockNumber", b.lockNumber}})});
   if (index == 0)
-    components.push_back(Comp("GuideControl", {{"hand", "/Main Camera/Hand"}, {"isMain", true}}));
+    components.push_back(Comp("GuideControl", {{"hand", "/Camera/Hand"}, {"isMain", true}}));
   o["components"] = components;
   Json shadow = Named("Shadow", 0, -1.2);
   shadow["components"] = Json::array({Comp("SpriteRenderer", {{"sprite", kPic + "shadow.png"},
@@ -230,7 +230,9 @@ namespace {
 
 Json Hub() {
   Json objects = Json::array();
+  // "Camera" by name: scenarios address what rides on it.
   Json camera = kit::MainCamera("#7ec8ff");
+  camera["name"] = "Camera";
   camera["components"].push_back(Comp("backgroundLoop", {{"levels", Json::array({"/SkyDay", "/HillsDay", "/SkyNight",
                                                                                  "/HillsNight"})},
                                                          {"choke", 0.05},
@@ -242,14 +244,14 @@ Json Hub() {
   cloud["components"] = Json::array({kit::BoxArea(2, 2), Rig("button_cloud", 20),
                                      Comp("GoAnimLayoutMain", {{"SceneName", 11},
                                                                {"CloudSound", "/Voices/Cloud"},
-                                                               {"button", "/Main Camera/Cloud"},
-                                                               {"skeleUnit", "/Main Camera/Monkey"}})});
+                                                               {"button", "/Camera/Cloud"},
+                                                               {"skeleUnit", "/Camera/Monkey"}})});
   cloud["scale"] = Json::array({0.75, 0.75});
   onCamera.push_back(cloud);
   Json monkey = Named("Monkey", 8.6, -3.9, 10);
   monkey["components"] = Json::array({kit::BoxArea(2, 2.2), Rig("monkey", 22),
                                       Comp("AudioSource", {{"clip", kVoice + "monkey.wav"}}),
-                                      Comp("touchmain", {{"touch", "/Main Camera/Monkey"},
+                                      Comp("touchmain", {{"touch", "/Camera/Monkey"},
                                                          {"NightVoive", "/Voices/Owl"},
                                                          {"timerr", 1.5},
                                                          {"timerNight", 1.5},
@@ -258,7 +260,7 @@ Json Hub() {
   owl["active"] = false;
   owl["components"] = Json::array({kit::BoxArea(2.2, 2.4), Rig("owl", 22),
                                    Comp("AudioSource", {{"clip", kVoice + "owl.wav"}}),
-                                   Comp("touchmain", {{"touch", "/Main Camera/Owl"},
+                                   Comp("touchmain", {{"touch", "/Camera/Owl"},
                                                       {"NightVoive", "/Voices/Owl"},
                                                       {"timerr", 1.5},
                                                       {"timerNight", 1.5},
@@ -288,7 +290,7 @@ Json Hub() {
   objects.push_back(hillsNight);
   Json clock = kit::Obj("Clock");
   clock["components"] = Json::array(
-      {Comp("sytemTime", {{"background", "/Main Camera/Sun"},
+      {Comp("sytemTime", {{"background", "/Camera/Sun"},
                           {"ismain", true},
                           {"timeofday", "/Canvas/Greeting/TimeOfDay"},
                           {"box", "/Canvas/Greeting"},
@@ -297,8 +299,8 @@ Json Hub() {
                           {"NaritionAfternon", "/Canvas/Greeting/Afternoon"},
                           {"NaritionNight", "/Canvas/Greeting/Night"},
                           {"gotobed", "/Canvas/Greeting/Bed"}}),
-       Comp("DayNight", {{"day", Json::array({"/SkyDay", "/HillsDay", "/Main Camera/Sun", "/Main Camera/Monkey"})},
-                         {"night", Json::array({"/SkyNight", "/HillsNight", "/Main Camera/Moon", "/Main Camera/Owl"})}})});
+       Comp("DayNight", {{"day", Json::array({"/SkyDay", "/HillsDay", "/Camera/Sun", "/Camera/Monkey"})},
+                         {"night", Json::array({"/SkyNight", "/HillsNight", "/Camera/Moon", "/Camera/Owl"})}})});
   objects.push_back(clock);
   Json voices = kit::Obj("Voices");
   voices["children"] = Json::array({Voice("Cloud", kVoice + "cloud.wav"), Voice("Owl", kVoice + "owl.wav")});
@@ -333,6 +335,7 @@ const std::vector<Island> kIslands = {{-5.5, 0.6}, {0, -1.2}, {5.5, 0.8}, {11, -
 Json IslandsMap() {
   Json objects = Json::array();
   Json camera = kit::MainCamera("#4fc3f7");
+  camera["name"] = "Camera";
   camera["children"] = Json::array({StarCounterObjects(0, 4.3)});
   objects.push_back(camera);
   objects.push_back(kit::TouchRelay());
