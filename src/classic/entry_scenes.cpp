@@ -1,3 +1,4 @@
+#include "classic/show.h"
 #include "classic/entry_scenes.h"
 
 #include <charconv>
@@ -22,10 +23,7 @@ namespace kudak {
 namespace {
 
 constexpr const char* kHub = "main";
-
-void SetShown(const Ref<Object>& o, bool on) {
-  if (Object* p = o.Get()) p->SetActive(on);
-}
+constexpr double kButtonLoadDelay = 1.5;
 
 }  // namespace
 
@@ -86,10 +84,9 @@ Sequence introToMain::Fetch_Co() {
   if (newtime == 0) Log::Warning("classic: the clip time \"" + textFromWWW + "\" is not a number; read as 0");
 }
 
-Sequence introToMain::LoadAfter_Co(float seconds) {
-  co_await Wait(seconds);
-  world().Scenes().LoadScene(kHub);
-}
+void introToMain::LoadScene() { StartSequence(LoadAfter_Co(world(), kHub, 1.8)); }
+void introToMain::LoadScene2() { StartSequence(LoadAfter_Co(world(), kHub, 5)); }
+void introToMain::LoadScene3() { StartSequence(LoadAfter_Co(world(), kHub, 9.8)); }
 
 // --- introAuto
 
@@ -231,12 +228,7 @@ void loading::Methods(MethodVisitor& m) {
 }
 
 void loading::go2LevelAsync(const std::string& lName) {
-  if (!go_.IsRunning()) go_ = StartSequence(Go_Co(lName));
-}
-
-Sequence loading::Go_Co(std::string lName) {
-  co_await Wait(1.5);
-  world().Scenes().LoadScene(lName);
+  if (!go_.IsRunning()) go_ = StartSequence(LoadAfter_Co(world(), lName, kButtonLoadDelay));
 }
 
 void loadscene::Methods(MethodVisitor& m) {
@@ -248,12 +240,7 @@ void loadscene::Update() {
 }
 
 void loadscene::go2LevelAsync(const std::string& lName) {
-  if (!go_.IsRunning()) go_ = StartSequence(Go_Co(lName));
-}
-
-Sequence loadscene::Go_Co(std::string lName) {
-  co_await Wait(1.5);
-  world().Scenes().LoadScene(lName);
+  if (!go_.IsRunning()) go_ = StartSequence(LoadAfter_Co(world(), lName, kButtonLoadDelay));
 }
 
 }  // namespace kudak

@@ -35,14 +35,13 @@ class introToMain : public Component {
   void OnDisable() override { touch_.Disable(); }
   void OnDestroy() override { request_.Release(); }
 
-  void LoadScene() { StartSequence(LoadAfter_Co(1.8f)); }
-  void LoadScene2() { StartSequence(LoadAfter_Co(5)); }
-  void LoadScene3() { StartSequence(LoadAfter_Co(9.8f)); }
+  void LoadScene();
+  void LoadScene2();
+  void LoadScene3();
 
  private:
   Sequence Start_Co();
   Sequence Fetch_Co();
-  Sequence LoadAfter_Co(float seconds);
   OwnTouch touch_;
   HttpRequest request_;
 };
@@ -109,7 +108,6 @@ class loading : public Component {
   void go2LevelAsync(const std::string& lName);
 
  private:
-  Sequence Go_Co(std::string lName);
   SequenceHandle go_;
 };
 
@@ -120,7 +118,6 @@ class loadscene : public Component {
   void go2LevelAsync(const std::string& lName);
 
  private:
-  Sequence Go_Co(std::string lName);
   SequenceHandle go_;
 };
 

@@ -1,3 +1,4 @@
+#include "classic/show.h"
 #include "classic/hub_life.h"
 
 #include <cmath>
@@ -18,15 +19,6 @@ namespace kudak {
 namespace {
 
 constexpr const char* kDone = "done";
-
-void SetShown(const Ref<Object>& o, bool on) {
-  if (Object* p = o.Get()) p->SetActive(on);
-}
-
-void PlaySoundOn(const Ref<Object>& o) {
-  if (Object* p = o.Get())
-    if (auto* s = p->GetComponent<AudioSource>()) s->Play();
-}
 
 void SetHitArea(Object& o, bool on) {
   if (auto* area = o.GetComponent<Collider2D>()) area->SetEnabled(on);

@@ -1,5 +1,7 @@
 #include "classic/level_timer.h"
 
+#include "classic/show.h"
+
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -8,12 +10,6 @@
 #include "platform/io/prefs.h"
 
 namespace kudak {
-
-namespace {
-void Show(const Ref<Object>& o, bool on) {
-  if (Object* p = o.Get()) p->SetActive(on);
-}
-}  // namespace
 
 int timer::StarsFor(float seconds) {
   if (!std::isfinite(seconds) || seconds < 0) return 0;
@@ -96,24 +92,24 @@ void timer::ShowResult() {
   if (Text* t = Titr.Get()) t->text = std::to_string(hearts);
   const int stars = prefs.GetInt(StarCounter);
   if (stars >= 1 && stars <= 3) {
-    Show(YouWin, true);
-    Show(YouLose, false);
+    SetShown(YouWin, true);
+    SetShown(YouLose, false);
     StartSequence(ShowResult_Co(stars));
   } else {
-    Show(YouWin, false);
-    Show(YouLose, true);
+    SetShown(YouWin, false);
+    SetShown(YouLose, true);
   }
 }
 
 Sequence timer::ShowResult_Co(int stars) {
   co_await Wait(3);
-  Show(Onestar, true);
+  SetShown(Onestar, true);
   if (stars < 2) co_return;
   co_await Wait(0.2);
-  Show(Twostar, true);
+  SetShown(Twostar, true);
   if (stars < 3) co_return;
   co_await Wait(0.4);
-  Show(Threestar, true);
+  SetShown(Threestar, true);
 }
 
 void timer::SetHighscore() {

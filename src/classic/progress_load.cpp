@@ -12,6 +12,11 @@ namespace kudak {
 
 float LoadProgressToBar(float progress) { return std::clamp(progress / 0.9f, 0.0f, 1.0f); }
 
+Sequence LoadAfter_Co(World& world, std::string scene, double seconds) {
+  co_await Wait(seconds);
+  world.Scenes().LoadScene(scene);
+}
+
 Sequence LoadWithProgress_Co(World& world, std::string scene, Ref<Object> loadingScreen, Ref<Slider> slider) {
   LoadOperation op = world.Scenes().LoadSceneAsync(scene);
   if (Object* panel = loadingScreen.Get()) panel->SetActive(true);

@@ -18,6 +18,8 @@ class Slider;
 class World;
 
 float LoadProgressToBar(float progress);
+// Waits, then switches to `scene` at once (the timed loaders of buttons).
+Sequence LoadAfter_Co(World& world, std::string scene, double seconds);
 Sequence LoadWithProgress_Co(World& world, std::string scene, Ref<Object> loadingScreen, Ref<Slider> slider);
 
 }  // namespace kudak

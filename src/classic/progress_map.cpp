@@ -1,5 +1,7 @@
 #include "classic/progress_map.h"
 
+#include "classic/show.h"
+
 #include "platform/audio/audio_source.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
@@ -24,10 +26,6 @@ void Place(const Ref<Object>& what, const Ref<Object>& anchor) {
   Object* w = what.Get();
   Object* a = anchor.Get();
   if (w && a) w->SetPosition(a->position());
-}
-
-void Hide(const Ref<Object>& o) {
-  if (Object* p = o.Get()) p->SetActive(false);
 }
 
 }  // namespace
@@ -93,12 +91,12 @@ void StarCounter::Start() {
     Place(dahgan, five);
     Place(sadgan, six);
   } else if (digits == 2) {
-    Hide(sadgan);
+    SetShown(sadgan, false);
     Place(yekan, two);
     Place(dahgan, three);
   } else {
-    Hide(dahgan);
-    Hide(sadgan);
+    SetShown(dahgan, false);
+    SetShown(sadgan, false);
     Place(yekan, one);
   }
   int power = 1;
@@ -153,8 +151,7 @@ Sequence StarControler::Start_Co() {
   if (i < m_string.size()) prefs.SetInt(m_string[i], 1);
   if (i < pos.size())
     if (Object* c = content.Get()) c->SetLocalPosition(pos[i]);
-  if (Object* s = getStar.Get())
-    if (auto* source = s->GetComponent<AudioSource>()) source->Play();
+  PlaySoundOn(getStar);
   SkeletalAnimation* island = i < islands.size() ? islands[i].Get() : nullptr;
   if (!island) co_return;
   island->SetAnimation(0, "play", false);
