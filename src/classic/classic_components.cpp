@@ -6,6 +6,7 @@
 #include "classic/level_end.h"
 #include "classic/level_timer.h"
 #include "classic/progress_map.h"
+#include "classic/star_timers.h"
 #include "classic/ui_manager_n.h"
 #include "platform/core/component_registry.h"
 
@@ -30,6 +31,9 @@ void RegisterClassicComponents(ComponentRegistry& r) {
   r.Register<touchmain>();
   r.Register<backgroundLoop>();
   r.Register<DayNight>();
+  r.Register<score>();
+  r.Register<Countdown>();
+  r.Register<CountdownScript>();
   r.Register<introToMain>();
   r.Register<introAuto>();
   r.Register<VideoController>();

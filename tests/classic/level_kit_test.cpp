@@ -6,6 +6,7 @@
 #include "classic/level_end.h"
 #include "classic/level_timer.h"
 #include "classic/progress_load.h"
+#include "classic/star_timers.h"
 #include "classic/ui_manager_n.h"
 #include "platform/core/object.h"
 #include "platform/io/prefs.h"
@@ -35,6 +36,27 @@ INSTANTIATE_TEST_SUITE_P(Times, StarsFor,
                                            StarCase{"120_01_s", 120.01f, 0}, StarCase{"negative", -4, 0},
                                            StarCase{"not_a_number", NAN, 0}, StarCase{"endless", INFINITY, 0}),
                          [](const ::testing::TestParamInfo<StarCase>& c) { return test::CaseName(c.param.name); });
+
+// Countdown's ranges leave out 12 and 20 seconds: 12 counts as three
+// stars, 20 as one.
+TEST(Countdown, StarsAtTheEdgesOfItsRanges) {
+  EXPECT_EQ(Countdown::StarsFor(0), 3);
+  EXPECT_EQ(Countdown::StarsFor(11), 3);
+  EXPECT_EQ(Countdown::StarsFor(12), 3);
+  EXPECT_EQ(Countdown::StarsFor(13), 2);
+  EXPECT_EQ(Countdown::StarsFor(19), 2);
+  EXPECT_EQ(Countdown::StarsFor(20), 1);
+  EXPECT_EQ(Countdown::StarsFor(21), 1);
+}
+
+TEST(CountdownScript, StarsForTheSecondsLeft) {
+  EXPECT_EQ(CountdownScript::StarsFor(20), 3);
+  EXPECT_EQ(CountdownScript::StarsFor(12), 3);
+  EXPECT_EQ(CountdownScript::StarsFor(11.99f), 2);
+  EXPECT_EQ(CountdownScript::StarsFor(7), 2);
+  EXPECT_EQ(CountdownScript::StarsFor(6.99f), 1);
+  EXPECT_EQ(CountdownScript::StarsFor(0), 1);
+}
 
 TEST(LoadProgressToBar, HeldActivationFillsTheBar) {
   EXPECT_FLOAT_EQ(LoadProgressToBar(0), 0);
@@ -151,6 +173,30 @@ TEST_F(LevelKitTest, ABarButtonToAMissingSceneStaysWithItsPanelHidden) {
   EXPECT_EQ(world().Scenes().activeSceneName(), "Level");
   Run("expect hidden @/Panel");
   EXPECT_TRUE(log.Contains("cannot open scene \"nowhere\""));
+}
+
+constexpr const char* kStarTimers = R"({"objects": [
+  {"name": "A3"}, {"name": "A2"}, {"name": "A1"},
+  {"name": "B3", "active": false}, {"name": "B2", "active": false}, {"name": "B1", "active": false},
+  {"name": "Falling", "components": [{"type": "score", "ThreeStar": "/A3", "TwoStar": "/A2", "OneStar": "/A1"}]},
+  {"name": "Down", "components": [{"type": "CountdownScript", "ThreeStar": "/B3", "TwoStar": "/B2", "OneStar": "/B1"}]}
+]})";
+
+TEST_F(LevelKitTest, FallingStarsGoEveryTenSecondsAndAHugeHealthReadsAsAFreshCountdown) {
+  prefs().SetFloat("Health", 1e9f);
+  AddScene("Stars", kStarTimers);
+  world().Scenes().LoadScene("Stars");
+  world().Step();
+  world().Step();
+  Run("expect shown @/B3");
+  EXPECT_TRUE(log.Contains("\"Health\" holds"));
+  world().Advance(10.1);
+  Run("expect hidden @/A3");
+  Run("expect shown @/A2");
+  EXPECT_EQ(prefs().GetFloat("Highscore"), 1);
+  world().Advance(20);
+  Run("expect hidden @/A1");
+  EXPECT_EQ(prefs().GetFloat("Highscore"), 3);
 }
 
 }  // namespace
