@@ -325,6 +325,13 @@ Json Hub() {
 
 namespace {
 
+// The back key of a scene without a progress panel.
+Json BackTo(const std::string& scene) {
+  Json back = kit::Obj("Back");
+  back["components"] = Json::array({Comp("bk", {{"sceneName", scene}})});
+  return back;
+}
+
 // The islands map "11": four islands on a sea wider than the screen, the
 // star total, and the way back to the hub.
 struct Island {
@@ -406,6 +413,7 @@ Json Start() {
                                     kit::Label("Title", 0, -470, 1400, 160, "به دنیای کلاسیک خوش آمدی!", 80, "#5a3e8c"),
                                     play});
   objects.push_back(canvas);
+  objects.push_back(BackTo("main"));
   objects.push_back(Voice("Welcome", kVoice + "welcome.wav", true));
   objects.back()["active"] = true;
   return objects;
@@ -422,6 +430,7 @@ Json Video() {
   Json music = kit::Obj("Bksound");
   music["components"] = Json::array({Comp("AudioSource", {{"clip", "sounds/win.wav"}, {"playOnAwake", true}})});
   objects.push_back(music);
+  objects.push_back(BackTo("main"));
   Json canvas = kit::Canvas("Canvas", 10);
   Json video = kit::Hidden("Video");
   video["components"] = Json::array({kit::Rect(1920, 1080), Comp("Image", {{"raycastTarget", false}}),
@@ -493,9 +502,7 @@ Json Word() {
                                                 Json::array({{{"target", "/Go"}, {"type", "loadscene"},
                                                               {"method", "go2LevelAsync"}, {"arg", "classic_loader"}}}))});
   objects.push_back(canvas);
-  Json back = kit::Obj("Back");
-  back["components"] = Json::array({Comp("bk", {{"sceneName", "main"}})});
-  objects.push_back(back);
+  objects.push_back(BackTo("main"));
   return objects;
 }
 
