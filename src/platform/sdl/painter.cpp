@@ -13,6 +13,7 @@
 
 #include "platform/render/draw_list.h"
 #include "platform/core/log.h"
+#include "platform/sdl/detail/alpha_hull.h"
 #include "platform/sdl/detail/shelf_packer.h"
 #include "platform/sdl/picture_decoder.h"
 #include "platform/sdl/text_raster.h"
@@ -31,6 +32,8 @@ struct CachedTexture {
   uint64_t lastUsed = 0;  // the painter's frame count when last drawn
   double scale = 1;  // of the stored size, when shrunk
   bool opaque = false;  // every pixel's alpha is full
+  bool invisible = false;  // every pixel's alpha is zero
+  std::vector<Vec2> outline;  // around the visible part, in 0..1 (alpha_hull.h); empty: the whole box
   float u0 = 0, v0 = 0, du = 1, dv = 1;  // the picture's part of `texture`
 };
 
@@ -231,6 +234,8 @@ struct Painter::Impl {
   TextureLru pictures{kPictureBudget};
   TextureLru texts{kTextBudget};
   std::vector<SDL_Vertex> vertices;
+  std::vector<int> fan;  // indices of a tight outline's triangles
+  bool tight = false;  // on a GL renderer, unless asked otherwise
   int maxTextureWidth = 4096, maxTextureHeight = 4096;
   int width = 0, height = 0;  // of the target; height for the flip to SDL's Y-down space
   SDL_Point reference{0, 0};  // the screen pictures are made for; 0: any
@@ -245,6 +250,8 @@ struct Painter::Impl {
     pictureAtlas.recycle = [this](int page) { pictures.EraseIf([&](const CachedTexture& t) { return t.page == page; }); };
     textAtlas.recycle = [this](int page) { texts.EraseIf([&](const CachedTexture& t) { return t.page == page; }); };
     SDL_RendererInfo info;
+    // SDL's software renderer blits a quad faster than it fills triangles.
+    tight = SDL_GetRendererInfo(r, &info) == 0 && std::string_view(info.name).starts_with("opengl");
     if (SDL_GetRendererInfo(r, &info) == 0 && info.max_texture_width > 0) {
       maxTextureWidth = info.max_texture_width;
       maxTextureHeight = info.max_texture_height;
@@ -282,6 +289,7 @@ struct Painter::Impl {
   void Upload(const Files::Bytes& bytes, const std::string& path, CachedTexture& entry) {
     constexpr int kBandRows = 32;
     SDL_Surface* small = nullptr;
+    std::optional<detail::AlphaHull> hull;
     std::vector<uint32_t> band;
     int bandRows = 0, bandTop = 0;
     auto flush = [&] {
@@ -296,6 +304,7 @@ struct Painter::Impl {
       entry.height = h;
       entry.bytes = static_cast<size_t>(w) * h * 4;
       pictures.MakeRoom(entry.bytes, frame);
+      hull.emplace(w, h);
       if (w <= kAtlasLargest && h <= kAtlasLargest) {
         small = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (small) return true;
@@ -310,6 +319,7 @@ struct Painter::Impl {
     };
     sink.row = [&](int y, const uint32_t* row) {
       const size_t n = static_cast<size_t>(entry.width);
+      hull->AddRow(y, row);
       if (small) {
         std::copy(row, row + n, reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(small->pixels) +
                                                              static_cast<size_t>(y) * small->pitch));
@@ -332,6 +342,10 @@ struct Painter::Impl {
     }
     if (!info.shrunk) entry.scale = 1;
     entry.opaque = info.opaque;
+    if (!info.opaque) {
+      entry.invisible = !hull->anyVisible();
+      entry.outline = hull->Outline();
+    }
     if (small) {
       if (!pictureAtlas.Place(small, entry)) entry.texture = SDL_CreateTextureFromSurface(renderer, small);
       SDL_FreeSurface(small);
@@ -394,6 +408,7 @@ struct Painter::Impl {
       std::string path = item.texture ? item.texture->path : std::string("(unnamed)");
       Log::WarningOnce("missing picture '" + path + "' is drawn as a magenta box");
     }
+    if (tex && tight && TightQuad(item, *pic)) return;
     vertices.resize(n);
     for (size_t i = 0; i < n; ++i) {
       const Vertex& v = item.vertices[i];
@@ -403,6 +418,46 @@ struct Painter::Impl {
     }
     SDL_RenderGeometry(renderer, tex, vertices.data(), static_cast<int>(n), item.indices.data(),
                        static_cast<int>(item.indices.size()));
+  }
+
+  // A sprite's quad of a picture with an outline is drawn as that outline,
+  // mapped onto the quad: the same pixels, fewer of them filled. Only a
+  // whole picture (texture coordinates at the quad's corners) of one colour
+  // on a parallelogram; anything else is drawn as it comes.
+  bool TightQuad(const DrawItem& item, const CachedTexture& pic) {
+    if (item.vertices.size() != 4 || (pic.outline.empty() && !pic.invisible)) return false;
+    static const std::vector<int> kQuad = {0, 1, 2, 0, 2, 3};
+    if (item.indices != kQuad) return false;
+    const Vertex* q = item.vertices.data();
+    for (int i = 0; i < 4; ++i) {
+      if (!(q[i].color == q[0].color)) return false;
+      if ((q[i].uv.x != 0 && q[i].uv.x != 1) || (q[i].uv.y != 0 && q[i].uv.y != 1)) return false;
+    }
+    // Texture space to target: p = q0 + (uv - uv0) through the quad's two edges at q0.
+    const Vec2 du = q[1].uv - q[0].uv, dv = q[3].uv - q[0].uv;
+    const float det = du.x * dv.y - du.y * dv.x;
+    if (std::fabs(det) < 0.5f) return false;
+    const Vec2 e1 = q[1].pos - q[0].pos, e3 = q[3].pos - q[0].pos;
+    auto at = [&](Vec2 uv) {
+      const Vec2 d = uv - q[0].uv;
+      const float a = (d.x * dv.y - d.y * dv.x) / det, b = (du.x * d.y - du.y * d.x) / det;
+      return Vec2{q[0].pos.x + e1.x * a + e3.x * b, q[0].pos.y + e1.y * a + e3.y * b};
+    };
+    const Vec2 far = at(q[2].uv);
+    if (std::fabs(far.x - q[2].pos.x) > 0.01f || std::fabs(far.y - q[2].pos.y) > 0.01f) return false;
+    if (pic.invisible) return true;  // nothing to fill
+    const SDL_Color c = ToSdl(q[0].color);
+    const size_t n = pic.outline.size();
+    vertices.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const Vec2 uv = pic.outline[i];
+      vertices[i] = {Flip(at(uv)), c, {pic.u0 + uv.x * pic.du, pic.v0 + uv.y * pic.dv}};
+    }
+    fan.clear();
+    for (size_t i = 1; i + 1 < n; ++i) fan.insert(fan.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
+    SDL_RenderGeometry(renderer, pic.texture, vertices.data(), static_cast<int>(n), fan.data(),
+                       static_cast<int>(fan.size()));
+    return true;
   }
 
   CachedTexture* TextTexture(const DrawItem& item, int px, int wrap) {
@@ -617,6 +672,8 @@ void Painter::Paint(const DrawList& list, int width, int height) {
   }
   for (size_t i = firstUi; i < list.ui.size(); ++i) m.Item(list.ui[i]);
 }
+
+void Painter::SetTightOutlines(bool on) { impl_->tight = on; }
 
 void Painter::SetReferenceScreen(int width, int height) {
   impl_->reference = {width, height};

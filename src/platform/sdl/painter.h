@@ -5,6 +5,11 @@
 // Nothing under an opaque picture that covers the whole target is drawn,
 // and opaque pictures at full alpha replace rather than blend.
 //
+// A picture with clear parts is drawn as a convex outline around what of it
+// shows (detail/alpha_hull.h) rather than its whole box, so the GL does not
+// fill pixels that would stay as they were (on a GL renderer: SDL's
+// software renderer blits boxes faster than it fills triangles).
+//
 // Pictures become textures once per (asset source, path), small ones packed
 // together on shared atlas pages so that a scene of many pictures draws in
 // few batches. Pictures are kept with no more detail than the target shows
@@ -42,6 +47,10 @@ class Painter {
   // The screen size pictures are drawn for (the canvas reference): on a
   // smaller target they are kept at its scale. Unset, they are kept whole.
   void SetReferenceScreen(int width, int height);
+  // Sprites drawn as their pictures' outlines (the default on a GL
+  // renderer) or as whole boxes; the pixels are the same either way, but
+  // for the GL's rounding of a few channels by one step.
+  void SetTightOutlines(bool on);
   // Drops cached textures of asset sources that no longer exist (a new
   // world, an unloaded pack).
   void ForgetUnused();
