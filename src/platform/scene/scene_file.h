@@ -41,4 +41,8 @@ bool InstantiateScene(World& world, const SceneDocument& doc, const std::shared_
 
 const std::string& SceneFileName(const SceneDocument& doc);
 
+// The pictures a document names (field values ending in .png, .jpg or
+// .jpeg), each once, in the order they first appear.
+std::vector<std::string> ScenePicturePaths(const SceneDocument& doc);
+
 }  // namespace kudak

@@ -8,6 +8,7 @@
 // sceneLoadFailed, where the shell decides where the player goes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,15 @@ struct SceneDocument;
 struct SceneLoadFailure {
   std::string request;  // the name or path asked for
   std::string reason;   // the loader's error: file, object and field
+};
+
+// A background load's scene is read and waits for activation: what it will
+// draw can be made ready meanwhile (the desktop front end decodes its
+// pictures), so the switch itself has less to do.
+struct ScenePreparing {
+  std::string name;
+  std::shared_ptr<const AssetSource> assets;
+  std::vector<std::string> pictures;  // paths in `assets`, as the scene names them
 };
 
 struct FoundScene {
@@ -52,6 +62,7 @@ struct LoadState {
   bool allowSceneActivation = true;
   bool isDone = false;
   bool failed = false;
+  int preparedFrames = -1;  // frames waited for the front end's preparation; -1: not announced
 };
 }  // namespace detail
 
@@ -99,6 +110,14 @@ class SceneManager {
 
   // After each switch, with the new scene's name.
   EventList<const std::string&> sceneLoaded;
+  // When a load's file is read (a background load's progress is then 0.9),
+  // before the switch.
+  EventList<const ScenePreparing&> scenePreparing;
+  // Set by a front end that prepares scenes: true while it still has work
+  // for the last scene announced. The switch waits for it, at most
+  // kMaxPrepareFrames frames; unset (headless), nothing waits.
+  std::function<bool()> preparationPending;
+  static constexpr int kMaxPrepareFrames = 30;
   // After each load that did not happen; the old scene is still active.
   EventList<const SceneLoadFailure&> sceneLoadFailed;
 
@@ -110,7 +129,10 @@ class SceneManager {
 
   World& world_;
   std::vector<std::shared_ptr<SceneSource>> sources_;
-  std::optional<FoundScene> pendingSync_;
+  // Whether `s` may switch now, announcing it first; parses it when needed.
+  bool Prepared(detail::LoadState& s, std::vector<ScenePreparing>& announce);
+
+  std::optional<detail::LoadState> pendingSync_;
   std::vector<std::shared_ptr<detail::LoadState>> pendingAsync_;
   std::string activeName_;
   uint32_t nextSceneId_ = 0;

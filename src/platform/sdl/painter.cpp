@@ -260,10 +260,12 @@ struct Painter::Impl {
 
   SDL_FPoint Flip(Vec2 p) const { return {p.x, static_cast<float>(height) - p.y}; }
 
-  const CachedTexture* Picture(const Sprite& sprite) {
-    const auto& source = sprite->source;
+  const CachedTexture* Picture(const Sprite& sprite) { return Picture(sprite->source, sprite->path); }
+
+  // Made at first use, or ahead of it by Prepare.
+  CachedTexture* Picture(const std::shared_ptr<const AssetSource>& source, const std::string& path) {
     key.clear();
-    AppendSource(key, source.get(), sprite->path);
+    AppendSource(key, source.get(), path);
     if (CachedTexture* hit = pictures.Find(key)) {
       if (hit->source.lock() == source) {
         hit->lastUsed = frame;
@@ -277,9 +279,36 @@ struct Painter::Impl {
     entry.source = source;
     entry.hasSource = true;
     if (source) {
-      if (auto bytes = source->Read(sprite->path)) Upload(*bytes, sprite->path, entry);
+      if (auto bytes = source->Read(path)) Upload(*bytes, path, entry);
     }
     return pictures.Insert(std::move(entry));
+  }
+
+  // Pictures of a scene about to be shown, made a few each frame.
+  struct Coming {
+    std::weak_ptr<const AssetSource> source;
+    std::string path;
+  };
+  std::vector<Coming> coming;  // in the order they are made
+  size_t nextComing = 0;
+  size_t preparedBytes = 0;
+
+  bool PrepareSome(double budgetMs) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+    // Half the budget at most: the scene on screen keeps its own pictures
+    // until the switch.
+    const size_t room = static_cast<size_t>(static_cast<double>(kPictureBudget) * referenceScale * referenceScale) / 2;
+    while (nextComing < coming.size()) {
+      if (preparedBytes >= room) {
+        nextComing = coming.size();  // the rest come when first drawn
+        break;
+      }
+      const Coming& c = coming[nextComing++];
+      if (auto source = c.source.lock()) preparedBytes += Picture(source, c.path)->bytes;
+      if (static_cast<double>(SDL_GetPerformanceCounter() - start) / perMs >= budgetMs) break;
+    }
+    return nextComing < coming.size();
   }
 
   // Decodes a picture into `entry`: a small one onto an atlas page, a
@@ -672,6 +701,18 @@ void Painter::Paint(const DrawList& list, int width, int height) {
   }
   for (size_t i = firstUi; i < list.ui.size(); ++i) m.Item(list.ui[i]);
 }
+
+void Painter::Prepare(const std::shared_ptr<const AssetSource>& source, const std::vector<std::string>& paths) {
+  Impl& m = *impl_;
+  m.coming.clear();
+  for (const auto& p : paths) m.coming.push_back({source, p});
+  m.nextComing = 0;
+  m.preparedBytes = 0;
+}
+
+bool Painter::PrepareSome(double budgetMs) { return impl_->PrepareSome(budgetMs); }
+
+bool Painter::preparing() const { return impl_->nextComing < impl_->coming.size(); }
 
 void Painter::SetTightOutlines(bool on) { impl_->tight = on; }
 

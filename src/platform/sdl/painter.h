@@ -32,6 +32,7 @@ struct SDL_Renderer;
 
 namespace kudak {
 
+class AssetSource;
 struct DrawList;
 
 class Painter {
@@ -47,6 +48,15 @@ class Painter {
   // The screen size pictures are drawn for (the canvas reference): on a
   // smaller target they are kept at its scale. Unset, they are kept whole.
   void SetReferenceScreen(int width, int height);
+  // Pictures of a scene about to be shown (scene_manager.h's
+  // ScenePreparing), to be made ahead of their first frame, replacing any
+  // not yet made of an earlier announcement.
+  void Prepare(const std::shared_ptr<const AssetSource>& source, const std::vector<std::string>& paths);
+  // Makes announced pictures until `budgetMs` is spent (at least one), up to
+  // half the picture budget; true while some are left.
+  bool PrepareSome(double budgetMs);
+  bool preparing() const;
+
   // Sprites drawn as their pictures' outlines (the default on a GL
   // renderer) or as whole boxes; the pixels are the same either way, but
   // for the GL's rounding of a few channels by one step.

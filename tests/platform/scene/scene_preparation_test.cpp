@@ -1,0 +1,97 @@
+// A front end that prepares coming scenes: each load is announced with the
+// pictures its file names, and the switch waits while the front end is
+// busy, never longer than kMaxPrepareFrames. Without one nothing waits.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/core/component.h"
+#include "platform/core/world.h"
+#include "platform/scene/scene_manager.h"
+
+namespace kudak {
+namespace {
+
+struct Pictured : Component {
+  KUDAK_COMPONENT(Pictured)
+  std::string sprite;
+  void Fields(FieldVisitor& v) override { v("sprite", sprite); }
+};
+
+class Scenes : public SceneSource {
+ public:
+  std::map<std::string, std::string> scenes;
+  std::optional<FoundScene> Find(std::string_view n) const override {
+    auto it = scenes.find(std::string(n));
+    if (it == scenes.end()) return std::nullopt;
+    return FoundScene{it->first, it->first + ".scene", it->second, nullptr};
+  }
+};
+
+struct Way {
+  const char* name;
+  bool background;
+};
+
+class Preparation : public ::testing::TestWithParam<Way> {
+ protected:
+  void SetUp() override {
+    world.Registry().Register<Pictured>();
+    auto src = std::make_shared<Scenes>();
+    src->scenes["A"] = R"({"objects": [{"name": "InA"}]})";
+    src->scenes["B"] = R"({"objects": [
+      {"name": "Back", "components": [{"type": "Pictured", "sprite": "pictures/b.png"}]},
+      {"name": "Front", "components": [{"type": "Pictured", "sprite": "pictures/c.jpg"}],
+       "children": [{"name": "Again", "components": [{"type": "Pictured", "sprite": "pictures/b.png"}]}]}]})";
+    world.Scenes().AddSource(src);
+    ASSERT_TRUE(world.Scenes().LoadSceneNow("A"));
+    announced = world.Scenes().scenePreparing.Add([this](const ScenePreparing& s) { told.push_back(s); });
+  }
+  void Load() {
+    if (GetParam().background) op = world.Scenes().LoadSceneAsync("B");
+    else world.Scenes().LoadScene("B");
+  }
+  bool SwitchedAfter(int frames) {
+    for (int i = 0; i < frames; ++i) world.Step();
+    return world.FindPath("/Back") != nullptr;
+  }
+
+  World world;
+  std::vector<ScenePreparing> told;
+  Subscription announced;
+  LoadOperation op;
+};
+
+TEST_P(Preparation, WithoutAFrontEndTheSceneSwitchesAsBeforeAndIsStillAnnounced) {
+  Load();
+  EXPECT_TRUE(SwitchedAfter(GetParam().background ? 2 : 1));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].name, "B");
+  EXPECT_EQ(told[0].pictures, (std::vector<std::string>{"pictures/b.png", "pictures/c.jpg"}));
+}
+
+TEST_P(Preparation, TheSwitchWaitsForTheFrontEndThenComesTheFrameAfter) {
+  int busyFrames = 5;
+  world.Scenes().preparationPending = [&] { return busyFrames-- > 0; };
+  Load();
+  EXPECT_FALSE(SwitchedAfter(5));
+  EXPECT_TRUE(world.FindPath("/InA")) << "the old scene runs on meanwhile";
+  EXPECT_TRUE(SwitchedAfter(3));
+  EXPECT_EQ(told.size(), 1u) << "announced once";
+}
+
+TEST_P(Preparation, AFrontEndThatNeverFinishesHoldsTheSwitchOnlySoLong) {
+  world.Scenes().preparationPending = [] { return true; };
+  Load();
+  EXPECT_FALSE(SwitchedAfter(SceneManager::kMaxPrepareFrames - 1));
+  EXPECT_TRUE(SwitchedAfter(3));
+  if (op) {
+    EXPECT_TRUE(op.isDone());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, Preparation, ::testing::Values(Way{"ByName", false}, Way{"InTheBackground", true}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+}  // namespace
+}  // namespace kudak
