@@ -107,6 +107,7 @@ std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(const Options& o, std::st
   }
   fe->painter_ = std::make_shared<Painter>(fe->renderer_, o.fontDirs);
   fe->painter_->SetReferenceScreen(o.referenceWidth, o.referenceHeight);
+  fe->painter_->SetBackgroundDecoding(true);
   fe->list_ = std::make_unique<DrawList>();
   fe->shown_ = std::make_unique<DrawList>();
   SDL_StopTextInput();  // no text events or input method: the game reads keys only
@@ -296,6 +297,7 @@ void DesktopFrontEnd::Paint(World& world) {
 
 void DesktopFrontEnd::Present(World& world) {
   if (painter_->preparing()) painter_->PrepareSome(kPrepareMs);
+  if (painter_->TakeArrivals()) stale_ = true;  // the same list shows more now
   Build(world);
   // A frame the same as the one on screen is not drawn again: a still
   // screen costs next to nothing (and a tablet's battery lasts).
@@ -308,8 +310,13 @@ void DesktopFrontEnd::Present(World& world) {
 }
 
 std::optional<RgbaImage> DesktopFrontEnd::Capture(World& world) {
+  // A screenshot shows every picture: those on their way are waited for,
+  // new ones decoded at once.
+  painter_->FinishPictures();
+  painter_->SetBackgroundDecoding(false);
   Build(world);
   Paint(world);
+  painter_->SetBackgroundDecoding(true);
   stale_ = true;  // the back buffer now holds this frame, shown or not
   const auto& screen = world.System<Screen>();
   RgbaImage img;

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <deque>
 #include <list>
 #include <optional>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include "platform/render/draw_list.h"
 #include "platform/core/log.h"
 #include "platform/sdl/detail/alpha_hull.h"
+#include "platform/sdl/detail/picture_jobs.h"
 #include "platform/sdl/detail/shelf_packer.h"
 #include "platform/sdl/picture_decoder.h"
 #include "platform/sdl/text_raster.h"
@@ -34,6 +36,7 @@ struct CachedTexture {
   bool opaque = false;  // every pixel's alpha is full
   bool invisible = false;  // every pixel's alpha is zero
   std::vector<Vec2> outline;  // around the visible part, in 0..1 (alpha_hull.h); empty: the whole box
+  uint64_t job = 0;  // > 0: being decoded or uploaded (picture_jobs.h), not drawn yet
   float u0 = 0, v0 = 0, du = 1, dv = 1;  // the picture's part of `texture`
 };
 
@@ -45,6 +48,11 @@ class TextureLru {
   std::function<void(const CachedTexture&)> onDrop;
   ~TextureLru() { Clear(); }
 
+  // Without counting as a use.
+  CachedTexture* Peek(const std::string& key) {
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &*it->second;
+  }
   CachedTexture* Find(const std::string& key) {
     auto it = index_.find(key);
     if (it == index_.end()) return nullptr;
@@ -243,6 +251,15 @@ struct Painter::Impl {
   size_t textsRendered = 0;
   uint64_t frame = 0;
   std::string key;  // the cache key being looked up
+  // Large pictures decoded by the worker, then uploaded a slice a frame.
+  bool background = false;
+  detail::PictureJobs jobs;
+  uint64_t lastJob = 0;
+  struct Staged {
+    detail::PictureJobResult result;
+    int row = 0;  // rows uploaded
+  };
+  std::deque<Staged> staged;
 
   Impl(SDL_Renderer* r, std::vector<std::string> dirs) : renderer(r), raster(std::move(dirs)) {
     pictures.onDrop = [this](const CachedTexture& t) { pictureAtlas.Release(t); };
@@ -279,10 +296,81 @@ struct Painter::Impl {
     entry.source = source;
     entry.hasSource = true;
     if (source) {
-      if (auto bytes = source->Read(path)) Upload(*bytes, path, entry);
+      if (auto bytes = source->Read(path); bytes && !Submit(*bytes, entry)) Upload(*bytes, path, entry);
     }
     return pictures.Insert(std::move(entry));
   }
+
+  // A large plain PNG goes to the worker when decoding in the background;
+  // false: to be decoded here and now.
+  bool Submit(Files::Bytes& bytes, CachedTexture& entry) {
+    if (!background || bytes.size() < 33 || bytes[28] != 0) return false;  // interlaced: the general way
+    auto header = SpriteAsset::Parse(bytes, {});
+    if (!header || (header->width <= kAtlasLargest && header->height <= kAtlasLargest)) return false;
+    const double scale = WantedScale();
+    const int w = scale < 1 ? std::max(1, static_cast<int>(std::ceil(header->width * scale))) : header->width;
+    const int h = scale < 1 ? std::max(1, static_cast<int>(std::ceil(header->height * scale))) : header->height;
+    entry.width = w;
+    entry.height = h;
+    entry.bytes = static_cast<size_t>(w) * h * 4;
+    entry.scale = scale;
+    pictures.MakeRoom(entry.bytes, frame);
+    entry.job = ++lastJob;
+    jobs.Submit(entry.job, entry.key, std::move(bytes), scale);
+    return true;
+  }
+
+  // Takes decoded pictures from the worker and uploads up to `sliceBytes`
+  // of their rows; true when one became ready to draw.
+  bool Advance(size_t sliceBytes) {
+    bool arrived = false;
+    for (auto& r : jobs.TakeFinished()) {
+      CachedTexture* e = pictures.Peek(r.key);
+      if (!e || e->job != r.id) continue;  // dropped meanwhile
+      const std::string path = r.key.substr(r.key.find('\n') + 1);
+      if (r.info.ok) {
+        e->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.width, r.height);
+        if (!e->texture) Log::WarningOnce("cannot make a texture of '" + path + "': " + SDL_GetError());
+      } else {
+        Log::WarningOnce("cannot decode picture '" + path + "': " + r.info.error);
+      }
+      if (!e->texture) {  // drawn as a missing picture
+        e->job = 0;
+        arrived = true;
+        continue;
+      }
+      SDL_SetTextureBlendMode(e->texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(e->texture, SDL_ScaleModeLinear);
+      e->opaque = r.info.opaque;
+      e->invisible = r.invisible;
+      e->outline = std::move(r.outline);
+      if (!r.info.shrunk) e->scale = 1;
+      staged.push_back({std::move(r), 0});
+    }
+    while (!staged.empty() && sliceBytes > 0) {
+      Staged& s = staged.front();
+      CachedTexture* e = pictures.Peek(s.result.key);
+      if (!e || e->job != s.result.id) {
+        staged.pop_front();
+        continue;
+      }
+      const int w = s.result.width;
+      const size_t rowBytes = static_cast<size_t>(w) * 4;
+      const int rows = std::min(s.result.height - s.row, static_cast<int>(std::max<size_t>(1, sliceBytes / rowBytes)));
+      SDL_Rect band{0, s.row, w, rows};
+      SDL_UpdateTexture(e->texture, &band, s.result.pixels.data() + static_cast<size_t>(s.row) * w, static_cast<int>(rowBytes));
+      s.row += rows;
+      sliceBytes -= std::min(sliceBytes, rowBytes * static_cast<size_t>(rows));
+      if (s.row >= s.result.height) {
+        e->job = 0;
+        arrived = true;
+        staged.pop_front();
+      }
+    }
+    return arrived;
+  }
+
+  bool Unfinished() const { return jobs.unfinished() > 0 || !staged.empty(); }
 
   // Pictures of a scene about to be shown, made a few each frame.
   struct Coming {
@@ -423,6 +511,7 @@ struct Painter::Impl {
     const CachedTexture* pic = nullptr;
     if (!magenta && item.texture) {
       pic = Picture(item.texture);
+      if (pic->job) return;  // on its way
       magenta = !pic->texture;
     }
     SDL_Texture* tex = magenta || !pic ? nullptr : pic->texture;
@@ -610,7 +699,7 @@ struct Painter::Impl {
     if (corners != 0xF || !TwoTrianglesFill(item.indices, corner)) return false;
     if (!item.texture) return true;
     const CachedTexture* pic = Picture(item.texture);
-    return pic->texture && pic->opaque;
+    return pic->texture && !pic->job && pic->opaque;
   }
 
   // Whether six indices make two triangles that together fill the quad of
@@ -712,7 +801,16 @@ void Painter::Prepare(const std::shared_ptr<const AssetSource>& source, const st
 
 bool Painter::PrepareSome(double budgetMs) { return impl_->PrepareSome(budgetMs); }
 
-bool Painter::preparing() const { return impl_->nextComing < impl_->coming.size(); }
+bool Painter::preparing() const { return impl_->nextComing < impl_->coming.size() || impl_->Unfinished(); }
+
+void Painter::SetBackgroundDecoding(bool on) { impl_->background = on; }
+
+bool Painter::TakeArrivals() { return impl_->Advance(kSliceBytes); }
+
+void Painter::FinishPictures() {
+  impl_->jobs.WaitAll();
+  impl_->Advance(SIZE_MAX);
+}
 
 void Painter::SetTightOutlines(bool on) { impl_->tight = on; }
 

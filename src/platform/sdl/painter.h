@@ -55,7 +55,18 @@ class Painter {
   // Makes announced pictures until `budgetMs` is spent (at least one), up to
   // half the picture budget; true while some are left.
   bool PrepareSome(double budgetMs);
-  bool preparing() const;
+  bool preparing() const;  // announced pictures, or large ones on their way
+
+  // Large PNGs (past kAtlasLargest) decoded by a worker thread and uploaded
+  // kSliceBytes a frame (TakeArrivals), drawn once whole: nothing is drawn
+  // in their place meanwhile. Off unless asked (the desktop front end
+  // asks), so a painter alone draws every picture in its first frame.
+  void SetBackgroundDecoding(bool on);
+  // Uploads the next slices; true when a picture became ready to draw.
+  bool TakeArrivals();
+  // Waits for every picture on its way and uploads it whole (screenshots).
+  void FinishPictures();
+  static constexpr size_t kSliceBytes = 2u << 20;
 
   // Sprites drawn as their pictures' outlines (the default on a GL
   // renderer) or as whole boxes; the pixels are the same either way, but
