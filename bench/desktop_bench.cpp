@@ -25,6 +25,7 @@
 #include "platform/core/log.h"
 #include "platform/sdl/desktop_front_end.h"
 #include "platform/sdl/image.h"
+#include "platform/sdl/painter.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text_mesh.h"
@@ -66,6 +67,9 @@ RgbaImage Picture(int variant) {
 int main(int argc, char** argv) {
   int frames = 600, sprites = 300;
   int64_t startNs = 0;
+  bool boxes = false;  // --boxes: sprites drawn as whole boxes, to weigh the outlines
+  for (int i = 1; i < argc; ++i)
+    if (!std::strcmp(argv[i], "--boxes")) boxes = true;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--frames")) frames = std::max(10, std::atoi(argv[i + 1]));
     if (!std::strcmp(argv[i], "--sprites")) sprites = std::max(1, std::atoi(argv[i + 1]));
@@ -85,6 +89,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (boxes) fe->painter().SetTightOutlines(false);
   std::string dir = (std::filesystem::temp_directory_path() / ("kudak-bench-" + std::to_string(::getpid()))).string();
   Files::MakeDirectories(dir);
   static const char* kPictures[] = {"p0.png", "p1.png", "p2.png", "p3.png"};

@@ -140,7 +140,7 @@ int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, co
       if (game == "Main_Menu") {
         std::fprintf(stderr, "game_bench: button %d opened nothing\n", button);
         watch("key escape");  // a download panel, a failed download
-        watch("wait 1");
+        watch("wait 4");      // the menu may be made again
         continue;
       }
       watch("wait 3.5");

@@ -25,12 +25,12 @@ struct SceneDocument {
 
 const std::string& SceneFileName(const SceneDocument& doc) { return doc.fileName; }
 
-std::vector<std::string> ScenePicturePaths(const SceneDocument& doc) {
+std::vector<std::string> SceneAssetPaths(const SceneDocument& doc, const std::vector<std::string_view>& extensions) {
   std::vector<std::string> out;
   std::unordered_set<std::string> seen;
-  auto isPicture = [](const std::string& v) {
-    for (const char* ext : {".png", ".jpg", ".jpeg"})
-      if (v.size() > std::strlen(ext) && v.ends_with(ext)) return true;
+  auto isPicture = [&](const std::string& v) {
+    for (std::string_view ext : extensions)
+      if (v.size() > ext.size() && v.ends_with(ext)) return true;
     return false;
   };
   // The document was bounded in depth before it was parsed, so recursion is safe.

@@ -1,5 +1,7 @@
 #include "platform/scene/scene_manager.h"
 
+#include <chrono>
+
 #include "platform/scene/asset_library.h"
 #include "platform/core/log.h"
 #include "platform/io/settings.h"
@@ -60,10 +62,32 @@ void SceneManager::LoadScene(std::string_view nameOrPath) {
 bool SceneManager::Prepared(detail::LoadState& s, std::vector<ScenePreparing>& announce) {
   if (s.preparedFrames < 0) {
     s.preparedFrames = 0;
-    announce.push_back({s.found->name, s.found->assets, ScenePicturePaths(*s.doc)});
-    return !preparationPending;
+    s.sprites = SceneAssetPaths(*s.doc, {".png", ".jpg", ".jpeg"});
+    announce.push_back({s.found->name, s.found->assets, s.sprites});
+    if (!preparationPending) return true;
+    s.clips = SceneAssetPaths(*s.doc, {".wav", ".ogg"});
+    return false;
   }
-  return !preparationPending || !preparationPending() || ++s.preparedFrames >= kMaxPrepareFrames;
+  if (!preparationPending) return true;
+  LoadAhead(s);
+  const bool loading = s.nextSprite < s.sprites.size() || s.nextClip < s.clips.size();
+  const bool busy = preparationPending();
+  return !(loading || busy) || ++s.preparedFrames >= kMaxPrepareFrames;
+}
+
+void SceneManager::LoadAhead(detail::LoadState& s) {
+  if (!s.found->assets) {
+    s.nextSprite = s.sprites.size();
+    s.nextClip = s.clips.size();
+    return;
+  }
+  auto& library = world_.System<AssetLibrary>();
+  const auto start = std::chrono::steady_clock::now();
+  auto spent = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
+  while (s.nextSprite < s.sprites.size() && spent() < kLoadAheadMs)
+    (void)library.Load<SpriteAsset>(s.found->assets, s.sprites[s.nextSprite++]);
+  while (s.nextClip < s.clips.size() && spent() < kLoadAheadMs)
+    (void)library.Load<AudioClipAsset>(s.found->assets, s.clips[s.nextClip++]);
 }
 
 LoadOperation SceneManager::LoadSceneAsync(std::string_view nameOrPath) {

@@ -63,6 +63,8 @@ struct LoadState {
   bool isDone = false;
   bool failed = false;
   int preparedFrames = -1;  // frames waited for the front end's preparation; -1: not announced
+  std::vector<std::string> sprites, clips;  // to load into the asset cache while waiting
+  size_t nextSprite = 0, nextClip = 0;
 };
 }  // namespace detail
 
@@ -115,9 +117,13 @@ class SceneManager {
   EventList<const ScenePreparing&> scenePreparing;
   // Set by a front end that prepares scenes: true while it still has work
   // for the last scene announced. The switch waits for it, at most
-  // kMaxPrepareFrames frames; unset (headless), nothing waits.
+  // kMaxPrepareFrames frames, and meanwhile the scene's pictures and clips
+  // go into the asset cache, kLoadAheadMs a frame (reading a pack's file
+  // inflates and checks it: a pack scene's many clips took 100 ms in its
+  // switch). Unset (headless), nothing waits.
   std::function<bool()> preparationPending;
   static constexpr int kMaxPrepareFrames = 30;
+  static constexpr double kLoadAheadMs = 8;
   // After each load that did not happen; the old scene is still active.
   EventList<const SceneLoadFailure&> sceneLoadFailed;
 
@@ -131,6 +137,7 @@ class SceneManager {
   std::vector<std::shared_ptr<SceneSource>> sources_;
   // Whether `s` may switch now, announcing it first; parses it when needed.
   bool Prepared(detail::LoadState& s, std::vector<ScenePreparing>& announce);
+  void LoadAhead(detail::LoadState& s);  // some of its assets into the cache
 
   std::optional<detail::LoadState> pendingSync_;
   std::vector<std::shared_ptr<detail::LoadState>> pendingAsync_;

@@ -36,6 +36,7 @@ struct CachedTexture {
   bool opaque = false;  // every pixel's alpha is full
   bool invisible = false;  // every pixel's alpha is zero
   std::vector<Vec2> outline;  // around the visible part, in 0..1 (alpha_hull.h); empty: the whole box
+  float outlineShare = 1;  // of the box the outline fills
   uint64_t job = 0;  // > 0: being decoded or uploaded (picture_jobs.h), not drawn yet
   float u0 = 0, v0 = 0, du = 1, dv = 1;  // the picture's part of `texture`
 };
@@ -249,6 +250,7 @@ struct Painter::Impl {
   SDL_Point reference{0, 0};  // the screen pictures are made for; 0: any
   double referenceScale = 1;
   size_t textsRendered = 0;
+  size_t outlinesDrawn = 0;
   uint64_t frame = 0;
   std::string key;  // the cache key being looked up
   // Large pictures decoded by the worker, then uploaded a slice a frame.
@@ -344,6 +346,7 @@ struct Painter::Impl {
       e->opaque = r.info.opaque;
       e->invisible = r.invisible;
       e->outline = std::move(r.outline);
+      e->outlineShare = static_cast<float>(detail::PolygonArea(e->outline));
       if (!r.info.shrunk) e->scale = 1;
       staged.push_back({std::move(r), 0});
     }
@@ -462,6 +465,7 @@ struct Painter::Impl {
     if (!info.opaque) {
       entry.invisible = !hull->anyVisible();
       entry.outline = hull->Outline();
+      entry.outlineShare = static_cast<float>(detail::PolygonArea(entry.outline));
     }
     if (small) {
       if (!pictureAtlas.Place(small, entry)) entry.texture = SDL_CreateTextureFromSurface(renderer, small);
@@ -563,7 +567,14 @@ struct Painter::Impl {
     };
     const Vec2 far = at(q[2].uv);
     if (std::fabs(far.x - q[2].pos.x) > 0.01f || std::fabs(far.y - q[2].pos.y) > 0.01f) return false;
-    if (pic.invisible) return true;  // nothing to fill
+    if (pic.invisible) {
+      ++outlinesDrawn;
+      return true;  // nothing to fill
+    }
+    // Each extra triangle costs the GL its set-up: a small sprite fills its
+    // few clear pixels sooner than it sets up an outline's.
+    const float area = std::fabs(e1.x * e3.y - e1.y * e3.x);
+    if (area * (1 - pic.outlineShare) < kOutlineSavesAtLeast) return false;
     const SDL_Color c = ToSdl(q[0].color);
     const size_t n = pic.outline.size();
     vertices.resize(n);
@@ -575,6 +586,7 @@ struct Painter::Impl {
     for (size_t i = 1; i + 1 < n; ++i) fan.insert(fan.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
     SDL_RenderGeometry(renderer, pic.texture, vertices.data(), static_cast<int>(n), fan.data(),
                        static_cast<int>(fan.size()));
+    ++outlinesDrawn;
     return true;
   }
 
@@ -830,7 +842,7 @@ void Painter::ForgetUnused() {
 
 Painter::Stats Painter::stats() const {
   return {impl_->pictures.size(), impl_->pictures.bytes(), impl_->texts.size(), impl_->texts.bytes(),
-          impl_->textsRendered};
+          impl_->textsRendered, impl_->outlinesDrawn};
 }
 
 }  // namespace kudak

@@ -5,9 +5,9 @@
 // Nothing under an opaque picture that covers the whole target is drawn,
 // and opaque pictures at full alpha replace rather than blend.
 //
-// A picture with clear parts is drawn as a convex outline around what of it
-// shows (detail/alpha_hull.h) rather than its whole box, so the GL does not
-// fill pixels that would stay as they were (on a GL renderer: SDL's
+// A large sprite of a picture with clear parts is drawn as a convex outline
+// around what of it shows (detail/alpha_hull.h) rather than its whole box,
+// so the GL does not fill pixels that would stay as they were (on a GL renderer: SDL's
 // software renderer blits boxes faster than it fills triangles).
 //
 // Pictures become textures once per (asset source, path), small ones packed
@@ -67,6 +67,9 @@ class Painter {
   // Waits for every picture on its way and uploads it whole (screenshots).
   void FinishPictures();
   static constexpr size_t kSliceBytes = 2u << 20;
+  // Pixels an outline must spare a sprite to be drawn instead of its box:
+  // below that the extra triangles cost the GL more than the fill.
+  static constexpr float kOutlineSavesAtLeast = 4096;
 
   // Sprites drawn as their pictures' outlines (the default on a GL
   // renderer) or as whole boxes; the pixels are the same either way, but
@@ -80,6 +83,7 @@ class Painter {
     size_t pictures = 0, pictureBytes = 0;
     size_t texts = 0, textBytes = 0;
     size_t textsRendered = 0;  // since the painter was made
+    size_t outlinesDrawn = 0;  // sprites drawn as outlines (or not at all, when clear), since made
   };
   Stats stats() const;
 

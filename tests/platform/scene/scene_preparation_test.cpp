@@ -3,10 +3,15 @@
 // busy, never longer than kMaxPrepareFrames. Without one nothing waits.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "platform/core/component.h"
 #include "platform/core/world.h"
+#include "platform/scene/asset_library.h"
 #include "platform/scene/scene_manager.h"
 
 namespace kudak {
@@ -88,6 +93,41 @@ TEST_P(Preparation, AFrontEndThatNeverFinishesHoldsTheSwitchOnlySoLong) {
   if (op) {
     EXPECT_TRUE(op.isDone());
   }
+}
+
+// While it waits, the scene's pictures and clips go into the asset cache,
+// so the switch itself reads none of them (from a pack, each read inflates
+// and checks a file).
+TEST(PreparationLoadsAhead, TheScenesPicturesAndClipsAreCachedBeforeTheSwitch) {
+  const std::string dir = (std::filesystem::temp_directory_path() / ("kudak-ahead-" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(dir + "/pictures");
+  // A PNG's signature and header are all a sprite asset reads.
+  const uint8_t png[33] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                           0,    0,   0,   8,   0,    0,    0,    8,    8, 6, 0, 0,  0,   0,   0,   0, 0};
+  std::ofstream(dir + "/pictures/b.png", std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+  World world;
+  world.Registry().Register<Pictured>();
+  auto assets = std::make_shared<DirectorySource>(dir);
+  struct One : SceneSource {
+    std::shared_ptr<const AssetSource> assets;
+    std::optional<FoundScene> Find(std::string_view n) const override {
+      if (n != "B") return std::nullopt;
+      return FoundScene{"B", "B.scene", R"({"objects": [{"name": "Back", "components": [
+        {"type": "Pictured", "sprite": "pictures/b.png"}, {"type": "Pictured", "sprite": "voices/b.wav"}]}]})", assets};
+    }
+  };
+  auto src = std::make_shared<One>();
+  src->assets = assets;
+  world.Scenes().AddSource(src);
+  world.Scenes().preparationPending = [] { return false; };
+  world.Scenes().LoadScene("B");
+  world.Step();
+  auto& cache = world.System<AssetLibrary>().cache();
+  EXPECT_FALSE(cache.Find(assets.get(), "sprite", "pictures/b.png")) << "not before the switch is asked";
+  world.Step();
+  EXPECT_TRUE(cache.Find(assets.get(), "sprite", "pictures/b.png"));
+  EXPECT_TRUE(world.FindPath("/Back"));
+  std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Loads, Preparation, ::testing::Values(Way{"ByName", false}, Way{"InTheBackground", true}),

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "platform/io/files.h"
 #include "platform/render/draw_list.h"
@@ -53,6 +54,7 @@ class GlCanvas {
     if (window_) SDL_DestroyWindow(window_);
   }
   bool ok() const { return target_ != nullptr; }
+  size_t outlines = 0;  // drawn by the last Paint
   RgbaImage Paint(const DrawList& list, bool tight) {
     RgbaImage img;
     Painter painter(renderer_, {});
@@ -64,6 +66,7 @@ class GlCanvas {
     img.pixels.resize(static_cast<size_t>(w_) * h_ * 4);
     SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, img.pixels.data(), w_ * 4);
     SDL_SetRenderTarget(renderer_, nullptr);
+    outlines = painter.stats().outlinesDrawn;
     return img;
   }
 
@@ -111,34 +114,37 @@ TEST_P(EveryShape, AFrameOfOutlinesMatchesAFrameOfBoxes) {
   const Sprite sprite = Save(GetParam());
   DrawList list;
   list.clearColor = {0.2f, 0.3f, 0.4f, 1};
-  list.worldViewport = {0, 0, 240, 160};
+  list.worldViewport = {0, 0, 480, 320};
   for (int i = 0; i < 6; ++i) {
     std::vector<DrawItem> out;
-    draw::Quad(out, {}, Affine2{}, {i * 40.0f, 0, 20, 160}, {0, 0, 1, 1}, {1, 1, 0.5f * (i % 2), 1});
+    draw::Quad(out, {}, Affine2{}, {i * 80.0f, 0, 40, 320}, {0, 0, 1, 1}, {1, 1, 0.5f * (i % 2), 1});
     list.world.push_back(out.front());
   }
   for (int i = 0; i < 12; ++i) {
-    const Affine2 m = Affine2::Trs({20.0f + (i % 4) * 60.0f, 30.0f + (i / 4) * 50.0f}, i * 35.0f,
+    const Affine2 m = Affine2::Trs({40.0f + (i % 4) * 120.0f, 60.0f + (i / 4) * 100.0f}, i * 35.0f,
                                    {(i % 3 == 0 ? -1.0f : 1.0f) * (0.5f + 0.25f * (i % 4)), 0.4f + 0.3f * (i % 3)});
     std::vector<DrawItem> out;
-    draw::Quad(out, sprite, m, {-40, -40, 80, 80}, {0, 0, 1, 1}, {1, 1, 1, i % 5 == 4 ? 0.5f : 1.0f});
+    draw::Quad(out, sprite, m, {-120, -120, 240, 240}, {0, 0, 1, 1}, {1, 1, 1, i % 5 == 4 ? 0.5f : 1.0f});
     list.world.push_back(out.front());
   }
-  GlCanvas gl(240, 160);
+  GlCanvas gl(480, 320);
   if (!gl.ok()) GTEST_SKIP() << "no GL display (ctest runs this under Xvfb as desktop_tight_outlines)";
   const RgbaImage want = gl.Paint(list, false), got = gl.Paint(list, true);
+  EXPECT_GE(gl.outlines, 4u) << "the larger copies are drawn as outlines";
   ASSERT_EQ(want.pixels.size(), got.pixels.size());
-  size_t differing = 0;
-  int worst = 0;
+  size_t oneStep = 0;
+  std::set<size_t> apart;  // pixels further apart than that
   for (size_t i = 0; i < want.pixels.size(); ++i) {
     const int d = std::abs(int(want.pixels[i]) - int(got.pixels[i]));
-    differing += d != 0;
-    worst = std::max(worst, d);
+    oneStep += d == 1;
+    if (d > 1) apart.insert(i / 4);
   }
-  // The GL interpolates texture coordinates over other triangles: a few
-  // channels may land one step apart, nothing more.
-  EXPECT_LE(worst, 1);
-  EXPECT_LE(differing, want.pixels.size() / 2000) << "channels one step apart";
+  // The GL interpolates texture coordinates over other triangles, so a few
+  // channels land one step apart; and a pixel centred exactly on a box's
+  // edge, where the visible part touches it, may fall to the other side of
+  // the fill rule.
+  EXPECT_LE(apart.size(), 2u);
+  EXPECT_LE(oneStep, want.pixels.size() / 2000) << "channels one step apart";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, EveryShape, ::testing::ValuesIn(kShapes),

@@ -34,7 +34,9 @@ std::vector<Vec2> Clip(const std::vector<Vec2>& poly, Dir d, double limit) {
   return out;
 }
 
-double Area(const std::vector<Vec2>& poly) {
+}  // namespace
+
+double PolygonArea(const std::vector<Vec2>& poly) {
   double twice = 0;
   for (size_t i = 0; i < poly.size(); ++i) {
     const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
@@ -42,8 +44,6 @@ double Area(const std::vector<Vec2>& poly) {
   }
   return std::fabs(twice) / 2;
 }
-
-}  // namespace
 
 AlphaHull::AlphaHull(int width, int height) : width_(width), height_(height) {
   low_.fill(std::numeric_limits<double>::infinity());
@@ -81,7 +81,7 @@ std::vector<Vec2> AlphaHull::Outline(double minSaving) const {
     poly = Clip(poly, d, high_[k]);
     poly = Clip(poly, {-d.x, -d.y}, -low_[k]);
   }
-  if (poly.size() < 3 || Area(poly) > (1 - minSaving) * w * h) return {};
+  if (poly.size() < 3 || PolygonArea(poly) > (1 - minSaving) * w * h) return {};
   for (Vec2& p : poly) p = {p.x / w, p.y / h};
   return poly;
 }

@@ -15,6 +15,9 @@
 
 namespace kudak::detail {
 
+// The area of a simple polygon; of an outline, the share of the box it fills.
+double PolygonArea(const std::vector<Vec2>& polygon);
+
 class AlphaHull {
  public:
   AlphaHull(int width, int height);
