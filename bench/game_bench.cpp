@@ -36,6 +36,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/sdl/desktop_front_end.h"
 #include "platform/sdl/image.h"
+#include "platform/sdl/painter.h"
 #include "platform/render/sprite_renderer.h"
 
 using namespace kudak;
@@ -175,9 +176,11 @@ int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, co
 int main(int argc, char** argv) {
   int64_t startNs = 0;
   int tours = 0;
+  bool boxes = false;  // --boxes: sprites drawn as whole boxes, to weigh the outlines
   std::string assets, config;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--floor")) return Floor();
+    if (!std::strcmp(argv[i], "--boxes")) boxes = true;
     if (i + 1 < argc && !std::strcmp(argv[i], "--start-ns")) startNs = std::strtoll(argv[++i], nullptr, 10);
     else if (i + 1 < argc && !std::strcmp(argv[i], "--assets")) assets = argv[++i];
     else if (i + 1 < argc && !std::strcmp(argv[i], "--config")) config = argv[++i];
@@ -207,6 +210,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "game_bench: %s\n", error.c_str());
     return 1;
   }
+  if (boxes) fe->painter().SetTightOutlines(false);
   app.onWorldCreated = [&fe](World& w) { fe->Attach(w, true); };
   if (!app.Boot()) return 1;
   fe->Present(app.world());

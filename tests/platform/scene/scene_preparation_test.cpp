@@ -12,6 +12,7 @@
 #include "platform/core/component.h"
 #include "platform/core/world.h"
 #include "platform/scene/asset_library.h"
+#include "support/memory_scenes.h"
 #include "platform/scene/scene_manager.h"
 
 namespace kudak {
@@ -23,16 +24,6 @@ struct Pictured : Component {
   void Fields(FieldVisitor& v) override { v("sprite", sprite); }
 };
 
-class Scenes : public SceneSource {
- public:
-  std::map<std::string, std::string> scenes;
-  std::optional<FoundScene> Find(std::string_view n) const override {
-    auto it = scenes.find(std::string(n));
-    if (it == scenes.end()) return std::nullopt;
-    return FoundScene{it->first, it->first + ".scene", it->second, nullptr};
-  }
-};
-
 struct Way {
   const char* name;
   bool background;
@@ -42,7 +33,7 @@ class Preparation : public ::testing::TestWithParam<Way> {
  protected:
   void SetUp() override {
     world.Registry().Register<Pictured>();
-    auto src = std::make_shared<Scenes>();
+    auto src = std::make_shared<test::MemoryScenes>();
     src->scenes["A"] = R"({"objects": [{"name": "InA"}]})";
     src->scenes["B"] = R"({"objects": [
       {"name": "Back", "components": [{"type": "Pictured", "sprite": "pictures/b.png"}]},
@@ -108,15 +99,9 @@ TEST(PreparationLoadsAhead, TheScenesPicturesAndClipsAreCachedBeforeTheSwitch) {
   World world;
   world.Registry().Register<Pictured>();
   auto assets = std::make_shared<DirectorySource>(dir);
-  struct One : SceneSource {
-    std::shared_ptr<const AssetSource> assets;
-    std::optional<FoundScene> Find(std::string_view n) const override {
-      if (n != "B") return std::nullopt;
-      return FoundScene{"B", "B.scene", R"({"objects": [{"name": "Back", "components": [
-        {"type": "Pictured", "sprite": "pictures/b.png"}, {"type": "Pictured", "sprite": "voices/b.wav"}]}]})", assets};
-    }
-  };
-  auto src = std::make_shared<One>();
+  auto src = std::make_shared<test::MemoryScenes>();
+  src->scenes["B"] = R"({"objects": [{"name": "Back", "components": [
+    {"type": "Pictured", "sprite": "pictures/b.png"}, {"type": "Pictured", "sprite": "voices/b.wav"}]}]})";
   src->assets = assets;
   world.Scenes().AddSource(src);
   world.Scenes().preparationPending = [] { return false; };
