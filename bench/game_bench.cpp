@@ -118,7 +118,7 @@ void Row(const std::string& what, std::vector<double> ms) {
 // per game the longest frame from the tap until the menu has settled again,
 // the memory at the menu and the most in any game, and how far the memory
 // at the menu moved between the first tour and the last.
-int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, const std::string& dataDir) {
+int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, const std::string& dataDir, Painter& painter) {
   auto run = [&](const std::string& line) { return runner.RunLine(line).ok; };
   auto scene = [&] { return app.world().Scenes().activeSceneName(); };
   std::map<std::string, double> longest;  // per game scene, in ms
@@ -140,8 +140,7 @@ int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, co
       game = scene();
       if (game == "Main_Menu") {
         std::fprintf(stderr, "game_bench: button %d opened nothing\n", button);
-        watch("key escape");  // a download panel, a failed download
-        watch("wait 4");      // the menu may be made again
+        watch("wait 4");  // a failed load is followed by the menu again
         continue;
       }
       watch("wait 3.5");
@@ -159,6 +158,9 @@ int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, co
     }
     if (tour == 0) afterFirst = ResidentMb();
     afterLast = ResidentMb();
+    const auto st = painter.stats();
+    std::fprintf(stderr, "game_bench: %.1f MB at the menu after tour %d; the painter holds %zu pictures, %.1f MB\n",
+                 afterLast, tour + 1, st.pictures, static_cast<double>(st.pictureBytes) / 1048576.0);
   }
   app.Shutdown();
   std::filesystem::remove_all(dataDir);
@@ -242,7 +244,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (tours > 0) return Tours(app, runner, frameMs, tours, dataDir);
+  if (tours > 0) return Tours(app, runner, frameMs, tours, dataDir, fe->painter());
   const double peak = PeakMb();
   app.Shutdown();
   fe.reset();
