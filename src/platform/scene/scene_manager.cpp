@@ -59,13 +59,22 @@ void SceneManager::LoadScene(std::string_view nameOrPath) {
   pendingSync_ = std::move(state);
 }
 
+// The paths are every string of the scene that names a picture or a clip,
+// which includes names that are no asset (a file the game saves in the data
+// directory): reading ahead only warms the cache, so those are left out
+// here and reported, if at all, by whatever really loads them.
+std::vector<std::string> SceneManager::ExistingAssets(const detail::LoadState& s, std::vector<std::string> paths) {
+  if (s.found->assets) std::erase_if(paths, [&](const std::string& p) { return !s.found->assets->Exists(p); });
+  return paths;
+}
+
 bool SceneManager::Prepared(detail::LoadState& s, std::vector<ScenePreparing>& announce) {
   if (s.preparedFrames < 0) {
     s.preparedFrames = 0;
-    s.sprites = SceneAssetPaths(*s.doc, {".png", ".jpg", ".jpeg"});
+    s.sprites = ExistingAssets(s, SceneAssetPaths(*s.doc, {".png", ".jpg", ".jpeg"}));
     announce.push_back({s.found->name, s.found->assets, s.sprites});
     if (!preparationPending) return true;
-    s.clips = SceneAssetPaths(*s.doc, {".wav", ".ogg"});
+    s.clips = ExistingAssets(s, SceneAssetPaths(*s.doc, {".wav", ".ogg"}));
     return false;
   }
   if (!preparationPending) return true;

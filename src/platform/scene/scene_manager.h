@@ -136,6 +136,7 @@ class SceneManager {
   World& world_;
   std::vector<std::shared_ptr<SceneSource>> sources_;
   // Whether `s` may switch now, announcing it first; parses it when needed.
+  static std::vector<std::string> ExistingAssets(const detail::LoadState& s, std::vector<std::string> paths);
   bool Prepared(detail::LoadState& s, std::vector<ScenePreparing>& announce);
   void LoadAhead(detail::LoadState& s);  // some of its assets into the cache
 

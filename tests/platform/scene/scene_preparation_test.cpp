@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/core/component.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/scene/asset_library.h"
 #include "support/memory_scenes.h"
@@ -112,6 +113,31 @@ TEST(PreparationLoadsAhead, TheScenesPicturesAndClipsAreCachedBeforeTheSwitch) {
   world.Step();
   EXPECT_TRUE(cache.Find(assets.get(), "sprite", "pictures/b.png"));
   EXPECT_TRUE(world.FindPath("/Back"));
+  std::filesystem::remove_all(dir);
+}
+
+// A scene's strings may name pictures that are no asset (a file the game
+// saves in its data directory): reading ahead leaves them out and says
+// nothing, since only a real load may call a picture missing.
+TEST(PreparationLoadsAhead, NamesThatAreNoAssetAreNeitherAnnouncedNorReportedMissing) {
+  const std::string dir = (std::filesystem::temp_directory_path() / ("kudak-noasset-" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(dir);
+  World world;
+  LogCapture log;
+  world.Registry().Register<Pictured>();
+  auto src = std::make_shared<test::MemoryScenes>();
+  src->scenes["B"] = R"({"objects": [{"name": "Back", "components": [{"type": "Pictured", "sprite": "gift.png"}]}]})";
+  src->assets = std::make_shared<DirectorySource>(dir);
+  world.Scenes().AddSource(src);
+  std::vector<ScenePreparing> told;
+  Subscription announced = world.Scenes().scenePreparing.Add([&](const ScenePreparing& s) { told.push_back(s); });
+  world.Scenes().preparationPending = [] { return false; };
+  world.Scenes().LoadScene("B");
+  for (int i = 0; i < 3; ++i) world.Step();
+  EXPECT_TRUE(world.FindPath("/Back"));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].pictures.empty());
+  EXPECT_FALSE(log.Contains("gift.png"));
   std::filesystem::remove_all(dir);
 }
 
