@@ -9,6 +9,7 @@
 
 #include "bidi.h"
 #include "fonts.h"
+#include "utf8.h"
 
 using namespace contentgen;
 
@@ -57,11 +58,17 @@ INSTANTIATE_TEST_SUITE_P(Texts, LaidOutText, ::testing::ValuesIn(kCases),
 TEST(VisualRuns, NestNumberInsideLatinInsidePersian) {
   // "سیب ABC ۱۲ خوب": the Latin word and the number form one left-to-right
   // run between the two Persian words.
-  std::u32string line = DecodeUtf8("سیب ABC ۱۲ خوب");
+  std::u32string line = CodePoints("سیب ABC ۱۲ خوب");
   std::vector<TextRun> expected = {{10, 4, true}, {4, 6, false}, {0, 4, true}};
   EXPECT_EQ(VisualRuns(line), expected);
 }
 
-TEST(VisualRuns, EmptyLineHasNoRuns) { EXPECT_TRUE(VisualRuns(DecodeUtf8("")).empty()); }
+TEST(VisualRuns, EmptyLineHasNoRuns) { EXPECT_TRUE(VisualRuns(CodePoints("")).empty()); }
+
+TEST(CodePoints, WhatIsNoCodePointBecomesTheReplacementCharacter) {
+  EXPECT_EQ(CodePoints("\xF7\xBF\xBF\xBF"), U"\uFFFD");  // beyond U+10FFFF
+  EXPECT_EQ(CodePoints("a\xED\xA0\x80"), U"a\uFFFD");    // a lone surrogate
+  EXPECT_EQ(CodePoints("ساعت ۱۰"), U"ساعت ۱۰");
+}
 
 }  // namespace

@@ -58,12 +58,4 @@ std::vector<TextRun> VisualRuns(const std::u32string& line) {
   return out;
 }
 
-std::u32string DecodeUtf8(const std::string& utf8) {
-  std::u32string out(utf8.size() + 1, U'\0');
-  FriBidiStrIndex n = fribidi_charset_to_unicode(FRIBIDI_CHAR_SET_UTF8, utf8.data(), static_cast<FriBidiStrIndex>(utf8.size()),
-                                                 reinterpret_cast<FriBidiChar*>(out.data()));
-  out.resize(static_cast<size_t>(std::max<FriBidiStrIndex>(n, 0)));
-  return out;
-}
-
 }  // namespace contentgen

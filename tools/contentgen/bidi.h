@@ -20,6 +20,4 @@ struct TextRun {
 // (Persian, Arabic, Hebrew), otherwise left to right.
 std::vector<TextRun> VisualRuns(const std::u32string& line);
 
-std::u32string DecodeUtf8(const std::string& utf8);
-
 }  // namespace contentgen

@@ -10,6 +10,7 @@
 
 #include "bidi.h"
 #include "node.h"
+#include "utf8.h"
 
 namespace contentgen {
 namespace {
@@ -160,7 +161,7 @@ TextLayout LayOutText(const std::string& utf8, double px, FontStyle style) {
   Face& f = Fonts().Text(style);
   TextLayout layout;
   layout.scale = px / f.ft->units_per_EM;
-  std::u32string text = DecodeUtf8(utf8);
+  std::u32string text = CodePoints(utf8);
   const auto* codes = reinterpret_cast<const uint32_t*>(text.data());
   for (const TextRun& run : VisualRuns(text)) {
     // The whole line is the context, so letters join across a run's edge.
