@@ -9,6 +9,7 @@
 #include "classic/levels/game_manager.h"
 #include "classic/levels/rotate.h"
 #include "classic/levels/savename.h"
+#include "platform/physics/hit_area.h"
 #include "platform/anim/skeletal_animation.h"
 #include "platform/anim/state_animation.h"
 #include "platform/audio/audio.h"
@@ -272,6 +273,160 @@ TEST_F(StoryTest, OneNumberPlayedToTheWin) {
   Press({0, -3});
   ReleaseAt({0, -3});
   EXPECT_EQ(gm().Counter[1], 2) << "a woken sleeper takes no more taps";
+}
+
+}  // namespace
+}  // namespace kudak
+
+namespace kudak {
+namespace {
+
+// --- GameControlerN --------------------------------------------------------
+
+std::string ControllerScene(int kind, int finalAnim, int finalAnimCounter, bool guide) {
+  return Sound("S25") + "," + R"({"name": "Win", "active": false}, {"name": "Objects"},
+    {"name": "Floating", "active": false, "components": [{"type": "AudioSource", "clip": "sounds/guide.wav"}]},
+    {"name": "A0", "components": [{"type": "SkeletalAnimation"}]}, {"name": "A1", "components": [{"type": "SkeletalAnimation"}]},
+    {"name": "P0", "position": [0, 0], "components": [{"type": "BoxCollider2D", "size": [1, 1]}]},
+    {"name": "Level", "components": [{"type": "GameControlerN", "WitchLevel": )" +
+         std::to_string(kind) + R"(, "finalAnim": )" + std::to_string(finalAnim) + R"(, "finalAnimCounter": )" +
+         std::to_string(finalAnimCounter) + R"(, "guide": )" + (guide ? "true" : "false") + R"(,
+      "sceneIndex": "main", "WinCharacter": "/Win", "Objects": "/Objects", "floatingNumber": "/Floating",
+      "spineNumbers": ["/P0"], "spineAnimal": ["/A0", "/A1"],
+      "sounds": [null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null,
+                 null, null, null, null, null, null, null, "/S25"]}]})";
+}
+
+struct FinalCase {
+  std::string name;
+  bool guide;
+  double toScene;  // seconds from the scene's start to the switch to "main"
+};
+
+class FinalWinTest : public ClassicTest, public ::testing::WithParamInterface<FinalCase> {};
+
+// A level whose final steps are all done when it starts wins in its first
+// frame: the winner shows, the final win follows 1.5 s later, the level
+// ends 5 s after it (after the closing voice with guidance).
+TEST_P(FinalWinTest, FinalStepsDoneAtTheStartWinAtOnce) {
+  Load(ControllerScene(3, 2, 2, GetParam().guide));
+  world().Step();
+  world().Step();
+  EXPECT_TRUE(Find("/Win").activeSelf());
+  EXPECT_FALSE(world().FindComponent<GameControlerN>()->hasdone);
+  Steps(1.4);
+  EXPECT_FALSE(log.Contains("you winnn"));
+  Steps(0.2);
+  EXPECT_TRUE(log.Contains("you winnn"));
+  EXPECT_TRUE(Played("S25"));
+  EXPECT_EQ(Find("/A0").GetComponent<SkeletalAnimation>()->CurrentAnimationName(0), "win");
+  EXPECT_NE(Find("/A1").GetComponent<SkeletalAnimation>()->CurrentAnimationName(0), "win");
+  Steps(0.6);
+  EXPECT_EQ(Find("/A1").GetComponent<SkeletalAnimation>()->CurrentAnimationName(0), "win");
+  Steps(GetParam().toScene - 2.2 - 0.2);
+  EXPECT_EQ(world().Scenes().activeSceneName(), "level");
+  ASSERT_TRUE(StepUntil([&] { return world().Scenes().activeSceneName() == "main"; }, 0.5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FinalWinTest,
+                         ::testing::Values(FinalCase{"WithoutGuidance", false, 6.5}, FinalCase{"WithGuidance", true, 8}),
+                         [](const auto& tc) { return test::CaseName(tc.param.name); });
+
+TEST_F(ClassicTest, TheLevelEndsAfterTheClosingVoiceWhenItGuides) {
+  Load(ControllerScene(3, 1, 1, true));
+  Steps(1.5 + 5 + 0.1);
+  EXPECT_TRUE(Find("/Floating").activeSelf());
+  EXPECT_NEAR(world().FindComponent<GameControlerN>()->timeforguide, 1.5, 0.05);
+  EXPECT_EQ(world().Scenes().activeSceneName(), "level");
+  ASSERT_TRUE(StepUntil([&] { return world().Scenes().activeSceneName() == "main"; }, 3));
+}
+
+TEST_F(ClassicTest, AFourPiecePuzzleFreesItsPiecesAfterTheEntranceAndWinsOnceWhenAllArePlaced) {
+  Load(ControllerScene(1, 9, 0, false));
+  world().Step();
+  auto& c = *world().FindComponent<GameControlerN>();
+  EXPECT_EQ(c.puzzlecount, 4);
+  EXPECT_FALSE(Find("/P0").GetComponent<BoxCollider2D>()->enabled());
+  Steps(1.5 + 2.1);
+  EXPECT_TRUE(Find("/P0").GetComponent<BoxCollider2D>()->enabled());
+  for (int i = 0; i < 4; ++i) c.puzzlechange();
+  world().Step();
+  EXPECT_FALSE(c.hasdone);
+  EXPECT_TRUE(Find("/Win").activeSelf());
+  Steps(3.4);
+  EXPECT_FALSE(Find("/Objects").activeSelf());
+  c.finalchange();
+  Steps(2);
+  EXPECT_FALSE(log.Contains("you winnn")) << "wins at most once";
+}
+
+TEST_F(ClassicTest, PlaysoundWithoutAFinalStepPlaysNothing) {
+  Load(ControllerScene(0, 1, 0, false));
+  world().Step();
+  world().FindComponent<GameControlerN>()->playsound();
+  EXPECT_TRUE(log.Contains("no final step done yet"));
+}
+
+// --- Draging, rotate, savename ---------------------------------------------
+
+TEST_F(ClassicTest, ADragingCharacterFlipsOnlyWhenItsDirectionChanges) {
+  Load(R"({"name": "Walker", "position": [0, 0], "components": [{"type": "BoxCollider2D", "size": [1, 1]},
+      {"type": "SkeletalAnimation"}, {"type": "Draging", "HasRotation": true, "Sound": "/Step"}]},
+    {"name": "Step", "active": false})");
+  world().Step();
+  Object& w = Find("/Walker");
+  auto& d = *w.GetComponent<Draging>();
+  Press({0, 0});
+  int flips = 0;
+  bool left = d.isLeft;
+  for (float x : {0.5f, 1.0f, 1.5f, 1.5f, 1.0f, 0.5f, 0.0f, 0.5f}) {
+    MoveTo({x, 0});
+    if (d.isLeft != left) ++flips, left = d.isLeft;
+  }
+  EXPECT_EQ(flips, 3) << "right, then left, then right again";
+  EXPECT_LT(w.localScale().x, 0) << "facing right is drawn mirrored";
+  EXPECT_TRUE(Find("/Step").activeSelf());
+  EXPECT_EQ(w.GetComponent<SkeletalAnimation>()->CurrentAnimationName(0), "play");
+  ReleaseAt({0.5f, 0});
+  EXPECT_FALSE(Find("/Step").activeSelf());
+  EXPECT_EQ(w.GetComponent<SkeletalAnimation>()->CurrentAnimationName(0), "idle-right");
+}
+
+TEST_F(ClassicTest, ADragingCharacterStaysInsideTheScreensHeight) {
+  Load(R"({"name": "Walker", "position": [0, 0], "components": [{"type": "BoxCollider2D", "size": [1, 1]},
+      {"type": "Draging"}]})");
+  world().Step();
+  Press({0, 0});
+  input().PointerMove(0, {960, 5000});
+  world().Step();
+  world().Step();
+  EXPECT_NEAR(Find("/Walker").position().y, 5.4f, 0.01);
+}
+
+TEST_F(ClassicTest, AKnobTurnsWithTheFingerFromWhereItWasTaken) {
+  Load(R"({"name": "Knob", "position": [0, 0], "rotation": 30, "components": [{"type": "CircleCollider2D", "radius": 2},
+      {"type": "rotate"}]})");
+  world().Step();
+  Press({1, 0});
+  MoveTo({0, 1});
+  EXPECT_NEAR(Find("/Knob").rotation(), 120, 0.01);
+  MoveTo({-1, 0});
+  EXPECT_NEAR(Find("/Knob").rotation(), 210, 0.01);
+}
+
+TEST_F(ClassicTest, ASavedNameIsShownFromThenOnAndNeverLogged) {
+  Load(R"({"name": "Name", "components": [{"type": "Text", "text": "x"}]},
+    {"name": "Field", "components": [{"type": "TextField"}]},
+    {"name": "Save", "components": [{"type": "savename", "nameOfText": "playerName", "classSave": "playerSaved",
+       "nameOfuser": "/Name", "input": "/Field"}]})");
+  world().Step();
+  EXPECT_EQ(Find("/Name").GetComponent<Text>()->text, "") << "nothing saved yet";
+  Find("/Field").GetComponent<TextField>()->value = "سارا";
+  world().FindComponent<savename>()->SaveUsername();
+  EXPECT_EQ(world().System<Prefs>().GetInt("playerSaved"), 2);
+  EXPECT_EQ(world().System<Prefs>().GetString("playerName"), "سارا");
+  EXPECT_EQ(Find("/Name").GetComponent<Text>()->text, "سارا");
+  EXPECT_FALSE(log.Contains("سارا"));
 }
 
 }  // namespace

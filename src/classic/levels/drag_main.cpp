@@ -27,9 +27,9 @@ void DragMain::OnTouchDown(Vec2) {
   classic::PlaySound(objectRef());
 }
 
-void DragMain::OnTouchDrag(Vec2 screen) {
+void DragMain::OnTouchDrag(Vec2 finger) {
   if (placed_) return;
-  const Vec2 w = WorldPoint(screen);
+  const Vec2 w = finger;
   object().SetPosition({w.x, w.y, 0});
   if (isRightPlace) PlayAnim(objectRef(), "play", true);  // once a drag, so the loop runs on
   isRightPlace = false;

@@ -35,9 +35,9 @@ class DragMain : public Touchable {
   void OnContactEnd(Collider2D& mine, Collider2D& other) override;
 
  protected:
-  void OnTouchDown(Vec2 screen) override;
-  void OnTouchDrag(Vec2 screen) override;
-  void OnTouchUp(Vec2 screen) override;
+  void OnTouchDown(Vec2 finger) override;
+  void OnTouchDrag(Vec2 finger) override;
+  void OnTouchUp(Vec2 finger) override;
 
  private:
   void TakePlace(Object& place);

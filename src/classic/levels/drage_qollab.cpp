@@ -33,9 +33,9 @@ void DrageQollab::OnTouchDown(Vec2) {
   }
 }
 
-void DrageQollab::OnTouchDrag(Vec2 screen) {
+void DrageQollab::OnTouchDrag(Vec2 finger) {
   if (caught) return;
-  const Vec2 w = WorldPoint(screen);
+  const Vec2 w = finger;
   object().SetPosition({w.x, w.y, 0});
 }
 

@@ -38,10 +38,10 @@ void Draging::SetScrolling(bool on) {
   if (auto* b = Scroll->GetComponent<Scrollbar>()) b->SetEnabled(on);
 }
 
-void Draging::OnTouchDown(Vec2 screen) {
+void Draging::OnTouchDown(Vec2 finger) {
   const Vec3 p = object().position();
   depth = p.z;
-  const Vec2 w = WorldPoint(screen);
+  const Vec2 w = finger;
   offset = {p.x - w.x, p.y - w.y};
   lastX = p.x;
 }
@@ -55,9 +55,9 @@ void Draging::Face(bool left) {
   object().SetLocalScale(s);
 }
 
-void Draging::OnTouchDrag(Vec2 screen) {
+void Draging::OnTouchDrag(Vec2 finger) {
   SetScrolling(false);
-  const Vec2 w = WorldPoint(screen);
+  const Vec2 w = finger;
   object().SetPosition({w.x + offset.x, w.y + offset.y, depth});
   if (classic::AnimName(objectRef()) != "play") classic::PlayAnim(objectRef(), "play", true);
   classic::Show(Sound, true);

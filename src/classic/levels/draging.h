@@ -27,9 +27,9 @@ class Draging : public Touchable {
   void Update() override;
 
  protected:
-  void OnTouchDown(Vec2 screen) override;
-  void OnTouchDrag(Vec2 screen) override;
-  void OnTouchUp(Vec2 screen) override;
+  void OnTouchDown(Vec2 finger) override;
+  void OnTouchDrag(Vec2 finger) override;
+  void OnTouchUp(Vec2 finger) override;
 
  private:
   void SetScrolling(bool on);

@@ -1,6 +1,7 @@
 #include "classic/levels/game_controler_n.h"
 
 #include "classic/levels/level_bits.h"
+#include "classic/progress_load.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/ui/slider.h"
@@ -179,7 +180,7 @@ Sequence GameControlerN::FinalWin_Co() {
     classic::PlaySound(floatingNumber);
     co_await Wait(timeforguide);
   }
-  co_await classic::LoadWithProgress_Co(sceneIndex, loadingScreen, slider);
+  co_await LoadWithProgress_Co(world(), sceneIndex, loadingScreen, slider);
 }
 
 void GameControlerN::myguide() { classic::SetSoundOn(Objects, true); }

@@ -1,5 +1,6 @@
 #include "classic/levels/game_manager.h"
 
+#include "classic/level_end.h"
 #include "classic/levels/drag_main.h"
 #include "classic/levels/level_bits.h"
 #include "platform/core/log.h"
@@ -224,8 +225,7 @@ Sequence GameManager::Win_Co() {
   Show(Slot(myAnim, 10), true);
   // The coin counter pays the level's coins when it first starts.
   if (Object* coins = world().Find("coins")) {
-    coins->SetActive(true);
-    for (const auto& c : coins->components()) c->SetEnabled(true);
+    SwitchOnWithComponents(*coins);
   } else {
     Log::Warning("GameManager: no \"coins\" object; the level pays nothing");
   }

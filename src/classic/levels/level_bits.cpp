@@ -1,16 +1,12 @@
 #include "classic/levels/level_bits.h"
 
-#include <algorithm>
 #include <string>
 
 #include "platform/anim/skeletal_animation.h"
 #include "platform/anim/state_animation.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
-#include "platform/core/world.h"
 #include "platform/physics/hit_area.h"
-#include "platform/scene/scene_manager.h"
-#include "platform/ui/slider.h"
 
 namespace kudak::classic {
 
@@ -72,17 +68,6 @@ void PlayState(const Ref<Object>& o, std::string_view state) {
 void SetStateFlag(const Ref<Object>& o, std::string_view flag, bool value) {
   if (!o) return;
   if (auto* a = o->GetComponent<StateAnimation>()) a->SetBool(flag, value);
-}
-
-Sequence LoadWithProgress_Co(std::string scene, Ref<Object> loadingScreen, Ref<Slider> slider) {
-  World* w = World::Current();
-  if (!w) co_return;
-  LoadOperation op = w->Scenes().LoadSceneAsync(scene);
-  Show(loadingScreen, true);
-  while (!op.isDone()) {
-    if (slider) slider->value = std::clamp(op.progress() / 0.9f, 0.0f, 1.0f);
-    co_await NextFrame();
-  }
 }
 
 }  // namespace kudak::classic

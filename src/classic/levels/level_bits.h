@@ -7,12 +7,10 @@
 #include <string_view>
 
 #include "platform/core/ref.h"
-#include "platform/core/sequence.h"
 
 namespace kudak {
 
 class Object;
-class Slider;
 
 namespace classic {
 
@@ -32,9 +30,6 @@ float SoundLength(const Ref<Object>& o);
 void SetStateAnimOn(const Ref<Object>& o, bool on);
 void PlayState(const Ref<Object>& o, std::string_view state);
 void SetStateFlag(const Ref<Object>& o, std::string_view flag, bool value);
-// Loads `scene` in the background, showing `loadingScreen` and moving
-// `slider` to the load's progress / 0.9 until it is done.
-Sequence LoadWithProgress_Co(std::string scene, Ref<Object> loadingScreen, Ref<Slider> slider);
 
 }  // namespace classic
 }  // namespace kudak

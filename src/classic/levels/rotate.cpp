@@ -3,21 +3,20 @@
 #include <cmath>
 
 #include "platform/core/object.h"
-#include "platform/render/camera.h"
 
 namespace kudak {
 
 constexpr float kDegreesPerRadian = 57.29578f;
 
-// The finger's direction from the object, in screen space, as an angle.
-float rotate::FingerAngle(Vec2 screen) const {
+// The finger's direction from the object as an angle; the world plane
+// maps to the screen without turning, so the angle is the screen's.
+float rotate::FingerAngle(Vec2 finger) const {
   const Vec3 p = object().position();
-  const Vec2 centre = WorldToScreenMatrix(world()).Apply({p.x, p.y});
-  return std::atan2(screen.y - centre.y, screen.x - centre.x) * kDegreesPerRadian;
+  return std::atan2(finger.y - p.y, finger.x - p.x) * kDegreesPerRadian;
 }
 
-void rotate::OnTouchDown(Vec2 screen) { baseAngle = FingerAngle(screen) - object().rotation(); }
+void rotate::OnTouchDown(Vec2 finger) { baseAngle = FingerAngle(finger) - object().rotation(); }
 
-void rotate::OnTouchDrag(Vec2 screen) { object().SetRotation(FingerAngle(screen) - baseAngle); }
+void rotate::OnTouchDrag(Vec2 finger) { object().SetRotation(FingerAngle(finger) - baseAngle); }
 
 }  // namespace kudak

@@ -15,11 +15,11 @@ class rotate : public Touchable {
   void Fields(FieldVisitor& v) override { v("baseAngle", baseAngle); }
 
  protected:
-  void OnTouchDown(Vec2 screen) override;
-  void OnTouchDrag(Vec2 screen) override;
+  void OnTouchDown(Vec2 finger) override;
+  void OnTouchDrag(Vec2 finger) override;
 
  private:
-  float FingerAngle(Vec2 screen) const;
+  float FingerAngle(Vec2 finger) const;
 };
 
 }  // namespace kudak

@@ -23,7 +23,7 @@ class TouchGame : public Touchable {
   void Fields(FieldVisitor& v) override;
 
  protected:
-  void OnTouchDown(Vec2 screen) override;
+  void OnTouchDown(Vec2 finger) override;
 
  private:
   Sequence Right_Co();

@@ -22,7 +22,7 @@ class TouchSpineGame : public Touchable {
   void doinFirst();
 
  protected:
-  void OnTouchDown(Vec2 screen) override;
+  void OnTouchDown(Vec2 finger) override;
 };
 
 }  // namespace kudak

@@ -1,15 +1,11 @@
-// What the classic world's touch components share: a press that lands on
-// this object's own hit area starts a touch that the component follows
+// What the classic world's touch components share: a press on this
+// object's own topmost hit area starts a touch that the component follows
 // (OnTouchDrag each move, OnTouchUp at release) until the finger lifts,
-// wherever the finger goes meanwhile. Presses elsewhere are not reported.
-// Positions are screen points; WorldPoint turns one into the world plane
-// (depth 0), where the classic scenes lie.
-//
-// Subscribes to the scene's touch relay while enabled (and again at Start,
-// in case the relay woke later).
+// wherever the finger goes meanwhile, on the kit's OwnTouch. Positions are
+// world points (depth 0, where the classic scenes lie).
 #pragma once
 
-#include "platform/core/action.h"
+#include "classic/own_touch.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -17,23 +13,24 @@ namespace kudak {
 
 class Touchable : public Component {
  public:
-  void OnEnable() override;
-  void Start() override;
-  void OnDisable() override;
+  void OnEnable() override { Listen(); }
+  void Start() override { Listen(); }
+  void OnDisable() override { touch_.Disable(); }
 
-  bool touching() const { return touching_; }
+  bool touching() const { return touch_.held(); }
 
  protected:
-  virtual void OnTouchDown(Vec2 /*screen*/) {}
-  virtual void OnTouchDrag(Vec2 /*screen*/) {}
-  virtual void OnTouchUp(Vec2 /*screen*/) {}
-  static Vec2 WorldPoint(Vec2 screen);
+  virtual void OnTouchDown(Vec2 /*world*/) {}
+  virtual void OnTouchDrag(Vec2 /*world*/) {}
+  virtual void OnTouchUp(Vec2 /*world*/) {}
 
  private:
-  void Subscribe();
-  bool UnderFinger(Vec2 screen) const;
-  Subscriptions touches_;
-  bool touching_ = false;
+  void Listen() {
+    touch_.Enable(
+        *this, [this](Vec2 p) { OnTouchDown(p); }, [this](Vec2 p) { OnTouchDrag(p); },
+        [this](Vec2 p) { OnTouchUp(p); });
+  }
+  OwnTouch touch_;
 };
 
 }  // namespace kudak
