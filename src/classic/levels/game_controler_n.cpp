@@ -32,6 +32,7 @@ void GameControlerN::Fields(FieldVisitor& v) {
   v("guide", guide);
   v("loadingScreen", loadingScreen);
   v("slider", slider);
+  v("onWin", onWin);
   v("hasdone", hasdone);
   v("timeforguide", timeforguide);
 }
@@ -173,6 +174,7 @@ Sequence GameControlerN::FinalWin_Co() {
   PlayIndex(25);
   winanimanimal();
   Log::Info("you winnn");
+  onWin.Invoke();
   co_await Wait(5);
   if (guide) {
     Show(floatingNumber, true);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/action_list.h"
 #include "platform/core/component.h"
 
 namespace kudak {
@@ -37,6 +38,7 @@ class GameControlerN : public Component {
   bool guide = false;
   Ref<Object> loadingScreen;
   Ref<Slider> slider;
+  ActionList onWin;  // scene event at the final win (the level end: stars and unlock)
 
   // --- run time
   int puzzlecount = 0;

@@ -56,6 +56,7 @@ void GameManager::Fields(FieldVisitor& v) {
   v("AnimTime", AnimTime);
   v("NumberOfEye", NumberOfEye);
   v("Counter", Counter);
+  v("onWin", onWin);
 }
 
 void GameManager::Methods(MethodVisitor& m) {
@@ -229,6 +230,7 @@ Sequence GameManager::Win_Co() {
   } else {
     Log::Warning("GameManager: no \"coins\" object; the level pays nothing");
   }
+  onWin.Invoke();
   co_await Wait(3);
   Show(Slot(myAnim, 10), false);
   SetStateAnimOn(Slot(myAnim, 0), true);

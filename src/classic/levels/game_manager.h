@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/action_list.h"
 #include "platform/core/component.h"
 
 namespace kudak {
@@ -33,6 +34,7 @@ class GameManager : public Component {
   float AnimTime = 2;
   int NumberOfEye = 1;
   std::vector<int> Counter = {0, 0, 0, 0};
+  ActionList onWin;  // scene event at the win (the level end: stars and unlock)
 
   // --- run time
   int t = -1;
