@@ -81,11 +81,12 @@ void AddFrame(Json& objects, const LevelFrame& f) {
   bg["components"] = Json::array({Comp("SpriteRenderer", {{"sprite", Pic(f.background)}, {"size", Vec(19.2, 10.8)},
                                                           {"sortingLayer", "Background"}})});
   objects.push_back(bg);
-  Json coins = At("coins", -8.2, 4.6);
-  coins["components"] = Json::array(
-      {Comp("Text", {{"text", "0"}, {"fontSize", 60}}),
-       Comp("coinController", {{"enabled", false}, {"dakheli", true}, {"howMuch", f.coins}, {"mycoin", "/coins"}})});
-  objects.push_back(coins);
+  Json coinCanvas = Canvas("CoinCanvas", 10);
+  Json coins = Label("coins", -820, 470, 260, 110, "0", 72, "#5d4037", false);
+  coins["components"].push_back(Comp("coinController", {{"enabled", false}, {"dakheli", true}, {"howMuch", f.coins},
+                                                        {"mycoin", "/CoinCanvas/coins"}}));
+  coinCanvas["children"] = Json::array({coins});
+  objects.push_back(coinCanvas);
   Json stars = Obj("Stars");
   stars["children"] = Json::array({Hide(Picture("One", "cl_star", -1.3, 4.3, 1.1, 30)),
                                    Hide(Picture("Two", "cl_star", 0, 4.5, 1.3, 30)),
@@ -98,7 +99,7 @@ void AddFrame(Json& objects, const LevelFrame& f) {
                                                 {"Threestar", "/Stars/Three"}})});
   objects.push_back(t);
   Json end = Obj("LevelEnd");
-  end["components"] = Json::array({Comp("LevelEnd", {{"levelTimer", "/Timer"}, {"coins", "/coins"}, {"nextDelay", 1}})});
+  end["components"] = Json::array({Comp("LevelEnd", {{"levelTimer", "/Timer"}, {"coins", "/CoinCanvas/coins"}, {"nextDelay", 1}})});
   objects.push_back(end);
   Json home = Picture("Home", "cl_home", 8.6, 4.5, 1.2, 40);
   home["components"].push_back(BoxArea(1.2, 1.2));
@@ -365,10 +366,9 @@ void WritePuzzle2(const std::string& outDir) {
   objects.back()["children"].push_back(SoundObject("Cat", Voice("cl_cat")));
   objects.back()["children"].push_back(SoundObject("Fish", Voice("cl_fish")));
   objects.push_back(Rigged("Laki", "cl_child", 7.6, -2.6, 9));
-  objects.push_back(Rigged("Friend", "cl_dog", -7.8, -2.8, 9));
+  objects.push_back(Rigged("Friend", "cl_friend", -7.8, -2.8, 9));
   Json question = Picture("Question", "cl_speech", 0, 3.4, 1.6, 8);
   objects.push_back(question);
-  const Json level = "/Level";
   Json obj = Obj("Objects");
   obj["components"] = Json::array({SoundSource(Voice("cl_guide_cat"))});
   Json set1 = Obj("Set1");
@@ -411,7 +411,6 @@ void WritePuzzle2(const std::string& outDir) {
   objects.push_back(Controller(3, 2, {{"WinCharacter", "/Winner"}, {"Objects", "/Objects"},
                                       {"floatingNumber", "/Floating"}, {"floatingAnimal", "/Floating"},
                                       {"backplay", "/Laki"}, {"spineAnimal", Json::array({"/Laki", "/Friend"})}}));
-  (void)level;
   Write(outDir, "classic_puzzle_2", objects);
 }
 
