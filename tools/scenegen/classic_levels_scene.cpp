@@ -452,7 +452,7 @@ void WritePuzzle3(const std::string& outDir) {
   bye["components"].push_back(SoundSource(Voice("cl_bye"), true));
   buttons["children"] = Json::array({homeB, again, bye});
   objects.push_back(buttons);
-  objects.push_back(Floating("cl_key", 0, 4, "cl_guide_key"));
+  objects.push_back(Floating("cl_star", 0, 4, "cl_guide_key"));  // not a second key
   Json winner = Hide(Picture("Winner", "cl_trophy", 4, 1.6, 2.2, 30));
   winner["components"].push_back(BoxArea(2.2, 2.2));
   winner["components"].push_back(Comp("TouchGame", {{"trueChoice", true}, {"win", "/Sounds/Right"},
