@@ -217,6 +217,17 @@ TEST_F(StoryTest, ANumberLetGoAwayFromItsPlaceStaysThereDraggableAndHearsTheWron
   EXPECT_EQ(gm().Counter[0], 1) << "dragged again, it is taken at its place";
 }
 
+TEST_F(StoryTest, AStoryWithoutNumbersDoesNothingAndSaysWhy) {
+  Load(NumberScene(0, 1));
+  Steps(10);
+  EXPECT_TRUE(log.Contains("the story needs 1 to 4"));
+  EXPECT_FALSE(Find("/M0").activeSelf() || Find("/M1").activeSelf() || Find("/M2").activeSelf() ||
+               Find("/M3").activeSelf());
+  Press({0, -3});
+  ReleaseAt({0, -3});
+  EXPECT_EQ(world().System<Prefs>().GetInt("witch"), 0) << "a wake-up tap does not win a story that never ran";
+}
+
 TEST_F(StoryTest, ANumberOnAnotherNumbersPlaceIsNotTaken) {
   LoadStory(2);
   Carry(1, At("/2"));

@@ -16,9 +16,12 @@ void TouchGame::Fields(FieldVisitor& v) {
   v("laki", laki);
   v("colorToTurnTo", colorToTurnTo);
   v("onChosen", onChosen);
+  v("chosen", chosen);
 }
 
 void TouchGame::OnTouchDown(Vec2) {
+  if (chosen) return;
+  chosen = trueChoice;
   StartSequence(trueChoice ? Right_Co() : Wrong_Co());
   if (auto* picture = object().GetComponent<SpriteRenderer>()) picture->color = colorToTurnTo;
 }

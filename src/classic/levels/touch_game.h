@@ -1,7 +1,8 @@
 // A right-or-wrong picture: touched, the right one plays its win sound,
 // floats away and says its line (and runs its scene event, which tells
 // the level); a wrong one plays the lose sound and the reaction character
-// looks sad for a second. Either way the picture takes `colorToTurnTo`.
+// looks sad for a second, as often as it is touched. Either way the
+// picture takes `colorToTurnTo`.
 #pragma once
 
 #include "classic/levels/touchable.h"
@@ -19,6 +20,10 @@ class TouchGame : public Touchable {
   Ref<Object> laki;                  // the reaction character
   Color colorToTurnTo{1, 1, 1, 1};
   ActionList onChosen;               // scene event after a right choice
+
+  // --- run time: a right choice answers once, so a double tap does not
+  // count two steps of the level
+  bool chosen = false;
 
   void Fields(FieldVisitor& v) override;
 
