@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "classic/level_end.h"
+#include "classic/level_timer.h"
+#include "classic/progress_load.h"
+#include "classic/ui_manager_n.h"
+#include "platform/core/object.h"
+#include "platform/io/prefs.h"
+#include "platform/scene/scene_manager.h"
+#include "support/case_name.h"
+#include "support/game_test.h"
+
+namespace kudak {
+namespace {
+
+struct StarCase {
+  const char* name;
+  float seconds;
+  int stars;
+};
+
+class StarsFor : public ::testing::TestWithParam<StarCase> {};
+
+TEST_P(StarsFor, BoundariesBelongToTheBetterResult) {
+  EXPECT_EQ(timer::StarsFor(GetParam().seconds), GetParam().stars);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, StarsFor,
+                         ::testing::Values(StarCase{"at_once", 0, 3}, StarCase{"55_s", 55, 3},
+                                           StarCase{"55_01_s", 55.01f, 2}, StarCase{"75_s", 75, 2},
+                                           StarCase{"75_01_s", 75.01f, 1}, StarCase{"120_s", 120, 1},
+                                           StarCase{"120_01_s", 120.01f, 0}, StarCase{"negative", -4, 0},
+                                           StarCase{"not_a_number", NAN, 0}, StarCase{"endless", INFINITY, 0}),
+                         [](const ::testing::TestParamInfo<StarCase>& c) { return test::CaseName(c.param.name); });
+
+TEST(LoadProgressToBar, HeldActivationFillsTheBar) {
+  EXPECT_FLOAT_EQ(LoadProgressToBar(0), 0);
+  EXPECT_FLOAT_EQ(LoadProgressToBar(0.45f), 0.5f);
+  EXPECT_FLOAT_EQ(LoadProgressToBar(0.9f), 1);
+  EXPECT_FLOAT_EQ(LoadProgressToBar(1), 1);
+}
+
+// A level of the classic world: its timer on level 2's keys, the level end
+// and the coin object that pays 20 coins once it is switched on.
+constexpr const char* kLevel = R"({"objects": [
+  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+  {"name": "Relay", "components": [{"type": "MyTouchManager"}]},
+  {"name": "coins", "active": false, "components": [{"type": "Text"},
+      {"type": "coinController", "dakheli": true, "howMuch": 20, "mycoin": "/coins"}]},
+  {"name": "One", "active": false}, {"name": "Two", "active": false}, {"name": "Three", "active": false},
+  {"name": "Win", "active": false}, {"name": "Lose", "active": false}, {"name": "Next", "active": false},
+  {"name": "Timer", "components": [{"type": "timer", "StarCounter": "c2", "StarLevel": "time2",
+      "LockName": "lock3", "LockNmber": 3, "Onestar": "/One", "Twostar": "/Two", "Threestar": "/Three",
+      "YouWin": "/Win", "YouLose": "/Lose"}]},
+  {"name": "End", "components": [{"type": "LevelEnd", "next": "/Next", "nextDelay": 4}]},
+  {"name": "Bar", "components": [{"type": "UIManagerN", "button": 0, "SceneName": "nowhere",
+      "loadingScreen": "/Panel"}]},
+  {"name": "Panel", "active": false}
+]})";
+
+class LevelKitTest : public test::GameTest {
+ protected:
+  void SetUp() override {
+    AddScene("Empty", R"({"objects": []})");
+    AddScene("Level", kLevel);
+    Boot("Empty");
+  }
+  Prefs& prefs() { return world().System<Prefs>(); }
+  void Open() {
+    world().Scenes().LoadScene("Level");
+    world().Step();
+    world().Step();
+    ASSERT_EQ(world().Scenes().activeSceneName(), "Level");
+  }
+  void FinishAfter(double seconds) {
+    world().Advance(seconds);
+    world().FindComponent<LevelEnd>()->Finish();
+    world().Advance(1);
+  }
+};
+
+TEST_F(LevelKitTest, AFinishedRunStoresItsStarsUnlocksTheNextLevelAndPays) {
+  Open();
+  FinishAfter(60);
+  EXPECT_EQ(prefs().GetInt("c2"), 2);
+  EXPECT_EQ(prefs().GetInt("lock3"), 3);
+  EXPECT_NEAR(prefs().GetFloat("time2"), 60, 0.1);
+  EXPECT_EQ(prefs().GetInt("coins"), 20);
+  world().Advance(3);
+  Run("expect shown @/One");
+  Run("expect shown @/Two");
+  Run("expect hidden @/Three");
+  Run("expect shown @/Win");
+  Run("expect hidden @/Next");
+  world().Advance(1.5);
+  Run("expect shown @/Next");
+}
+
+TEST_F(LevelKitTest, ASecondFinishPaysOnce) {
+  Open();
+  world().Advance(10);
+  world().FindComponent<LevelEnd>()->Finish();
+  world().FindComponent<LevelEnd>()->Finish();
+  world().Advance(2);
+  EXPECT_EQ(prefs().GetInt("coins"), 20);
+  EXPECT_EQ(prefs().GetInt("c2"), 3);
+}
+
+TEST_F(LevelKitTest, ASlowRunKeepsTheStarsOfBefore) {
+  prefs().SetInt("c2", 2);
+  Open();
+  FinishAfter(121);
+  EXPECT_EQ(prefs().GetInt("c2"), 2);
+  EXPECT_EQ(prefs().GetInt("lock3"), 3);
+}
+
+TEST_F(LevelKitTest, AWorseRunReplacesABetterOne) {
+  prefs().SetInt("c2", 2);
+  Open();
+  FinishAfter(100);
+  EXPECT_EQ(prefs().GetInt("c2"), 1);
+}
+
+TEST_F(LevelKitTest, ALevelWithThreeStarsUnlocksAtOnceAndKeepsThem) {
+  prefs().SetInt("c2", 3);
+  prefs().SetFloat("time2", 40);
+  Open();
+  EXPECT_EQ(prefs().GetInt("lock3"), 3);
+  EXPECT_TRUE(log.Contains("qabln 3 setare gerefte"));
+  FinishAfter(200);
+  EXPECT_EQ(prefs().GetInt("c2"), 3);
+}
+
+TEST_F(LevelKitTest, NonsenseStarsShowTheLoss) {
+  prefs().SetInt("c2", -5);
+  Open();
+  world().FindComponent<timer>()->ShowResult();
+  world().Advance(4);
+  Run("expect shown @/Lose");
+  Run("expect hidden @/Win");
+  Run("expect hidden @/One");
+}
+
+TEST_F(LevelKitTest, ABarButtonToAMissingSceneStaysWithItsPanelHidden) {
+  Open();
+  world().FindComponent<UIManagerN>()->Press();
+  world().Advance(0.5);
+  EXPECT_EQ(world().Scenes().activeSceneName(), "Level");
+  Run("expect hidden @/Panel");
+  EXPECT_TRUE(log.Contains("cannot open scene \"nowhere\""));
+}
+
+}  // namespace
+}  // namespace kudak
