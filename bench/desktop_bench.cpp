@@ -1,5 +1,5 @@
-// The desktop front end under load: a busy scene at 1280 x 720 (300
-// rotating sprites of four pictures, 24 world texts, a canvas with a panel,
+// The desktop front end under load: a busy scene at 1280 x 720 (300, or
+// --sprites N, rotating sprites of four pictures, 24 world texts, a canvas with a panel,
 // 8 texts and a counter that changes ten times a second), drawn and shown
 // frame after frame without vsync. Prints the frame time (median and 95th
 // percentile, after a warm-up), the time from process start to the first shown frame
@@ -25,6 +25,7 @@
 #include "platform/core/log.h"
 #include "platform/sdl/desktop_front_end.h"
 #include "platform/sdl/image.h"
+#include "platform/sdl/painter.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text_mesh.h"
@@ -64,10 +65,14 @@ RgbaImage Picture(int variant) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 600;
+  int frames = 600, sprites = 300;
   int64_t startNs = 0;
+  bool boxes = false;  // --boxes: sprites drawn as whole boxes, to weigh the outlines
+  for (int i = 1; i < argc; ++i)
+    if (!std::strcmp(argv[i], "--boxes")) boxes = true;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--frames")) frames = std::max(10, std::atoi(argv[i + 1]));
+    if (!std::strcmp(argv[i], "--sprites")) sprites = std::max(1, std::atoi(argv[i + 1]));
     if (!std::strcmp(argv[i], "--start-ns")) startNs = std::strtoll(argv[i + 1], nullptr, 10);
   }
   Log::SetConsoleLevel(LogLevel::Error);
@@ -84,6 +89,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (boxes) fe->painter().SetTightOutlines(false);
   std::string dir = (std::filesystem::temp_directory_path() / ("kudak-bench-" + std::to_string(::getpid()))).string();
   Files::MakeDirectories(dir);
   static const char* kPictures[] = {"p0.png", "p1.png", "p2.png", "p3.png"};
@@ -96,9 +102,9 @@ int main(int argc, char** argv) {
   Object& cam = world.CreateObject("Camera");
   cam.AddComponent<Camera>();
   std::vector<Object*> spinners;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < sprites; ++i) {  // past 300 they lie over the first ones again
     Object& o2 = world.CreateObject("Sprite" + std::to_string(i));
-    o2.SetLocalPosition({-8.8f + (i % 20) * 0.93f, -4.8f + (i / 20) * 0.68f, 0});
+    o2.SetLocalPosition({-8.8f + (i % 20) * 0.93f, -4.8f + ((i / 20) % 15) * 0.68f, 0});
     auto& sr = o2.AddComponent<SpriteRenderer>();
     sr.sprite = LoadAsset<SpriteAsset>(cache, source, kPictures[i % 4]);
     sr.size = {0.9f, 0.9f};

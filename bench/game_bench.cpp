@@ -27,6 +27,7 @@
 
 #include "app/app.h"
 #include "app/scenario_runner.h"
+#include "shell/loading_screen.h"
 #include "platform/scene/asset_library.h"
 #include "platform/render/camera.h"
 #include "platform/io/files.h"
@@ -35,6 +36,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/sdl/desktop_front_end.h"
 #include "platform/sdl/image.h"
+#include "platform/sdl/painter.h"
 #include "platform/render/sprite_renderer.h"
 
 using namespace kudak;
@@ -44,6 +46,16 @@ namespace {
 int64_t WallNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
+}
+
+// What the process holds now, of its own and mapped from files.
+double ResidentMb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 double PeakMb() {
@@ -85,6 +97,7 @@ int Floor() {
   }
   std::filesystem::remove_all(dir);
   std::printf("%-44s %11.1f MB %10s\n", "window with one picture, peak memory", PeakMb(), "");
+  std::printf("%-44s %11.1f MB %10s\n", "window with one picture, resident", ResidentMb(), "");
   return 0;
 }
 
@@ -99,15 +112,81 @@ void Row(const std::string& what, std::vector<double> ms) {
   std::printf("%-44s %11.2f ms %10s\n", (what + ", 95th percentile").c_str(), p95, "<= 4 ms");
 }
 
+// Every game the menu offers, opened from its button (a missing pack is
+// downloaded first) and left again under the loading overlay as a game's
+// home button leaves, `tours` times. Prints
+// per game the longest frame from the tap until the menu has settled again,
+// the memory at the menu and the most in any game, and how far the memory
+// at the menu moved between the first tour and the last.
+int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, const std::string& dataDir, Painter& painter) {
+  auto run = [&](const std::string& line) { return runner.RunLine(line).ok; };
+  auto scene = [&] { return app.world().Scenes().activeSceneName(); };
+  std::map<std::string, double> longest;  // per game scene, in ms
+  std::vector<std::string> order;
+  const double menuMb = ResidentMb();
+  double gameMb = 0, afterFirst = 0, afterLast = 0;
+  for (int tour = 0; tour < tours; ++tour) {
+    for (int button = 0; button < 8; ++button) {
+      double worst = 0;
+      std::string game;
+      auto watch = [&](const std::string& line) {
+        const bool ok = run(line);
+        worst = std::max(worst, frameMs);
+        return ok;
+      };
+      // A pack not yet here is downloaded by the first tap and opened by it.
+      watch("tap @MainMenuController.button_" + std::to_string(button));
+      for (int i = 0; i < 20 * 60 && scene() == "Main_Menu"; ++i) watch("wait 0.016");
+      game = scene();
+      if (game == "Main_Menu") {
+        std::fprintf(stderr, "game_bench: button %d opened nothing\n", button);
+        watch("wait 4");  // a failed load is followed by the menu again
+        continue;
+      }
+      watch("wait 3.5");
+      gameMb = std::max(gameMb, ResidentMb());
+      // Leaving as a game's home button does (not every first screen takes the back key).
+      LoadingScreen::LoadSceneCovered("Main_Menu", 1);
+      for (int i = 0; i < 5 * 60 && scene() != "Main_Menu"; ++i) watch("wait 0.016");
+      if (scene() != "Main_Menu") {
+        std::fprintf(stderr, "game_bench: the back key does not leave %s\n", game.c_str());
+        return 1;
+      }
+      watch("wait 3.5");
+      if (!longest.count(game)) order.push_back(game);
+      longest[game] = std::max(longest[game], worst);
+    }
+    if (tour == 0) afterFirst = ResidentMb();
+    afterLast = ResidentMb();
+    const auto st = painter.stats();
+    std::fprintf(stderr, "game_bench: %.1f MB at the menu after tour %d; the painter holds %zu pictures, %.1f MB\n",
+                 afterLast, tour + 1, st.pictures, static_cast<double>(st.pictureBytes) / 1048576.0);
+  }
+  app.Shutdown();
+  std::filesystem::remove_all(dataDir);
+  for (const auto& g : order)
+    std::printf("%-44s %11.1f ms %10s\n", ("round trip longest frame, " + g).c_str(), longest[g], "<= 33 ms");
+  std::printf("%-44s %11.1f MB %10s\n", "tour resident at the menu", menuMb, "");
+  std::printf("%-44s %11.1f MB %10s\n", "tour resident in a game, most", gameMb, "");
+  std::printf("%-44s %11.1f MB %10s\n", ("tour memory growth, 1 to " + std::to_string(tours) + " tours").c_str(),
+              afterLast - afterFirst, "<= 2 MB");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int64_t startNs = 0;
-  std::string assets;
+  int tours = 0;
+  bool boxes = false;  // --boxes: sprites drawn as whole boxes, to weigh the outlines
+  std::string assets, config;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--floor")) return Floor();
+    if (!std::strcmp(argv[i], "--boxes")) boxes = true;
     if (i + 1 < argc && !std::strcmp(argv[i], "--start-ns")) startNs = std::strtoll(argv[++i], nullptr, 10);
     else if (i + 1 < argc && !std::strcmp(argv[i], "--assets")) assets = argv[++i];
+    else if (i + 1 < argc && !std::strcmp(argv[i], "--config")) config = argv[++i];
+    else if (i + 1 < argc && !std::strcmp(argv[i], "--tours")) tours = std::max(1, std::atoi(argv[++i]));
   }
   Log::SetConsoleLevel(LogLevel::Error);
 
@@ -119,6 +198,7 @@ int main(int argc, char** argv) {
   o.seed = 1;
   o.seedSet = true;
   o.script = "bench";
+  o.configFile = config;
   App app(o);
 
   DesktopFrontEnd::Options fo;
@@ -132,6 +212,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "game_bench: %s\n", error.c_str());
     return 1;
   }
+  if (boxes) fe->painter().SetTightOutlines(false);
   app.onWorldCreated = [&fe](World& w) { fe->Attach(w, true); };
   if (!app.Boot()) return 1;
   fe->Present(app.world());
@@ -139,6 +220,7 @@ int main(int argc, char** argv) {
 
   std::map<std::string, std::vector<double>> frames;  // per scene, in ms
   double longest = 0;
+  double frameMs = 0;  // the last frame's
   ScenarioRunner runner(app, std::cout);
   runner.step = [&] {
     const std::string scene = app.world().Scenes().activeSceneName();
@@ -148,23 +230,21 @@ int main(int argc, char** argv) {
     if (!app.running()) return;
     fe->Present(app.world());
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    frameMs = ms;
     // The frame that swaps the scenes (the menu made, its pictures decoded)
     // is neither scene's: only its length is shown.
     if (app.world().Scenes().activeSceneName() != scene) longest = std::max(longest, ms);
     else frames[scene].push_back(ms);
   };
-  std::istringstream script(
-      "until shown @/Canvas/PlayButton 6\n"
-      "tap @/Canvas/PlayButton\n"
-      "until scene Main_Menu 4\n"
-      "wait 6\n");
-  for (std::string line; std::getline(script, line);) {
-    auto r = runner.RunLine(line);
-    if (!r.ok) {
-      std::fprintf(stderr, "game_bench: '%s' failed: %s\n", line.c_str(), r.output.c_str());
+  auto run = [&](const std::string& line) { return runner.RunLine(line).ok; };
+  for (const char* line : {"until shown @/Canvas/PlayButton 6", "tap @/Canvas/PlayButton", "until scene Main_Menu 4",
+                           "wait 6"}) {
+    if (!run(line)) {
+      std::fprintf(stderr, "game_bench: '%s' failed\n", line);
       return 1;
     }
   }
+  if (tours > 0) return Tours(app, runner, frameMs, tours, dataDir, fe->painter());
   const double peak = PeakMb();
   app.Shutdown();
   fe.reset();

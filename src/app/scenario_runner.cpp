@@ -403,6 +403,16 @@ ScenarioRunner::Result ScenarioRunner::Restart(std::string_view, std::string_vie
   return {};
 }
 
+// A scene opened directly, as a test's way in; the current scene stays
+// when there is none of that name.
+ScenarioRunner::Result ScenarioRunner::Load(std::string_view, std::string_view args) {
+  const std::string name = Unquote(args);
+  if (name.empty()) return Fail("load needs a scene name");
+  if (!app_.world().Scenes().LoadSceneNow(name)) return Fail("no scene named " + name);
+  Step();
+  return {};
+}
+
 ScenarioRunner::Result ScenarioRunner::Screenshot(std::string_view, std::string_view args) {
   if (!screenshot) return Fail("screenshots need the desktop front end (run without --headless)");
   if (!screenshot(Unquote(args))) return Fail("could not save " + Unquote(args));
@@ -417,7 +427,8 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
       {"release", &ScenarioRunner::Touch},     {"key", &ScenarioRunner::KeyPress},
       {"type", &ScenarioRunner::TypeText},     {"focus", &ScenarioRunner::Focus},       {"expect", &ScenarioRunner::Expect},
       {"print", &ScenarioRunner::Print},       {"hash", &ScenarioRunner::Hash},
-      {"restart", &ScenarioRunner::Restart},   {"screenshot", &ScenarioRunner::Screenshot}};
+      {"restart", &ScenarioRunner::Restart},   {"screenshot", &ScenarioRunner::Screenshot},
+      {"load", &ScenarioRunner::Load}};
   return commands;
 }
 

@@ -68,6 +68,7 @@ class ScenarioRunner {
   Result Print(std::string_view cmd, std::string_view args);
   Result Hash(std::string_view cmd, std::string_view args);
   Result Restart(std::string_view cmd, std::string_view args);
+  Result Load(std::string_view cmd, std::string_view args);
   Result Screenshot(std::string_view cmd, std::string_view args);
   bool Condition(std::string_view cond, std::string& found);
   // The screen point of an address or of "X Y" canvas coordinates.

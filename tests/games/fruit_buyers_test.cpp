@@ -241,6 +241,26 @@ TEST_F(FruitBuyersTest, EveryCustomerServedPaysSevenEachThenTheWinLeavesForTheMe
   EXPECT_EQ(Coins(), 14);
 }
 
+// Two customers in a row asking for the same good: the second row is a
+// fresh row holding it once again, and the first row's copy of it, gone
+// with its row, cannot serve the second customer.
+TEST_F(FruitBuyersTest, TheSameGoodAskedTwiceInARowIsInEachNewRowOnceAndServedEachTime) {
+  Fixture f;
+  f.customers = {{"Ali", {3}}, {"Sara", {3}}};
+  Load(f);
+  for (int k = 1; k <= 2; ++k) {
+    UntilOrdered();
+    ASSERT_EQ(game().currentKharidar->currentAbillity.miveType, static_cast<Enums::Mive>(3));
+    int holding = 0;
+    for (const auto& sabad : game().currentSabads) holding += sabad->currentFruitType == static_cast<Enums::Mive>(3);
+    EXPECT_EQ(holding, 1) << "customer " << k;
+    Offer(SlotOf(true));
+    Run("until field @Dokkan_GamePlay.roundComplete true 10");
+    EXPECT_EQ(Coins(), 7 * k);
+  }
+  Run("until field @Dokkan_GamePlay.winned true 5");
+}
+
 TEST_F(FruitBuyersTest, TheBackKeyPausesInEveryStateAndNoCopyIsTakenUnderThePanel) {
   Load();
   for (double step : {0.5, 2.0, 1.0}) {  // waiting, walking in, ordering

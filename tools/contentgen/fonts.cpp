@@ -8,7 +8,9 @@
 
 #include <memory>
 
+#include "bidi.h"
 #include "node.h"
+#include "utf8.h"
 
 namespace contentgen {
 namespace {
@@ -155,25 +157,40 @@ Image EmojiBitmap(const std::string& utf8) {
   return best;
 }
 
-double AppendTextPath(cairo_t* cr, const std::string& utf8, double px, FontStyle style) {
+TextLayout LayOutText(const std::string& utf8, double px, FontStyle style) {
   Face& f = Fonts().Text(style);
-  double scale = px / f.ft->units_per_EM;
-  hb_buffer_t* buf = hb_buffer_create();
-  hb_buffer_add_utf8(buf, utf8.c_str(), -1, 0, -1);
-  hb_buffer_guess_segment_properties(buf);
-  hb_shape(f.hb, buf, nullptr, 0);
-  unsigned n = 0;
-  hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
-  hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
-  // HarfBuzz hands right-to-left runs over in visual order already.
-  double penX = 0, penY = 0;
-  for (unsigned i = 0; i < n; ++i) {
-    AppendGlyph(cr, f.ft, info[i].codepoint, scale, (penX + pos[i].x_offset) * scale, (penY - pos[i].y_offset) * scale);
-    penX += pos[i].x_advance;
-    penY -= pos[i].y_advance;
+  TextLayout layout;
+  layout.scale = px / f.ft->units_per_EM;
+  std::u32string text = CodePoints(utf8);
+  const auto* codes = reinterpret_cast<const uint32_t*>(text.data());
+  for (const TextRun& run : VisualRuns(text)) {
+    // The whole line is the context, so letters join across a run's edge.
+    hb_buffer_t* buf = hb_buffer_create();
+    hb_buffer_add_utf32(buf, codes, static_cast<int>(text.size()), static_cast<unsigned>(run.start), static_cast<int>(run.length));
+    hb_buffer_set_direction(buf, run.rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buf);
+    hb_shape(f.hb, buf, nullptr, 0);
+    unsigned n = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+    // HarfBuzz hands a right-to-left run over in visual order already.
+    int64_t penY = 0;
+    for (unsigned i = 0; i < n; ++i) {
+      layout.glyphs.push_back({info[i].codepoint, info[i].cluster, layout.advance + pos[i].x_offset, penY + pos[i].y_offset, pos[i].x_advance});
+      layout.advance += pos[i].x_advance;
+      penY += pos[i].y_advance;
+    }
+    hb_buffer_destroy(buf);
   }
-  hb_buffer_destroy(buf);
-  return penX * scale;
+  return layout;
+}
+
+double AppendTextPath(cairo_t* cr, const std::string& utf8, double px, FontStyle style) {
+  TextLayout layout = LayOutText(utf8, px, style);
+  FT_Face face = Fonts().Text(style).ft;
+  for (const PlacedGlyph& g : layout.glyphs)
+    AppendGlyph(cr, face, g.glyph, layout.scale, static_cast<double>(g.x) * layout.scale, static_cast<double>(-g.y) * layout.scale);
+  return static_cast<double>(layout.advance) * layout.scale;
 }
 
 void AppendGlyphPath(cairo_t* cr, char32_t codepoint, double px, FontStyle style) {

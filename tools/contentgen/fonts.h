@@ -8,7 +8,9 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "image.h"
 
@@ -32,10 +34,28 @@ enum class FontStyle { Regular, Bold };
 // font has no single glyph for it.
 Image EmojiBitmap(const std::string& utf8);
 
-// Appends the outline of `utf8`, shaped right to left where the script asks
-// for it, to the current path of `cr`, scaled so the font's em is `px`
-// pixels, with the pen starting at the current point's origin (0, 0) on the
-// baseline. Returns the advance width in pixels.
+// One glyph of laid-out text, in font units from the pen's start on the
+// baseline (y grows upwards, as in the font).
+struct PlacedGlyph {
+  unsigned glyph = 0;
+  uint32_t cluster = 0;  // the first code point of the text it stands for
+  int64_t x = 0, y = 0, advance = 0;
+};
+
+// A line of text in the order its glyphs stand from left to right: runs of
+// one direction, each shaped on its own, so numerals and Latin words keep
+// their reading order inside right-to-left text.
+struct TextLayout {
+  std::vector<PlacedGlyph> glyphs;
+  int64_t advance = 0;
+  double scale = 1;  // font units to pixels
+};
+TextLayout LayOutText(const std::string& utf8, double px, FontStyle style);
+
+// Appends the outline of `utf8`, laid out as LayOutText does, to the
+// current path of `cr`, scaled so the font's em is `px` pixels, with the
+// pen starting at the current point's origin (0, 0) on the baseline.
+// Returns the advance width in pixels.
 double AppendTextPath(cairo_t* cr, const std::string& utf8, double px, FontStyle style);
 
 // The outline of a single code point's default (isolated) glyph, unshaped.

@@ -12,25 +12,13 @@
 #include "pieces.h"
 #include "shade.h"
 #include "silhouette.h"
+#include "utf8.h"
 
 namespace contentgen {
 namespace {
 
 using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
-
-std::u32string CodePoints(const std::string& utf8) {
-  std::u32string cps;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (int k = 1; k < n && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
-    cps.push_back(cp);
-    i += n;
-  }
-  return cps;
-}
 
 // Ink size of shaped text at `px` pixels to the em.
 std::pair<double, double> InkSize(const std::string& text, double px, FontStyle style) {

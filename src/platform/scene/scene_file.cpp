@@ -5,6 +5,7 @@
 #include <functional>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "platform/core/action_list.h"
 #include "platform/scene/asset.h"
@@ -23,6 +24,27 @@ struct SceneDocument {
 };
 
 const std::string& SceneFileName(const SceneDocument& doc) { return doc.fileName; }
+
+std::vector<std::string> SceneAssetPaths(const SceneDocument& doc, const std::vector<std::string_view>& extensions) {
+  std::vector<std::string> out;
+  std::unordered_set<std::string> seen;
+  auto isPicture = [&](const std::string& v) {
+    for (std::string_view ext : extensions)
+      if (v.size() > ext.size() && v.ends_with(ext)) return true;
+    return false;
+  };
+  // The document was bounded in depth before it was parsed, so recursion is safe.
+  std::function<void(const json&)> walk = [&](const json& j) {
+    if (j.is_string()) {
+      const auto& v = j.get_ref<const std::string&>();
+      if (isPicture(v) && seen.insert(v).second) out.push_back(v);
+    } else if (j.is_structured()) {
+      for (const auto& child : j) walk(child);
+    }
+  };
+  walk(doc.root);
+  return out;
+}
 
 std::shared_ptr<const SceneDocument> ParseScene(std::string_view text, std::string fileName, std::string* error,
                                                 const SceneLimits& limits) {

@@ -42,4 +42,9 @@ bool InstantiateScene(World& world, const SceneDocument& doc, const std::shared_
 
 const std::string& SceneFileName(const SceneDocument& doc);
 
+// The files of the given kinds a document names (field values ending in
+// one of `extensions`, such as ".png"), each once, in the order they first
+// appear.
+std::vector<std::string> SceneAssetPaths(const SceneDocument& doc, const std::vector<std::string_view>& extensions);
+
 }  // namespace kudak

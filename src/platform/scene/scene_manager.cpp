@@ -1,5 +1,7 @@
 #include "platform/scene/scene_manager.h"
 
+#include <chrono>
+
 #include "platform/scene/asset_library.h"
 #include "platform/core/log.h"
 #include "platform/io/settings.h"
@@ -51,7 +53,50 @@ void SceneManager::LoadScene(std::string_view nameOrPath) {
     Fail(nameOrPath, "no scene of that name or path");
     return;
   }
-  pendingSync_ = std::move(found);
+  detail::LoadState state;
+  state.request = std::string(nameOrPath);
+  state.found = std::move(found);
+  pendingSync_ = std::move(state);
+}
+
+// The paths are every string of the scene that names a picture or a clip,
+// which includes names that are no asset (a file the game saves in the data
+// directory): reading ahead only warms the cache, so those are left out
+// here and reported, if at all, by whatever really loads them.
+std::vector<std::string> SceneManager::ExistingAssets(const detail::LoadState& s, std::vector<std::string> paths) {
+  if (s.found->assets) std::erase_if(paths, [&](const std::string& p) { return !s.found->assets->Exists(p); });
+  return paths;
+}
+
+bool SceneManager::Prepared(detail::LoadState& s, std::vector<ScenePreparing>& announce) {
+  if (s.preparedFrames < 0) {
+    s.preparedFrames = 0;
+    s.sprites = ExistingAssets(s, SceneAssetPaths(*s.doc, {".png", ".jpg", ".jpeg"}));
+    announce.push_back({s.found->name, s.found->assets, s.sprites});
+    if (!preparationPending) return true;
+    s.clips = ExistingAssets(s, SceneAssetPaths(*s.doc, {".wav", ".ogg"}));
+    return false;
+  }
+  if (!preparationPending) return true;
+  LoadAhead(s);
+  const bool loading = s.nextSprite < s.sprites.size() || s.nextClip < s.clips.size();
+  const bool busy = preparationPending();
+  return !(loading || busy) || ++s.preparedFrames >= kMaxPrepareFrames;
+}
+
+void SceneManager::LoadAhead(detail::LoadState& s) {
+  if (!s.found->assets) {
+    s.nextSprite = s.sprites.size();
+    s.nextClip = s.clips.size();
+    return;
+  }
+  auto& library = world_.System<AssetLibrary>();
+  const auto start = std::chrono::steady_clock::now();
+  auto spent = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
+  while (s.nextSprite < s.sprites.size() && spent() < kLoadAheadMs)
+    (void)library.Load<SpriteAsset>(s.found->assets, s.sprites[s.nextSprite++]);
+  while (s.nextClip < s.clips.size() && spent() < kLoadAheadMs)
+    (void)library.Load<AudioClipAsset>(s.found->assets, s.clips[s.nextClip++]);
 }
 
 LoadOperation SceneManager::LoadSceneAsync(std::string_view nameOrPath) {
@@ -93,6 +138,7 @@ void SceneManager::EndOfFrame() {
   // Background loads read their file in the frame after the request, then
   // wait for activation.
   std::shared_ptr<detail::LoadState> activate;
+  std::vector<ScenePreparing> preparing;
   for (auto& s : pendingAsync_) {
     if (s->isDone) continue;
     if (!s->doc && !s->failed) {
@@ -105,16 +151,25 @@ void SceneManager::EndOfFrame() {
         continue;
       }
       s->progress = 0.9f;
+      Prepared(*s, preparing);
       continue;  // activation at the earliest one frame later
     }
-    if (s->doc && s->allowSceneActivation && !activate) activate = s;
+    if (s->doc && s->allowSceneActivation && !activate && Prepared(*s, preparing)) activate = s;
   }
+  // A load by name switches at the end of the frame it was asked in, or,
+  // with a front end preparing it, once that is done.
   if (pendingSync_) {
-    FoundScene found = std::move(*pendingSync_);
-    pendingSync_.reset();
+    detail::LoadState& s = *pendingSync_;
     std::string error;
-    auto doc = ParseScene(found.text, found.fileName, &error, Limits());
-    if (!doc || !Switch(found, doc, &error)) failures.push_back({found.name, error});
+    if (!s.doc) s.doc = ParseScene(s.found->text, s.found->fileName, &error, Limits());
+    if (!s.doc) {
+      failures.push_back({s.found->name, error});
+      pendingSync_.reset();
+    } else if (Prepared(s, preparing)) {
+      const detail::LoadState ready = std::move(s);
+      pendingSync_.reset();
+      if (!Switch(*ready.found, ready.doc, &error)) failures.push_back({ready.found->name, error});
+    }
   }
   if (activate) {
     std::string error;
@@ -126,6 +181,7 @@ void SceneManager::EndOfFrame() {
   }
   std::erase_if(pendingAsync_, [](auto& s) { return s->isDone; });
   for (auto& f : failures) Fail(f.request, f.reason);
+  for (auto& p : preparing) scenePreparing.Invoke(p);
 }
 
 bool SceneManager::Switch(const FoundScene& found, const std::shared_ptr<const SceneDocument>& doc,

@@ -8,6 +8,7 @@
 // sceneLoadFailed, where the shell decides where the player goes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,15 @@ struct SceneDocument;
 struct SceneLoadFailure {
   std::string request;  // the name or path asked for
   std::string reason;   // the loader's error: file, object and field
+};
+
+// A background load's scene is read and waits for activation: what it will
+// draw can be made ready meanwhile (the desktop front end decodes its
+// pictures), so the switch itself has less to do.
+struct ScenePreparing {
+  std::string name;
+  std::shared_ptr<const AssetSource> assets;
+  std::vector<std::string> pictures;  // paths in `assets`, as the scene names them
 };
 
 struct FoundScene {
@@ -52,6 +62,9 @@ struct LoadState {
   bool allowSceneActivation = true;
   bool isDone = false;
   bool failed = false;
+  int preparedFrames = -1;  // frames waited for the front end's preparation; -1: not announced
+  std::vector<std::string> sprites, clips;  // to load into the asset cache while waiting
+  size_t nextSprite = 0, nextClip = 0;
 };
 }  // namespace detail
 
@@ -99,6 +112,18 @@ class SceneManager {
 
   // After each switch, with the new scene's name.
   EventList<const std::string&> sceneLoaded;
+  // When a load's file is read (a background load's progress is then 0.9),
+  // before the switch.
+  EventList<const ScenePreparing&> scenePreparing;
+  // Set by a front end that prepares scenes: true while it still has work
+  // for the last scene announced. The switch waits for it, at most
+  // kMaxPrepareFrames frames, and meanwhile the scene's pictures and clips
+  // go into the asset cache, kLoadAheadMs a frame (reading a pack's file
+  // inflates and checks it: a pack scene's many clips took 100 ms in its
+  // switch). Unset (headless), nothing waits.
+  std::function<bool()> preparationPending;
+  static constexpr int kMaxPrepareFrames = 30;
+  static constexpr double kLoadAheadMs = 8;
   // After each load that did not happen; the old scene is still active.
   EventList<const SceneLoadFailure&> sceneLoadFailed;
 
@@ -110,7 +135,12 @@ class SceneManager {
 
   World& world_;
   std::vector<std::shared_ptr<SceneSource>> sources_;
-  std::optional<FoundScene> pendingSync_;
+  // Whether `s` may switch now, announcing it first; parses it when needed.
+  static std::vector<std::string> ExistingAssets(const detail::LoadState& s, std::vector<std::string> paths);
+  bool Prepared(detail::LoadState& s, std::vector<ScenePreparing>& announce);
+  void LoadAhead(detail::LoadState& s);  // some of its assets into the cache
+
+  std::optional<detail::LoadState> pendingSync_;
   std::vector<std::shared_ptr<detail::LoadState>> pendingAsync_;
   std::string activeName_;
   uint32_t nextSceneId_ = 0;

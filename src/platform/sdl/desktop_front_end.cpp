@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/sdl/mixer_audio.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/sdl/painter.h"
 #include "platform/core/world.h"
 #include "platform/video/video_backend.h"
@@ -105,8 +106,9 @@ std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(const Options& o, std::st
     error = std::string("cannot draw into the window (") + SDL_GetError() + ")";
     return nullptr;  // the destructor closes the window
   }
-  fe->painter_ = std::make_unique<Painter>(fe->renderer_, o.fontDirs);
+  fe->painter_ = std::make_shared<Painter>(fe->renderer_, o.fontDirs);
   fe->painter_->SetReferenceScreen(o.referenceWidth, o.referenceHeight);
+  fe->painter_->SetBackgroundDecoding(true);
   fe->list_ = std::make_unique<DrawList>();
   fe->shown_ = std::make_unique<DrawList>();
   SDL_StopTextInput();  // no text events or input method: the game reads keys only
@@ -128,6 +130,15 @@ std::string DesktopFrontEnd::rendererName() const {
 
 void DesktopFrontEnd::Attach(World& world, bool scripted) {
   painter_->ForgetUnused();
+  auto& scenes = world.Scenes();
+  std::weak_ptr<Painter> painter = painter_;
+  preparing_ = scenes.scenePreparing.Add([painter](const ScenePreparing& s) {
+    if (auto p = painter.lock()) p->Prepare(s.assets, s.pictures);
+  });
+  scenes.preparationPending = [painter] {
+    auto p = painter.lock();
+    return p && p->preparing();
+  };
   stale_ = true;
   if (auto mixer = MixerAudioBackend::Open(scripted)) world.System<Audio>().SetBackend(std::move(mixer));
   world.System<Video>().SetBackend(std::make_unique<FfmpegVideoBackend>());
@@ -290,6 +301,8 @@ void DesktopFrontEnd::Paint(World& world) {
 }
 
 void DesktopFrontEnd::Present(World& world) {
+  if (painter_->preparing()) painter_->PrepareSome(kPrepareMs);
+  if (painter_->TakeArrivals()) stale_ = true;  // the same list shows more now
   Build(world);
   // A frame the same as the one on screen is not drawn again: a still
   // screen costs next to nothing (and a tablet's battery lasts).
@@ -302,8 +315,13 @@ void DesktopFrontEnd::Present(World& world) {
 }
 
 std::optional<RgbaImage> DesktopFrontEnd::Capture(World& world) {
+  // A screenshot shows every picture: those on their way are waited for,
+  // new ones decoded at once.
+  painter_->FinishPictures();
+  painter_->SetBackgroundDecoding(false);
   Build(world);
   Paint(world);
+  painter_->SetBackgroundDecoding(true);
   stale_ = true;  // the back buffer now holds this frame, shown or not
   const auto& screen = world.System<Screen>();
   RgbaImage img;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/action.h"
 #include "platform/sdl/image.h"
 
 struct SDL_Window;
@@ -66,7 +67,9 @@ class DesktopFrontEnd {
   // the first call answers one fixed step.
   float FrameTime();
   // Draws the world as it stands and shows it; a frame the same as the
-  // one on screen (and no window change since) is not drawn again.
+  // one on screen (and no window change since) is not drawn again. Before
+  // that, some pictures of a coming scene are made (kPrepareMs a frame):
+  // the scene manager holds the switch until they are (scene_manager.h).
   void Present(World& world);
   // Draws the world as it stands into the back buffer and reads it back.
   std::optional<RgbaImage> Capture(World& world);
@@ -76,6 +79,8 @@ class DesktopFrontEnd {
   // Sleeps so that frames come no faster than `maxFps` (vsync may not
   // hold a frame back, as under a virtual display).
   void Pace(int maxFps);
+
+  static constexpr double kPrepareMs = 8;
 
   int64_t framesPresented() const { return framesPresented_; }  // drawn and shown
   std::string rendererName() const;
@@ -92,7 +97,8 @@ class DesktopFrontEnd {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<Painter> painter_;
+  std::shared_ptr<Painter> painter_;  // seen weakly by the attached world's scene manager
+  Subscription preparing_;             // the attached world's coming scenes
   std::unique_ptr<DrawList> list_;   // kept to reuse its storage frame to frame
   std::unique_ptr<DrawList> shown_;  // what the window shows
   bool stale_ = true;                // the window must be drawn whatever the list

@@ -98,6 +98,13 @@ struct MixerAudioBackend::Impl {
       }
       Drop(it->second);  // a new source at a freed source's address
     }
+    // Sounds of a source that is gone (an unloaded pack) can never be asked
+    // for again: they go now rather than wait for the budget.
+    for (auto it = chunks.begin(); it != chunks.end();) {
+      auto next = std::next(it);
+      if (it->source.expired() && !(it->chunk && ChunkInUse(it->chunk))) Drop(it);
+      it = next;
+    }
     Chunk c;
     c.key = key;
     c.source = source;

@@ -7,12 +7,15 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <deque>
 #include <list>
 #include <optional>
 #include <unordered_map>
 
 #include "platform/render/draw_list.h"
 #include "platform/core/log.h"
+#include "platform/sdl/detail/alpha_hull.h"
+#include "platform/sdl/detail/picture_jobs.h"
 #include "platform/sdl/detail/shelf_packer.h"
 #include "platform/sdl/picture_decoder.h"
 #include "platform/sdl/video_texture.h"
@@ -32,6 +35,10 @@ struct CachedTexture {
   uint64_t lastUsed = 0;  // the painter's frame count when last drawn
   double scale = 1;  // of the stored size, when shrunk
   bool opaque = false;  // every pixel's alpha is full
+  bool invisible = false;  // every pixel's alpha is zero
+  std::vector<Vec2> outline;  // around the visible part, in 0..1 (alpha_hull.h); empty: the whole box
+  float outlineShare = 1;  // of the box the outline fills
+  uint64_t job = 0;  // > 0: being decoded or uploaded (picture_jobs.h), not drawn yet
   float u0 = 0, v0 = 0, du = 1, dv = 1;  // the picture's part of `texture`
 };
 
@@ -43,6 +50,11 @@ class TextureLru {
   std::function<void(const CachedTexture&)> onDrop;
   ~TextureLru() { Clear(); }
 
+  // Without counting as a use.
+  CachedTexture* Peek(const std::string& key) {
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &*it->second;
+  }
   CachedTexture* Find(const std::string& key) {
     auto it = index_.find(key);
     if (it == index_.end()) return nullptr;
@@ -233,13 +245,25 @@ struct Painter::Impl {
   TextureLru pictures{kPictureBudget};
   TextureLru texts{kTextBudget};
   std::vector<SDL_Vertex> vertices;
+  std::vector<int> fan;  // indices of a tight outline's triangles
+  bool tight = false;  // on a GL renderer, unless asked otherwise
   int maxTextureWidth = 4096, maxTextureHeight = 4096;
   int width = 0, height = 0;  // of the target; height for the flip to SDL's Y-down space
   SDL_Point reference{0, 0};  // the screen pictures are made for; 0: any
   double referenceScale = 1;
   size_t textsRendered = 0;
+  size_t outlinesDrawn = 0;
   uint64_t frame = 0;
   std::string key;  // the cache key being looked up
+  // Large pictures decoded by the worker, then uploaded a slice a frame.
+  bool background = false;
+  detail::PictureJobs jobs;
+  uint64_t lastJob = 0;
+  struct Staged {
+    detail::PictureJobResult result;
+    int row = 0;  // rows uploaded
+  };
+  std::deque<Staged> staged;
 
   Impl(SDL_Renderer* r, std::vector<std::string> dirs) : renderer(r), raster(std::move(dirs)) {
     pictures.onDrop = [this](const CachedTexture& t) { pictureAtlas.Release(t); };
@@ -247,6 +271,8 @@ struct Painter::Impl {
     pictureAtlas.recycle = [this](int page) { pictures.EraseIf([&](const CachedTexture& t) { return t.page == page; }); };
     textAtlas.recycle = [this](int page) { texts.EraseIf([&](const CachedTexture& t) { return t.page == page; }); };
     SDL_RendererInfo info;
+    // SDL's software renderer blits a quad faster than it fills triangles.
+    tight = SDL_GetRendererInfo(r, &info) == 0 && std::string_view(info.name).starts_with("opengl");
     if (SDL_GetRendererInfo(r, &info) == 0 && info.max_texture_width > 0) {
       maxTextureWidth = info.max_texture_width;
       maxTextureHeight = info.max_texture_height;
@@ -255,10 +281,12 @@ struct Painter::Impl {
 
   SDL_FPoint Flip(Vec2 p) const { return {p.x, static_cast<float>(height) - p.y}; }
 
-  const CachedTexture* Picture(const Sprite& sprite) {
-    const auto& source = sprite->source;
+  const CachedTexture* Picture(const Sprite& sprite) { return Picture(sprite->source, sprite->path); }
+
+  // Made at first use, or ahead of it by Prepare.
+  CachedTexture* Picture(const std::shared_ptr<const AssetSource>& source, const std::string& path) {
     key.clear();
-    AppendSource(key, source.get(), sprite->path);
+    AppendSource(key, source.get(), path);
     if (CachedTexture* hit = pictures.Find(key)) {
       if (hit->source.lock() == source) {
         hit->lastUsed = frame;
@@ -272,9 +300,108 @@ struct Painter::Impl {
     entry.source = source;
     entry.hasSource = true;
     if (source) {
-      if (auto bytes = source->Read(sprite->path)) Upload(*bytes, sprite->path, entry);
+      if (auto bytes = source->Read(path); bytes && !Submit(*bytes, entry)) Upload(*bytes, path, entry);
     }
     return pictures.Insert(std::move(entry));
+  }
+
+  // A large plain PNG goes to the worker when decoding in the background;
+  // false: to be decoded here and now.
+  bool Submit(Files::Bytes& bytes, CachedTexture& entry) {
+    if (!background || bytes.size() < 33 || bytes[28] != 0) return false;  // interlaced: the general way
+    auto header = SpriteAsset::Parse(bytes, {});
+    if (!header || (header->width <= kAtlasLargest && header->height <= kAtlasLargest)) return false;
+    const double scale = WantedScale();
+    const int w = scale < 1 ? std::max(1, static_cast<int>(std::ceil(header->width * scale))) : header->width;
+    const int h = scale < 1 ? std::max(1, static_cast<int>(std::ceil(header->height * scale))) : header->height;
+    entry.width = w;
+    entry.height = h;
+    entry.bytes = static_cast<size_t>(w) * h * 4;
+    entry.scale = scale;
+    pictures.MakeRoom(entry.bytes, frame);
+    entry.job = ++lastJob;
+    jobs.Submit(entry.job, entry.key, std::move(bytes), scale);
+    return true;
+  }
+
+  // Takes decoded pictures from the worker and uploads up to `sliceBytes`
+  // of their rows; true when one became ready to draw.
+  bool Advance(size_t sliceBytes) {
+    bool arrived = false;
+    for (auto& r : jobs.TakeFinished()) {
+      CachedTexture* e = pictures.Peek(r.key);
+      if (!e || e->job != r.id) continue;  // dropped meanwhile
+      const std::string path = r.key.substr(r.key.find('\n') + 1);
+      if (r.info.ok) {
+        e->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.width, r.height);
+        if (!e->texture) Log::WarningOnce("cannot make a texture of '" + path + "': " + SDL_GetError());
+      } else {
+        Log::WarningOnce("cannot decode picture '" + path + "': " + r.info.error);
+      }
+      if (!e->texture) {  // drawn as a missing picture
+        e->job = 0;
+        arrived = true;
+        continue;
+      }
+      SDL_SetTextureBlendMode(e->texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(e->texture, SDL_ScaleModeLinear);
+      e->opaque = r.info.opaque;
+      e->invisible = r.invisible;
+      e->outline = std::move(r.outline);
+      e->outlineShare = static_cast<float>(detail::PolygonArea(e->outline));
+      if (!r.info.shrunk) e->scale = 1;
+      staged.push_back({std::move(r), 0});
+    }
+    while (!staged.empty() && sliceBytes > 0) {
+      Staged& s = staged.front();
+      CachedTexture* e = pictures.Peek(s.result.key);
+      if (!e || e->job != s.result.id) {
+        staged.pop_front();
+        continue;
+      }
+      const int w = s.result.width;
+      const size_t rowBytes = static_cast<size_t>(w) * 4;
+      const int rows = std::min(s.result.height - s.row, static_cast<int>(std::max<size_t>(1, sliceBytes / rowBytes)));
+      SDL_Rect band{0, s.row, w, rows};
+      SDL_UpdateTexture(e->texture, &band, s.result.pixels.data() + static_cast<size_t>(s.row) * w, static_cast<int>(rowBytes));
+      s.row += rows;
+      sliceBytes -= std::min(sliceBytes, rowBytes * static_cast<size_t>(rows));
+      if (s.row >= s.result.height) {
+        e->job = 0;
+        arrived = true;
+        staged.pop_front();
+      }
+    }
+    return arrived;
+  }
+
+  bool Unfinished() const { return jobs.unfinished() > 0 || !staged.empty(); }
+
+  // Pictures of a scene about to be shown, made a few each frame.
+  struct Coming {
+    std::weak_ptr<const AssetSource> source;
+    std::string path;
+  };
+  std::vector<Coming> coming;  // in the order they are made
+  size_t nextComing = 0;
+  size_t preparedBytes = 0;
+
+  bool PrepareSome(double budgetMs) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+    // Half the budget at most: the scene on screen keeps its own pictures
+    // until the switch.
+    const size_t room = static_cast<size_t>(static_cast<double>(kPictureBudget) * referenceScale * referenceScale) / 2;
+    while (nextComing < coming.size()) {
+      if (preparedBytes >= room) {
+        nextComing = coming.size();  // the rest come when first drawn
+        break;
+      }
+      const Coming& c = coming[nextComing++];
+      if (auto source = c.source.lock()) preparedBytes += Picture(source, c.path)->bytes;
+      if (static_cast<double>(SDL_GetPerformanceCounter() - start) / perMs >= budgetMs) break;
+    }
+    return nextComing < coming.size();
   }
 
   // Decodes a picture into `entry`: a small one onto an atlas page, a
@@ -284,6 +411,7 @@ struct Painter::Impl {
   void Upload(const Files::Bytes& bytes, const std::string& path, CachedTexture& entry) {
     constexpr int kBandRows = 32;
     SDL_Surface* small = nullptr;
+    std::optional<detail::AlphaHull> hull;
     std::vector<uint32_t> band;
     int bandRows = 0, bandTop = 0;
     auto flush = [&] {
@@ -298,6 +426,7 @@ struct Painter::Impl {
       entry.height = h;
       entry.bytes = static_cast<size_t>(w) * h * 4;
       pictures.MakeRoom(entry.bytes, frame);
+      hull.emplace(w, h);
       if (w <= kAtlasLargest && h <= kAtlasLargest) {
         small = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (small) return true;
@@ -312,6 +441,7 @@ struct Painter::Impl {
     };
     sink.row = [&](int y, const uint32_t* row) {
       const size_t n = static_cast<size_t>(entry.width);
+      hull->AddRow(y, row);
       if (small) {
         std::copy(row, row + n, reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(small->pixels) +
                                                              static_cast<size_t>(y) * small->pitch));
@@ -334,6 +464,11 @@ struct Painter::Impl {
     }
     if (!info.shrunk) entry.scale = 1;
     entry.opaque = info.opaque;
+    if (!info.opaque) {
+      entry.invisible = !hull->anyVisible();
+      entry.outline = hull->Outline();
+      entry.outlineShare = static_cast<float>(detail::PolygonArea(entry.outline));
+    }
     if (small) {
       if (!pictureAtlas.Place(small, entry)) entry.texture = SDL_CreateTextureFromSurface(renderer, small);
       SDL_FreeSurface(small);
@@ -384,6 +519,7 @@ struct Painter::Impl {
     if (video.isVideo && !video.texture) return;  // its first picture has not come yet
     if (!magenta && item.texture && !video.isVideo) {
       pic = Picture(item.texture);
+      if (pic->job) return;  // on its way
       magenta = !pic->texture;
     }
     SDL_Texture* tex = video.texture ? video.texture : magenta || !pic ? nullptr : pic->texture;
@@ -398,6 +534,7 @@ struct Painter::Impl {
       std::string path = item.texture ? item.texture->path : std::string("(unnamed)");
       Log::WarningOnce("missing picture '" + path + "' is drawn as a magenta box");
     }
+    if (tex && tight && TightQuad(item, *pic)) return;
     vertices.resize(n);
     for (size_t i = 0; i < n; ++i) {
       const Vertex& v = item.vertices[i];
@@ -409,6 +546,54 @@ struct Painter::Impl {
     }
     SDL_RenderGeometry(renderer, tex, vertices.data(), static_cast<int>(n), item.indices.data(),
                        static_cast<int>(item.indices.size()));
+  }
+
+  // A sprite's quad of a picture with an outline is drawn as that outline,
+  // mapped onto the quad: the same pixels, fewer of them filled. Only a
+  // whole picture (texture coordinates at the quad's corners) of one colour
+  // on a parallelogram; anything else is drawn as it comes.
+  bool TightQuad(const DrawItem& item, const CachedTexture& pic) {
+    if (item.vertices.size() != 4 || (pic.outline.empty() && !pic.invisible)) return false;
+    static const std::vector<int> kQuad = {0, 1, 2, 0, 2, 3};
+    if (item.indices != kQuad) return false;
+    const Vertex* q = item.vertices.data();
+    for (int i = 0; i < 4; ++i) {
+      if (!(q[i].color == q[0].color)) return false;
+      if ((q[i].uv.x != 0 && q[i].uv.x != 1) || (q[i].uv.y != 0 && q[i].uv.y != 1)) return false;
+    }
+    // Texture space to target: p = q0 + (uv - uv0) through the quad's two edges at q0.
+    const Vec2 du = q[1].uv - q[0].uv, dv = q[3].uv - q[0].uv;
+    const float det = du.x * dv.y - du.y * dv.x;
+    if (std::fabs(det) < 0.5f) return false;
+    const Vec2 e1 = q[1].pos - q[0].pos, e3 = q[3].pos - q[0].pos;
+    auto at = [&](Vec2 uv) {
+      const Vec2 d = uv - q[0].uv;
+      const float a = (d.x * dv.y - d.y * dv.x) / det, b = (du.x * d.y - du.y * d.x) / det;
+      return Vec2{q[0].pos.x + e1.x * a + e3.x * b, q[0].pos.y + e1.y * a + e3.y * b};
+    };
+    const Vec2 far = at(q[2].uv);
+    if (std::fabs(far.x - q[2].pos.x) > 0.01f || std::fabs(far.y - q[2].pos.y) > 0.01f) return false;
+    if (pic.invisible) {
+      ++outlinesDrawn;
+      return true;  // nothing to fill
+    }
+    // Each extra triangle costs the GL its set-up: a small sprite fills its
+    // few clear pixels sooner than it sets up an outline's.
+    const float area = std::fabs(e1.x * e3.y - e1.y * e3.x);
+    if (area * (1 - pic.outlineShare) < kOutlineSavesAtLeast) return false;
+    const SDL_Color c = ToSdl(q[0].color);
+    const size_t n = pic.outline.size();
+    vertices.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const Vec2 uv = pic.outline[i];
+      vertices[i] = {Flip(at(uv)), c, {pic.u0 + uv.x * pic.du, pic.v0 + uv.y * pic.dv}};
+    }
+    fan.clear();
+    for (size_t i = 1; i + 1 < n; ++i) fan.insert(fan.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
+    SDL_RenderGeometry(renderer, pic.texture, vertices.data(), static_cast<int>(n), fan.data(),
+                       static_cast<int>(fan.size()));
+    ++outlinesDrawn;
+    return true;
   }
 
   CachedTexture* TextTexture(const DrawItem& item, int px, int wrap) {
@@ -532,7 +717,7 @@ struct Painter::Impl {
     if (corners != 0xF || !TwoTrianglesFill(item.indices, corner)) return false;
     if (!item.texture) return true;
     const CachedTexture* pic = Picture(item.texture);
-    return pic->texture && pic->opaque;
+    return pic->texture && !pic->job && pic->opaque;
   }
 
   // Whether six indices make two triangles that together fill the quad of
@@ -624,6 +809,29 @@ void Painter::Paint(const DrawList& list, int width, int height) {
   for (size_t i = firstUi; i < list.ui.size(); ++i) m.Item(list.ui[i]);
 }
 
+void Painter::Prepare(const std::shared_ptr<const AssetSource>& source, const std::vector<std::string>& paths) {
+  Impl& m = *impl_;
+  m.coming.clear();
+  for (const auto& p : paths) m.coming.push_back({source, p});
+  m.nextComing = 0;
+  m.preparedBytes = 0;
+}
+
+bool Painter::PrepareSome(double budgetMs) { return impl_->PrepareSome(budgetMs); }
+
+bool Painter::preparing() const { return impl_->nextComing < impl_->coming.size() || impl_->Unfinished(); }
+
+void Painter::SetBackgroundDecoding(bool on) { impl_->background = on; }
+
+bool Painter::TakeArrivals() { return impl_->Advance(kSliceBytes); }
+
+void Painter::FinishPictures() {
+  impl_->jobs.WaitAll();
+  impl_->Advance(SIZE_MAX);
+}
+
+void Painter::SetTightOutlines(bool on) { impl_->tight = on; }
+
 void Painter::SetReferenceScreen(int width, int height) {
   impl_->reference = {width, height};
   impl_->width = impl_->height = 0;  // worked out again at the next frame
@@ -640,7 +848,7 @@ void Painter::ForgetUnused() {
 
 Painter::Stats Painter::stats() const {
   return {impl_->pictures.size(), impl_->pictures.bytes(), impl_->texts.size(), impl_->texts.bytes(),
-          impl_->textsRendered};
+          impl_->textsRendered, impl_->outlinesDrawn};
 }
 
 }  // namespace kudak

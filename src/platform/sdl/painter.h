@@ -5,6 +5,11 @@
 // Nothing under an opaque picture that covers the whole target is drawn,
 // and opaque pictures at full alpha replace rather than blend.
 //
+// A large sprite of a picture with clear parts is drawn as a convex outline
+// around what of it shows (detail/alpha_hull.h) rather than its whole box,
+// so the GL does not fill pixels that would stay as they were (on a GL renderer: SDL's
+// software renderer blits boxes faster than it fills triangles).
+//
 // Pictures become textures once per (asset source, path), small ones packed
 // together on shared atlas pages so that a scene of many pictures draws in
 // few batches. Pictures are kept with no more detail than the target shows
@@ -27,6 +32,7 @@ struct SDL_Renderer;
 
 namespace kudak {
 
+class AssetSource;
 struct DrawList;
 
 class Painter {
@@ -42,6 +48,33 @@ class Painter {
   // The screen size pictures are drawn for (the canvas reference): on a
   // smaller target they are kept at its scale. Unset, they are kept whole.
   void SetReferenceScreen(int width, int height);
+  // Pictures of a scene about to be shown (scene_manager.h's
+  // ScenePreparing), to be made ahead of their first frame, replacing any
+  // not yet made of an earlier announcement.
+  void Prepare(const std::shared_ptr<const AssetSource>& source, const std::vector<std::string>& paths);
+  // Makes announced pictures until `budgetMs` is spent (at least one), up to
+  // half the picture budget; true while some are left.
+  bool PrepareSome(double budgetMs);
+  bool preparing() const;  // announced pictures, or large ones on their way
+
+  // Large PNGs (past kAtlasLargest) decoded by a worker thread and uploaded
+  // kSliceBytes a frame (TakeArrivals), drawn once whole: nothing is drawn
+  // in their place meanwhile. Off unless asked (the desktop front end
+  // asks), so a painter alone draws every picture in its first frame.
+  void SetBackgroundDecoding(bool on);
+  // Uploads the next slices; true when a picture became ready to draw.
+  bool TakeArrivals();
+  // Waits for every picture on its way and uploads it whole (screenshots).
+  void FinishPictures();
+  static constexpr size_t kSliceBytes = 2u << 20;
+  // Pixels an outline must spare a sprite to be drawn instead of its box:
+  // below that the extra triangles cost the GL more than the fill.
+  static constexpr float kOutlineSavesAtLeast = 4096;
+
+  // Sprites drawn as their pictures' outlines (the default on a GL
+  // renderer) or as whole boxes; the pixels are the same either way, but
+  // for the GL's rounding of a few channels by one step.
+  void SetTightOutlines(bool on);
   // Drops cached textures of asset sources that no longer exist (a new
   // world, an unloaded pack).
   void ForgetUnused();
@@ -50,6 +83,7 @@ class Painter {
     size_t pictures = 0, pictureBytes = 0;
     size_t texts = 0, textBytes = 0;
     size_t textsRendered = 0;  // since the painter was made
+    size_t outlinesDrawn = 0;  // sprites drawn as outlines (or not at all, when clear), since made
   };
   Stats stats() const;
 

@@ -8,6 +8,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
 #include "platform/core/world.h"
+#include "support/memory_scenes.h"
 #include "support/test_world.h"
 
 namespace kudak {
@@ -297,16 +298,7 @@ TEST(SceneManager, MissingNameIsLoggedAndTheOldSceneStays) {
   EXPECT_EQ(world.FindPath("/Old"), &keep);
 }
 
-// A scene source in memory, standing in for the scenes folder or a pack.
-class MemorySource : public SceneSource {
- public:
-  std::map<std::string, std::string> scenes;
-  std::optional<FoundScene> Find(std::string_view n) const override {
-    auto it = scenes.find(std::string(n));
-    if (it == scenes.end()) return std::nullopt;
-    return FoundScene{it->first, it->first + ".scene", it->second, nullptr};
-  }
-};
+using MemorySource = test::MemoryScenes;
 
 TEST(SceneManager, SwitchKeepsPersistentObjectsAndReplacesTheRest) {
   World world;

@@ -131,5 +131,27 @@ TEST_F(Mixer, OnTheFrameClockAVoiceEndsWithItsClipWhateverTheDevice) {
   EXPECT_FALSE(mixer->IsPlaying(v, 11.5));
 }
 
+// A pack's sounds, once the pack is unloaded, can never be asked for
+// again: they go at the next new sound instead of filling the budget visit
+// after visit.
+TEST_F(Mixer, SoundsOfASourceThatIsGoneAreDroppedUnlessSounding) {
+  auto mixer = MixerAudioBackend::Open(false);
+  ASSERT_TRUE(mixer) << "the dummy audio driver did not open";
+  Files::WriteAtomic(Files::Join(dir, "a.wav"), Wav(0.2f));
+  Files::WriteAtomic(Files::Join(dir, "b.wav"), Wav(5));
+  {
+    AssetCache packCache;
+    auto pack = std::make_shared<DirectorySource>(dir);
+    AudioClip quiet = LoadAsset<AudioClipAsset>(packCache, pack, "a.wav");
+    AudioClip long_ = LoadAsset<AudioClipAsset>(packCache, pack, "b.wav");
+    VoiceId a = mixer->StartVoice({*quiet.get(), 1, false, 0});
+    mixer->StartVoice({*long_.get(), 1, true, 0});
+    mixer->StopVoice(a);
+  }  // the pack and its assets are gone; one of its sounds still plays
+  AudioClip tune = Clip("tune.wav", Wav(1));
+  mixer->StartVoice({*tune.get(), 1, false, 0});
+  EXPECT_EQ(mixer->chunkCount(), 2u) << "the sounding one and the new one";
+}
+
 }  // namespace
 }  // namespace kudak

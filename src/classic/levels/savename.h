@@ -1,0 +1,31 @@
+// The player's name: entered once in an input field and shown from then
+// on. Both preference keys are named by the scene: `classSave` holds 2 once
+// a name was saved, `nameOfText` the name. The name is the child's own
+// data: it stays in the preference store on the device and is never
+// logged.
+#pragma once
+
+#include <string>
+
+#include "platform/core/component.h"
+
+namespace kudak {
+
+class Text;
+class TextField;
+
+class savename : public Component {
+  KUDAK_COMPONENT(savename)
+
+  std::string nameOfText;
+  std::string classSave;
+  Ref<Text> nameOfuser;
+  Ref<TextField> input;
+
+  void Fields(FieldVisitor& v) override;
+  void Methods(MethodVisitor& m) override { m("SaveUsername", [this] { SaveUsername(); }); }
+  void Start() override;
+  void SaveUsername();
+};
+
+}  // namespace kudak
