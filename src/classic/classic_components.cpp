@@ -5,6 +5,7 @@
 #include "classic/hub_navigation.h"
 #include "classic/level_end.h"
 #include "classic/level_timer.h"
+#include "classic/levels/classic_levels_components.h"
 #include "classic/progress_map.h"
 #include "classic/star_timers.h"
 #include "classic/ui_manager_n.h"
@@ -13,6 +14,7 @@
 namespace kudak {
 
 void RegisterClassicComponents(ComponentRegistry& r) {
+  RegisterClassicLevelsComponents(r);
   r.Register<timer>();
   r.Register<UIManagerN>();
   r.Register<bk>();
