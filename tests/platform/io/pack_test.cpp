@@ -2,6 +2,7 @@
 #include "platform/io/pack_stream.h"
 
 #include <gtest/gtest.h>
+
 #include <zip.h>
 
 #include <cstdlib>
@@ -446,6 +447,29 @@ TEST_F(PackTest, ADamagedFileOnDiskIsDamagedAndASuccessClearsTheKind) {
   EXPECT_EQ(packs.lastError(), "");
 }
 
+// A file checked once is not hashed again while it is the same file; one
+// put in its place is, even at the same size.
+TEST_F(PackTest, APackReplacedAfterItsCheckIsCheckedAgain) {
+  const std::string path = dir / "colors.pack";
+  auto files = ColorsFiles();
+  const PackManifest manifest = ManifestOf("colors", files);
+  const Files::Bytes good = WithManifest(manifest, files);
+  ASSERT_TRUE(Files::WriteAtomic(path, good));
+  PackHandle first = packs.OpenFile(path);
+  ASSERT_TRUE(first) << packs.lastError();
+  first.Unload();
+  // The same manifest over a text of the same size but other bytes.
+  files[2].second = Text("abcdefgh");
+  ASSERT_EQ(files[2].second.size(), manifest.assets[2].size);
+  ASSERT_TRUE(Files::WriteAtomic(path, WithManifest(manifest, files)));
+  EXPECT_FALSE(packs.OpenFile(path));
+  EXPECT_EQ(packs.lastErrorKind(), PackError::Damaged) << packs.lastError();
+  EXPECT_NE(packs.lastError().find("'voices/red.txt' does not match its sha256"), std::string::npos)
+      << packs.lastError();
+  ASSERT_TRUE(Files::WriteAtomic(path, good));
+  EXPECT_TRUE(packs.OpenFile(path)) << packs.lastError();
+}
+
 // Failures that say nothing against the file: it is whole and opens once
 // the trouble has passed.
 struct PassingFailure {
@@ -471,9 +495,12 @@ TEST_P(PackPassingFailure, IsUnreadableAndTheSameFileOpensLater) {
   }
   LogCapture log;
   if (c.present) {
-    // Whole: it opens before the trouble (which also spares the sanitizers'
+    // A whole copy opens before the trouble (which spares the sanitizers'
     // first checks of these types, which need descriptors of their own).
-    PackHandle before = packs.OpenFile(path);
+    // A copy: the file itself, once checked, would not be hashed again.
+    const std::string copy = dir / "copy.pack";
+    ASSERT_TRUE(Files::WriteAtomic(copy, BuildPack("colors", files)));
+    PackHandle before = packs.OpenFile(copy);
     ASSERT_TRUE(before) << packs.lastError();
     before.Unload();
   }
