@@ -124,7 +124,7 @@ class Packs : public WorldSystem {
 
   // The archive stays open while loaded; its entries are read on demand.
   PackHandle OpenFile(const std::string& path);
-  // A pack whose stored entries were hashed while it downloaded.
+  // A pack whose entries were hashed while it downloaded.
   PackHandle OpenFile(const std::string& path, const PackStreamHasher& streamed);
   PackHandle OpenBytes(Files::Bytes bytes, std::string_view origin = "downloaded pack");
   // The downloaded file at `temp` (beside `target`, see DownloadName),

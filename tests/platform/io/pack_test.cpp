@@ -593,27 +593,75 @@ TEST(PackCommand, BuildsAndChecksPacks) {
 namespace kudak {
 namespace {
 
-TEST(PackStreamHasher, HashesStoredEntriesInAnyChunkingAndLeavesTheRest) {
+// A text that deflates well beside a picture that does not: one entry of
+// each kind.
+std::vector<std::pair<std::string, Files::Bytes>> MixedFiles() {
   auto files = ColorsFiles();
   Files::Bytes big(300000);
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7 + i / 1000);
   files.push_back({"pictures/big.png", big});
+  std::string words;
+  for (int i = 0; i < 4000; ++i) words += "red " + std::to_string(i % 17) + "\n";
+  files.push_back({"voices/words.txt", Text(words)});
+  return files;
+}
+
+// The local header's method field of the entry named `path`.
+int MethodOf(const Files::Bytes& pack, const std::string& path) {
+  auto at = std::search(pack.begin(), pack.end(), path.begin(), path.end());
+  if (at == pack.end() || at - pack.begin() < 30) return -1;
+  const size_t header = static_cast<size_t>(at - pack.begin()) - 30;
+  return pack[header + 8] | pack[header + 9] << 8;
+}
+
+TEST(PackStreamHasher, HashesStoredAndDeflatedEntriesInAnyChunking) {
+  const auto files = MixedFiles();
   const Files::Bytes pack = BuildPack("colors", files);
+  ASSERT_EQ(MethodOf(pack, "voices/words.txt"), 8) << "the text is deflated";
+  ASSERT_EQ(MethodOf(pack, "pictures/big.png"), 0) << "the picture is stored";
   const PackManifest m = ManifestOf("colors", files);
   for (size_t chunk : {size_t{1}, size_t{7}, size_t{4096}, pack.size()}) {
     PackStreamHasher h;
     for (size_t at = 0; at < pack.size(); at += chunk) h.Feed(pack.data() + at, std::min(chunk, pack.size() - at));
     const auto& hashes = h.Hashes();
-    // Pictures are stored and hashed on the way; the scene is deflated and left to the open.
     for (const PackAsset& a : m.assets) {
       auto it = hashes.find(a.path);
-      if (a.path.ends_with(".png")) {
-        ASSERT_NE(it, hashes.end()) << a.path << " in chunks of " << chunk;
-        EXPECT_EQ(it->second, a.sha256) << a.path;
-      }
+      ASSERT_NE(it, hashes.end()) << a.path << " in chunks of " << chunk;
+      EXPECT_EQ(it->second, a.sha256) << a.path << " in chunks of " << chunk;
     }
-    EXPECT_EQ(hashes.count("scenes/4_Colors.scene"), 0u);
   }
+}
+
+// A deflated entry changed on the way is never taken for the manifest's:
+// either it does not inflate (no hash) or it inflates to other bytes.
+TEST(PackStreamHasher, OpeningWithStreamedHashesRejectsADamagedDeflatedEntry) {
+  World world;
+  Packs& packs = world.System<Packs>();
+  TempDir dir;
+  const auto files = MixedFiles();
+  Files::Bytes pack = BuildPack("colors", files);
+  const std::string name = "voices/words.txt";
+  auto at = std::search(pack.begin(), pack.end(), name.begin(), name.end());
+  ASSERT_NE(at, pack.end());
+  const size_t header = static_cast<size_t>(at - pack.begin()) - 30;
+  const size_t data = header + 30 + (pack[header + 26] | pack[header + 27] << 8) +
+                      (pack[header + 28] | pack[header + 29] << 8);
+  const size_t compressed = pack[header + 18] | pack[header + 19] << 8 | pack[header + 20] << 16;
+  for (size_t offset : {size_t{2}, compressed / 2, compressed - 1}) {
+    Files::Bytes copy = pack;
+    copy.at(data + offset) ^= 0x24;
+    PackStreamHasher damaged;
+    damaged.Feed(copy.data(), copy.size());
+    const std::string path = dir / ("bad" + std::to_string(offset) + ".pack");
+    ASSERT_TRUE(Files::WriteAtomic(path, copy));
+    LogCapture log;
+    EXPECT_FALSE(packs.OpenFile(path, damaged)) << "a byte changed at " << offset;
+    EXPECT_NE(packs.lastErrorKind(), PackError::None);
+  }
+  PackStreamHasher h;
+  h.Feed(pack.data(), pack.size());
+  ASSERT_TRUE(Files::WriteAtomic(dir / "good.pack", pack));
+  EXPECT_TRUE(packs.OpenFile(dir / "good.pack", h)) << packs.lastError();
 }
 
 TEST(PackStreamHasher, OpeningWithStreamedHashesStillRejectsADamagedEntry) {

@@ -287,7 +287,7 @@ bool PackArchive::HashAll(const PackLimits& limits, PackFailure* error,
     const Entry& e = entries_.find(a.path)->second;
     // Scenes are read here whatever was hashed on the way: their nesting is
     // checked as they pass.
-    if (known && e.stored && !IsScene(a.path)) {
+    if (known && !IsScene(a.path)) {
       auto k = known->find(a.path);
       if (k != known->end() && k->second == a.sha256) continue;  // hashed as it arrived
     }
