@@ -261,7 +261,7 @@ Sequence AssetBundleManager::Download_Co(int i) {
       co_return;
     }
     download_.Release();
-    // Stored entries are hashed as they arrive, so the check after the
+    // Entries are hashed (and inflated) as they arrive, so the check after the
     // download does not read them all again. The file is flushed on the
     // client's own thread, so putting it in place syncs little on this one.
     auto hasher = std::make_shared<PackStreamHasher>();

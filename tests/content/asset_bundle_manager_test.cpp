@@ -210,9 +210,12 @@ TEST_P(PackManagerPassingFailure, KeepsTheStoredPackAndItsKey) {
   ASSERT_TRUE(Files::WriteAtomic(StoragePath(1), stored));
   Start();
   prefs().SetInt("asset_1", 1);
-  // Whole: it opens before the trouble (which also spares the sanitizers'
+  // A whole copy opens before the trouble (which spares the sanitizers'
   // first checks of these types, which need descriptors of their own).
-  PackHandle before = world().System<Packs>().OpenFile(StoragePath(1));
+  // A copy: the stored file itself, once checked, would not be hashed again.
+  const std::string copy = dataDir() + "/packs/copy.pack";
+  ASSERT_TRUE(Files::WriteAtomic(copy, stored));
+  PackHandle before = world().System<Packs>().OpenFile(copy);
   ASSERT_TRUE(before);
   before.Unload();
   {

@@ -168,14 +168,19 @@ const PackLimits& Packs::limits() const { return world().System<Settings>().pack
 
 PackHandle Packs::OpenFile(const std::string& path) {
   detail::PackFailure error;
-  auto archive = detail::PackArchive::OpenFile(path, limits(), &error);
+  auto archive = detail::PackArchive::OpenFile(path, limits(), &error, nullptr, Checked(path));
   return Register(std::move(archive), std::move(error), path);
 }
 
 PackHandle Packs::OpenFile(const std::string& path, const PackStreamHasher& streamed) {
   detail::PackFailure error;
-  auto archive = detail::PackArchive::OpenFile(path, limits(), &error, &streamed.Hashes());
+  auto archive = detail::PackArchive::OpenFile(path, limits(), &error, &streamed.Hashes(), Checked(path));
   return Register(std::move(archive), std::move(error), path);
+}
+
+const detail::FileIdentity* Packs::Checked(const std::string& path) const {
+  auto it = checked_.find(path);
+  return it != checked_.end() && limits().scene.maxDepth >= it->second.maxSceneDepth ? &it->second.identity : nullptr;
 }
 
 PackHandle Packs::OpenBytes(Files::Bytes bytes, std::string_view origin) {
@@ -191,11 +196,17 @@ PackHandle Packs::Register(std::shared_ptr<detail::PackArchive> archive, detail:
     archive.reset();
   }
   if (!archive) {
+    checked_.erase(std::string(origin));
     lastError_ = "pack " + std::string(origin) + " not loaded: " + error.text;
     // A refusal that names no kind was not proven to be the file's fault.
     lastErrorKind_ = error.kind == PackError::None ? PackError::Unreadable : error.kind;
     Log::Error(lastError_);
     return {};
+  }
+  if (auto identity = archive->identity()) {
+    // A reopening that skipped the hashes keeps the record it was trusted by.
+    auto [it, added] = checked_.try_emplace(archive->origin(), CheckedFile{*identity, limits().scene.maxDepth});
+    if (!added && !(it->second.identity == *identity)) it->second = {*identity, limits().scene.maxDepth};
   }
   static uint64_t nextId = 0;  // process-wide, so handles never match a later world's packs
   uint64_t id = ++nextId;

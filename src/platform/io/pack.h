@@ -15,7 +15,11 @@
 // each scene's size and nesting), read afresh at every open.
 // A bad pack is one log line naming the file and the problem, and an empty
 // handle. Hashing a large pack is spread over a few threads that end
-// before Open returns; nothing else leaves the main loop.
+// before Open returns; nothing else leaves the main loop. A file that
+// passed the whole check in this run and is still the same file (device,
+// inode, size, modification time) is not hashed again when it is opened
+// again: the menu reopens a stored pack at every visit, and each read of an
+// entry checks its hash all the same.
 //
 // The Packs system owns every loaded pack. A PackHandle is an id that reads
 // as not loaded once its pack is unloaded (like SequenceHandle). A loaded
@@ -50,6 +54,13 @@ class AssetSource;
 namespace detail {
 class PackArchive;
 struct PackFailure;
+
+// What tells a file apart from a later one at the same path.
+struct FileIdentity {
+  uint64_t device = 0, inode = 0;
+  int64_t size = 0, modified = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
 }  // namespace detail
 class PackStreamHasher;
 
@@ -113,7 +124,7 @@ class Packs : public WorldSystem {
 
   // The archive stays open while loaded; its entries are read on demand.
   PackHandle OpenFile(const std::string& path);
-  // A pack whose stored entries were hashed while it downloaded.
+  // A pack whose entries were hashed while it downloaded.
   PackHandle OpenFile(const std::string& path, const PackStreamHasher& streamed);
   PackHandle OpenBytes(Files::Bytes bytes, std::string_view origin = "downloaded pack");
   // The downloaded file at `temp` (beside `target`, see DownloadName),
@@ -146,7 +157,15 @@ class Packs : public WorldSystem {
 
  private:
   PackHandle Register(std::shared_ptr<detail::PackArchive> archive, detail::PackFailure error, std::string_view origin);
+  // The identity `path` had when it last passed the whole check under
+  // limits no looser than now; null when it must be hashed.
+  const detail::FileIdentity* Checked(const std::string& path) const;
 
+  struct CheckedFile {
+    detail::FileIdentity identity;
+    int maxSceneDepth = 0;
+  };
+  std::map<std::string, CheckedFile> checked_;
   std::map<uint64_t, std::shared_ptr<detail::PackArchive>> loaded_;
   std::string lastError_;
   PackError lastErrorKind_ = PackError::None;

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include <zlib.h>
+
 #include "platform/io/detail/sha256.h"
 
 namespace kudak {
@@ -17,6 +19,40 @@ constexpr uint64_t kMaxName = 1024;
 uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 }  // namespace
+
+// Raw deflate (the zip's own framing), output counted against the
+// entry's declared size.
+struct PackStreamHasher::Inflater {
+  z_stream z{};
+  uint64_t left = 0;  // bytes the entry may still unpack to
+  bool ok = true, ended = false;
+  explicit Inflater(uint64_t size) : left(size) { ok = inflateInit2(&z, -MAX_WBITS) == Z_OK; }
+  ~Inflater() { inflateEnd(&z); }
+  void Feed(const uint8_t* p, size_t n, detail::Sha256& hash) {
+    uint8_t out[16384];
+    z.next_in = const_cast<Bytef*>(p);
+    z.avail_in = static_cast<uInt>(n);
+    while (ok && (z.avail_in > 0 || !ended)) {
+      if (ended) {  // bytes after the stream's end
+        ok = false;
+        break;
+      }
+      z.next_out = out;
+      z.avail_out = sizeof out;
+      int r = inflate(&z, Z_NO_FLUSH);
+      size_t made = sizeof out - z.avail_out;
+      if ((r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) || made > left) {
+        ok = false;
+        break;
+      }
+      left -= made;
+      hash.Update(out, made);
+      if (r == Z_STREAM_END) ended = true;
+      else if (made == 0 && z.avail_in == 0) break;  // wants more input
+    }
+  }
+  bool Whole() const { return ok && ended && left == 0; }
+};
 
 struct PackStreamHasher::Worker {
   std::mutex mutex;
@@ -117,6 +153,8 @@ void PackStreamHasher::Parse(const uint8_t* p, size_t n) {
           break;
         }
         stored_ = method == 0 && compressed == size;
+        inflater_.reset();
+        if (method == 8 && size != 0xFFFFFFFFu) inflater_ = std::make_unique<Inflater>(size);
         dataLeft_ = compressed;
         name_.clear();
         header_.clear();
@@ -138,32 +176,32 @@ void PackStreamHasher::Parse(const uint8_t* p, size_t n) {
         n -= take;
         extraLeft_ -= take;
         if (extraLeft_ == 0) {
-          if (stored_) hash_ = std::make_unique<detail::Sha256>();
+          if (stored_ || inflater_) hash_ = std::make_unique<detail::Sha256>();
           state_ = State::Data;
-          if (dataLeft_ == 0) {
-            if (hash_) hashes_[name_] = hash_->FinishHex();
-            hash_.reset();
-            state_ = State::Header;
-          }
+          if (dataLeft_ == 0) EndEntry();
         }
         break;
       }
       case State::Data: {
         size_t take = static_cast<size_t>(std::min<uint64_t>(n, dataLeft_));
-        if (hash_) hash_->Update(p, take);
+        if (hash_ && inflater_) inflater_->Feed(p, take, *hash_);
+        else if (hash_) hash_->Update(p, take);
         p += take;
         n -= take;
         dataLeft_ -= take;
-        if (dataLeft_ == 0) {
-          if (hash_) hashes_[name_] = hash_->FinishHex();
-          hash_.reset();
-          state_ = State::Header;
-        }
+        if (dataLeft_ == 0) EndEntry();
         break;
       }
       case State::Stop: break;
     }
   }
+}
+
+void PackStreamHasher::EndEntry() {
+  if (hash_ && (!inflater_ || inflater_->Whole())) hashes_[name_] = hash_->FinishHex();
+  hash_.reset();
+  inflater_.reset();
+  state_ = State::Header;
 }
 
 }  // namespace kudak

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/anim/rig.h"
 #include "platform/scene/asset_library.h"
 #include "platform/core/log.h"
 #include "platform/io/settings.h"
@@ -75,11 +76,12 @@ bool SceneManager::Prepared(detail::LoadState& s, std::vector<ScenePreparing>& a
     announce.push_back({s.found->name, s.found->assets, s.sprites});
     if (!preparationPending) return true;
     s.clips = ExistingAssets(s, SceneAssetPaths(*s.doc, {".wav", ".ogg"}));
+    s.rigs = ExistingAssets(s, SceneAssetPaths(*s.doc, {".rig"}));
     return false;
   }
   if (!preparationPending) return true;
   LoadAhead(s);
-  const bool loading = s.nextSprite < s.sprites.size() || s.nextClip < s.clips.size();
+  const bool loading = s.nextSprite < s.sprites.size() || s.nextClip < s.clips.size() || s.nextRig < s.rigs.size();
   const bool busy = preparationPending();
   return !(loading || busy) || ++s.preparedFrames >= kMaxPrepareFrames;
 }
@@ -88,6 +90,7 @@ void SceneManager::LoadAhead(detail::LoadState& s) {
   if (!s.found->assets) {
     s.nextSprite = s.sprites.size();
     s.nextClip = s.clips.size();
+    s.nextRig = s.rigs.size();
     return;
   }
   auto& library = world_.System<AssetLibrary>();
@@ -97,6 +100,8 @@ void SceneManager::LoadAhead(detail::LoadState& s) {
     (void)library.Load<SpriteAsset>(s.found->assets, s.sprites[s.nextSprite++]);
   while (s.nextClip < s.clips.size() && spent() < kLoadAheadMs)
     (void)library.Load<AudioClipAsset>(s.found->assets, s.clips[s.nextClip++]);
+  while (s.nextRig < s.rigs.size() && spent() < kLoadAheadMs)
+    (void)library.Load<RigAsset>(s.found->assets, s.rigs[s.nextRig++]);
 }
 
 LoadOperation SceneManager::LoadSceneAsync(std::string_view nameOrPath) {

@@ -63,8 +63,8 @@ struct LoadState {
   bool isDone = false;
   bool failed = false;
   int preparedFrames = -1;  // frames waited for the front end's preparation; -1: not announced
-  std::vector<std::string> sprites, clips;  // to load into the asset cache while waiting
-  size_t nextSprite = 0, nextClip = 0;
+  std::vector<std::string> sprites, clips, rigs;  // to load into the asset cache while waiting
+  size_t nextSprite = 0, nextClip = 0, nextRig = 0;
 };
 }  // namespace detail
 
@@ -118,9 +118,10 @@ class SceneManager {
   // Set by a front end that prepares scenes: true while it still has work
   // for the last scene announced. The switch waits for it, at most
   // kMaxPrepareFrames frames, and meanwhile the scene's pictures and clips
-  // go into the asset cache, kLoadAheadMs a frame (reading a pack's file
-  // inflates and checks it: a pack scene's many clips took 100 ms in its
-  // switch). Unset (headless), nothing waits.
+  // and rigs go into the asset cache, kLoadAheadMs a frame (reading a
+  // pack's file inflates and checks it: a pack scene's many clips took
+  // 100 ms in its switch, its sixty rigs 26 ms). Unset (headless), nothing
+  // waits.
   std::function<bool()> preparationPending;
   static constexpr int kMaxPrepareFrames = 30;
   static constexpr double kLoadAheadMs = 8;

@@ -2,6 +2,7 @@
 #include "platform/io/pack_stream.h"
 
 #include <gtest/gtest.h>
+
 #include <zip.h>
 
 #include <cstdlib>
@@ -446,6 +447,29 @@ TEST_F(PackTest, ADamagedFileOnDiskIsDamagedAndASuccessClearsTheKind) {
   EXPECT_EQ(packs.lastError(), "");
 }
 
+// A file checked once is not hashed again while it is the same file; one
+// put in its place is, even at the same size.
+TEST_F(PackTest, APackReplacedAfterItsCheckIsCheckedAgain) {
+  const std::string path = dir / "colors.pack";
+  auto files = ColorsFiles();
+  const PackManifest manifest = ManifestOf("colors", files);
+  const Files::Bytes good = WithManifest(manifest, files);
+  ASSERT_TRUE(Files::WriteAtomic(path, good));
+  PackHandle first = packs.OpenFile(path);
+  ASSERT_TRUE(first) << packs.lastError();
+  first.Unload();
+  // The same manifest over a text of the same size but other bytes.
+  files[2].second = Text("abcdefgh");
+  ASSERT_EQ(files[2].second.size(), manifest.assets[2].size);
+  ASSERT_TRUE(Files::WriteAtomic(path, WithManifest(manifest, files)));
+  EXPECT_FALSE(packs.OpenFile(path));
+  EXPECT_EQ(packs.lastErrorKind(), PackError::Damaged) << packs.lastError();
+  EXPECT_NE(packs.lastError().find("'voices/red.txt' does not match its sha256"), std::string::npos)
+      << packs.lastError();
+  ASSERT_TRUE(Files::WriteAtomic(path, good));
+  EXPECT_TRUE(packs.OpenFile(path)) << packs.lastError();
+}
+
 // Failures that say nothing against the file: it is whole and opens once
 // the trouble has passed.
 struct PassingFailure {
@@ -471,9 +495,12 @@ TEST_P(PackPassingFailure, IsUnreadableAndTheSameFileOpensLater) {
   }
   LogCapture log;
   if (c.present) {
-    // Whole: it opens before the trouble (which also spares the sanitizers'
+    // A whole copy opens before the trouble (which spares the sanitizers'
     // first checks of these types, which need descriptors of their own).
-    PackHandle before = packs.OpenFile(path);
+    // A copy: the file itself, once checked, would not be hashed again.
+    const std::string copy = dir / "copy.pack";
+    ASSERT_TRUE(Files::WriteAtomic(copy, BuildPack("colors", files)));
+    PackHandle before = packs.OpenFile(copy);
     ASSERT_TRUE(before) << packs.lastError();
     before.Unload();
   }
@@ -566,27 +593,75 @@ TEST(PackCommand, BuildsAndChecksPacks) {
 namespace kudak {
 namespace {
 
-TEST(PackStreamHasher, HashesStoredEntriesInAnyChunkingAndLeavesTheRest) {
+// A text that deflates well beside a picture that does not: one entry of
+// each kind.
+std::vector<std::pair<std::string, Files::Bytes>> MixedFiles() {
   auto files = ColorsFiles();
   Files::Bytes big(300000);
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7 + i / 1000);
   files.push_back({"pictures/big.png", big});
+  std::string words;
+  for (int i = 0; i < 4000; ++i) words += "red " + std::to_string(i % 17) + "\n";
+  files.push_back({"voices/words.txt", Text(words)});
+  return files;
+}
+
+// The local header's method field of the entry named `path`.
+int MethodOf(const Files::Bytes& pack, const std::string& path) {
+  auto at = std::search(pack.begin(), pack.end(), path.begin(), path.end());
+  if (at == pack.end() || at - pack.begin() < 30) return -1;
+  const size_t header = static_cast<size_t>(at - pack.begin()) - 30;
+  return pack[header + 8] | pack[header + 9] << 8;
+}
+
+TEST(PackStreamHasher, HashesStoredAndDeflatedEntriesInAnyChunking) {
+  const auto files = MixedFiles();
   const Files::Bytes pack = BuildPack("colors", files);
+  ASSERT_EQ(MethodOf(pack, "voices/words.txt"), 8) << "the text is deflated";
+  ASSERT_EQ(MethodOf(pack, "pictures/big.png"), 0) << "the picture is stored";
   const PackManifest m = ManifestOf("colors", files);
   for (size_t chunk : {size_t{1}, size_t{7}, size_t{4096}, pack.size()}) {
     PackStreamHasher h;
     for (size_t at = 0; at < pack.size(); at += chunk) h.Feed(pack.data() + at, std::min(chunk, pack.size() - at));
     const auto& hashes = h.Hashes();
-    // Pictures are stored and hashed on the way; the scene is deflated and left to the open.
     for (const PackAsset& a : m.assets) {
       auto it = hashes.find(a.path);
-      if (a.path.ends_with(".png")) {
-        ASSERT_NE(it, hashes.end()) << a.path << " in chunks of " << chunk;
-        EXPECT_EQ(it->second, a.sha256) << a.path;
-      }
+      ASSERT_NE(it, hashes.end()) << a.path << " in chunks of " << chunk;
+      EXPECT_EQ(it->second, a.sha256) << a.path << " in chunks of " << chunk;
     }
-    EXPECT_EQ(hashes.count("scenes/4_Colors.scene"), 0u);
   }
+}
+
+// A deflated entry changed on the way is never taken for the manifest's:
+// either it does not inflate (no hash) or it inflates to other bytes.
+TEST(PackStreamHasher, OpeningWithStreamedHashesRejectsADamagedDeflatedEntry) {
+  World world;
+  Packs& packs = world.System<Packs>();
+  TempDir dir;
+  const auto files = MixedFiles();
+  Files::Bytes pack = BuildPack("colors", files);
+  const std::string name = "voices/words.txt";
+  auto at = std::search(pack.begin(), pack.end(), name.begin(), name.end());
+  ASSERT_NE(at, pack.end());
+  const size_t header = static_cast<size_t>(at - pack.begin()) - 30;
+  const size_t data = header + 30 + (pack[header + 26] | pack[header + 27] << 8) +
+                      (pack[header + 28] | pack[header + 29] << 8);
+  const size_t compressed = pack[header + 18] | pack[header + 19] << 8 | pack[header + 20] << 16;
+  for (size_t offset : {size_t{2}, compressed / 2, compressed - 1}) {
+    Files::Bytes copy = pack;
+    copy.at(data + offset) ^= 0x24;
+    PackStreamHasher damaged;
+    damaged.Feed(copy.data(), copy.size());
+    const std::string path = dir / ("bad" + std::to_string(offset) + ".pack");
+    ASSERT_TRUE(Files::WriteAtomic(path, copy));
+    LogCapture log;
+    EXPECT_FALSE(packs.OpenFile(path, damaged)) << "a byte changed at " << offset;
+    EXPECT_NE(packs.lastErrorKind(), PackError::None);
+  }
+  PackStreamHasher h;
+  h.Feed(pack.data(), pack.size());
+  ASSERT_TRUE(Files::WriteAtomic(dir / "good.pack", pack));
+  EXPECT_TRUE(packs.OpenFile(dir / "good.pack", h)) << packs.lastError();
 }
 
 TEST(PackStreamHasher, OpeningWithStreamedHashesStillRejectsADamagedEntry) {

@@ -87,22 +87,26 @@ TEST_P(Preparation, AFrontEndThatNeverFinishesHoldsTheSwitchOnlySoLong) {
   }
 }
 
-// While it waits, the scene's pictures and clips go into the asset cache,
+// While it waits, the scene's pictures, clips and rigs go into the asset cache,
 // so the switch itself reads none of them (from a pack, each read inflates
 // and checks a file).
-TEST(PreparationLoadsAhead, TheScenesPicturesAndClipsAreCachedBeforeTheSwitch) {
+TEST(PreparationLoadsAhead, TheScenesPicturesClipsAndRigsAreCachedBeforeTheSwitch) {
   const std::string dir = (std::filesystem::temp_directory_path() / ("kudak-ahead-" + std::to_string(::getpid()))).string();
   std::filesystem::create_directories(dir + "/pictures");
   // A PNG's signature and header are all a sprite asset reads.
   const uint8_t png[33] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
                            0,    0,   0,   8,   0,    0,    0,    8,    8, 6, 0, 0,  0,   0,   0,   0, 0};
   std::ofstream(dir + "/pictures/b.png", std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+  std::filesystem::create_directories(dir + "/rigs");
+  std::ofstream(dir + "/rigs/b.rig") << R"({"default": "idle", "animations": {"idle": {"duration": 1.0, "motion": "sway"}},
+    "parts": [{"name": "body", "offset": [0, 0], "size": [1, 1]}]})";
   World world;
   world.Registry().Register<Pictured>();
   auto assets = std::make_shared<DirectorySource>(dir);
   auto src = std::make_shared<test::MemoryScenes>();
   src->scenes["B"] = R"({"objects": [{"name": "Back", "components": [
-    {"type": "Pictured", "sprite": "pictures/b.png"}, {"type": "Pictured", "sprite": "voices/b.wav"}]}]})";
+    {"type": "Pictured", "sprite": "pictures/b.png"}, {"type": "Pictured", "sprite": "voices/b.wav"},
+    {"type": "Pictured", "sprite": "rigs/b.rig"}]}]})";
   src->assets = assets;
   world.Scenes().AddSource(src);
   world.Scenes().preparationPending = [] { return false; };
@@ -112,6 +116,7 @@ TEST(PreparationLoadsAhead, TheScenesPicturesAndClipsAreCachedBeforeTheSwitch) {
   EXPECT_FALSE(cache.Find(assets.get(), "sprite", "pictures/b.png")) << "not before the switch is asked";
   world.Step();
   EXPECT_TRUE(cache.Find(assets.get(), "sprite", "pictures/b.png"));
+  EXPECT_TRUE(cache.Find(assets.get(), "rig", "rigs/b.rig")) << "a pack scene's rigs cost as much as its pictures";
   EXPECT_TRUE(world.FindPath("/Back"));
   std::filesystem::remove_all(dir);
 }

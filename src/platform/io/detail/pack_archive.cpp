@@ -143,7 +143,8 @@ zip_t* OpenZipBuffer(const Files::Bytes& bytes, int flags, PackFailure* error) {
 }  // namespace
 
 std::shared_ptr<PackArchive> PackArchive::OpenFile(const std::string& path, const PackLimits& limits,
-                                                   PackFailure* error, const std::map<std::string, std::string>* known) {
+                                                   PackFailure* error, const std::map<std::string, std::string>* known,
+                                                   const FileIdentity* checked) {
   FileIdentity identity;
   zip_t* z = OpenZipFile(path, identity, error);
   if (!z) return nullptr;
@@ -152,7 +153,7 @@ std::shared_ptr<PackArchive> PackArchive::OpenFile(const std::string& path, cons
   a->origin_ = path;
   a->fromFile_ = true;
   a->identity_ = identity;
-  if (!a->Validate(limits, error, known)) return nullptr;
+  if (!a->Validate(limits, error, known, checked && *checked == identity)) return nullptr;
   return a;
 }
 
@@ -184,7 +185,8 @@ PackArchive::~PackArchive() {
   if (zip_) zip_discard(zip_);
 }
 
-bool PackArchive::Validate(const PackLimits& limits, PackFailure* error, const std::map<std::string, std::string>* known) {
+bool PackArchive::Validate(const PackLimits& limits, PackFailure* error, const std::map<std::string, std::string>* known,
+                           bool hashed) {
   zip_int64_t count = zip_get_num_entries(zip_, 0);
   if (count < 0) return Fail(error, "its entries cannot be counted");
   if (count > int64_t{limits.maxEntries} + 1)  // the manifest besides the files
@@ -270,7 +272,7 @@ bool PackArchive::Validate(const PackLimits& limits, PackFailure* error, const s
                              " bytes (packs.maxPackBytes)");
     entries_.emplace(a.path, Entry{it->second, st.comp_method == ZIP_CM_STORE, &a});
   }
-  return HashAll(limits, error, known);
+  return hashed || HashAll(limits, error, known);
 }
 
 // Hashing is most of the cost of opening a large pack; entries are spread
@@ -285,7 +287,7 @@ bool PackArchive::HashAll(const PackLimits& limits, PackFailure* error,
     const Entry& e = entries_.find(a.path)->second;
     // Scenes are read here whatever was hashed on the way: their nesting is
     // checked as they pass.
-    if (known && e.stored && !IsScene(a.path)) {
+    if (known && !IsScene(a.path)) {
       auto k = known->find(a.path);
       if (k != known->end() && k->second == a.sha256) continue;  // hashed as it arrived
     }

@@ -29,20 +29,17 @@ struct PackFailure {
   std::string text;
 };
 
-// What tells a file apart from a later one at the same path.
-struct FileIdentity {
-  uint64_t device = 0, inode = 0;
-  int64_t size = 0, modified = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
 class PackArchive : public AssetSource, public SceneSource, public std::enable_shared_from_this<PackArchive> {
  public:
   // Opens and checks a whole archive; nullptr with `error` set.
   // `known`: SHA-256 of entries already hashed while the file arrived
-  // (pack_stream.h); those are not hashed again here.
+  // (pack_stream.h); those are not hashed again here. `checked`: the
+  // identity the file had when it last passed the whole check; while it
+  // still has it, its entries are not hashed again (each read still checks
+  // its entry), everything else is.
   static std::shared_ptr<PackArchive> OpenFile(const std::string& path, const PackLimits& limits, PackFailure* error,
-                                               const std::map<std::string, std::string>* known = nullptr);
+                                               const std::map<std::string, std::string>* known = nullptr,
+                                               const FileIdentity* checked = nullptr);
   static std::shared_ptr<PackArchive> OpenBytes(Files::Bytes bytes, std::string origin, const PackLimits& limits,
                                                 PackFailure* error);
   ~PackArchive() override;
@@ -51,6 +48,8 @@ class PackArchive : public AssetSource, public SceneSource, public std::enable_s
 
   const PackManifest& manifest() const { return manifest_; }
   const std::string& origin() const { return origin_; }
+  // The file's identity when opened; empty for a pack from memory.
+  std::optional<FileIdentity> identity() const { return fromFile_ ? std::optional(identity_) : std::nullopt; }
   // The file was renamed (a checked download put in place): later handles
   // open it under its new name. Its identity is unchanged by the rename.
   void MovedTo(std::string path) { origin_ = std::move(path); }
@@ -80,7 +79,8 @@ class PackArchive : public AssetSource, public SceneSource, public std::enable_s
   // Another libzip handle on the same archive, for a hashing thread; for a
   // file, refused when the file is no longer the one first opened.
   struct zip* OpenHandle(PackFailure* error) const;
-  bool Validate(const PackLimits& limits, PackFailure* error, const std::map<std::string, std::string>* known = nullptr);
+  bool Validate(const PackLimits& limits, PackFailure* error, const std::map<std::string, std::string>* known = nullptr,
+                bool hashed = false);
   // Hashes every entry not hashed on the way, and checks the scenes' nesting.
   bool HashAll(const PackLimits& limits, PackFailure* error, const std::map<std::string, std::string>* known) const;
   // The entry's bytes, checked against the manifest; nullopt with `error`.
