@@ -77,7 +77,7 @@ Json Letter(Stage& s, const std::string& name, Json& entry) {
   const std::string dir = "pictures/alphabet/" + name;
   const Json meta = ReadJson(s.assetDir + "/" + dir + "/pieces.json");
   try {
-    const Path path = "/Letter_" + Title(name);
+    const Path path("/Letter_" + Title(name));
     const double ppu = s.ppu;
     const double w = meta.at("size")[0].get<double>() / ppu, h = meta.at("size")[1].get<double>() / ppu;
     const int alphabetType = meta.at("alphabetType");
@@ -108,7 +108,7 @@ Json Letter(Stage& s, const std::string& name, Json& entry) {
       children.push_back(piece);
       pieces.push_back(path / ("Piece" + std::to_string(i + 1)));
     }
-    Json letter = Hidden(path.str().substr(1));
+    Json letter = Hidden(path.name());
     letter["position"] = Vec(kLetterX, kLetterY);
     Json fields = {{"finalShape_1", path / "Final1"}, {"finalShape_2", path / "Final2"}, {"flatMap", path / "Map"},
                    {"nameAudio", voice}};
@@ -126,7 +126,7 @@ Json Letter(Stage& s, const std::string& name, Json& entry) {
 // The tray: a pale rounded panel on the left with its two slot points.
 Json TrayObject() {
   constexpr int kRoundedRect = 3;
-  Json tray = At(kTray.str().substr(1), kTrayX, 0);
+  Json tray = At(kTray.name(), kTrayX, 0);
   Json panel = At("Panel", 0, -0.8);
   panel["components"] = Json::array({Comp("ShapeRenderer", {{"shape", kRoundedRect}, {"size", Vec(6.6, 8.6)},
                                                             {"radius", 0.5}, {"color", "#ffffffa0"},

@@ -84,7 +84,7 @@ Json Structure(const std::string& name, const Path& path, const std::vector<Pict
     correct.push_back(Vec(p.x, p.y));
     incorrect.push_back(Vec(scatter[i].first, scatter[i].second));
   }
-  Json structure = Hidden(path.str().substr(1));
+  Json structure = Hidden(path.name());
   structure["components"] = Json::array({Comp("AnimalPuzzleStructure", {{"flatMapsRoot", path / "Outlines"},
                                                                         {"shapePiecesRoot", path / "Pieces"},
                                                                         {"shapeNameSound", "voices/animals/" + name + ".wav"},
@@ -162,13 +162,13 @@ void WriteAnimalsScene(const std::string& recipePath, const std::string& assetDi
 
   Json animalList = Json::array();
   Json tutorials = Json::array();
-  Json blockers = Obj(kBlockers.str().substr(1));
+  Json blockers = Obj(kBlockers.name());
   blockers["children"] = Json::array();
   for (size_t a = 0; a < names.size(); ++a) {
     const std::string& name = names[a];
     auto pieces = ReadPieces(assetDir + "/pictures/animals/" + name + "/pieces.json", ppu);
     auto scatter = Scatter(pieces);
-    const Path path = "/Animal_" + Title(name);
+    const Path path("/Animal_" + Title(name));
     objects.push_back(Structure(name, path, pieces, scatter));
     animalList.push_back(Json{{"skelData", "rigs/" + name + ".rig"}, {"skelMaterial", "default"},
                               {"audio", "voices/animals/" + name + ".wav"}, {"animalStructure", path}});

@@ -66,7 +66,7 @@ std::vector<std::string> WriteClocksScene(const std::string& recipePath, const s
   const Hand minute{"MinuteHand", use("pictures/clocks/clock_minute_hand.png"), 0.56, 3.6, 0.36, 1.3, 3, 0};
   const Hand hour{"HourHand", use("pictures/clocks/clock_hour_hand.png"), 0.62, 2.5, 0.36, 1.5, 4,
                   recipe.value("startRotationOfHourHand", 270.0)};
-  Json clock = At(kClock.str().substr(1), clockX, clockY);
+  Json clock = At(kClock.name(), clockX, clockY);
   Json faceObject = Obj("Face");
   faceObject["components"] = Json::array({Sprite(use("pictures/clocks/clock_face.png"), face, face, 1)});
   // The numbers lie above the hands, so a hand passing over one never hides it.

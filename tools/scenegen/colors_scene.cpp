@@ -31,7 +31,7 @@ double At(const Json& pair, int i) { return pair.at(i).get<double>(); }
 // the points a pouring bucket stands at, either side of it.
 Json Jar(const std::string& color, int type, const Json& jar) {
   const std::string name = "Jar_" + Title(color);
-  const Path path = "/" + name;
+  const Path path("/" + name);
   Json o = OnLayer(name, "MiddleBucket", At(jar.at("at"), 0), At(jar.at("at"), 1));
   Json art = Obj("Art");
   art["components"] = Json::array({Comp("SkeletalAnimation", {{"skeletonData", "rigs/jar_" + color + ".rig"},
@@ -76,7 +76,7 @@ std::vector<std::string> WriteColorsScene(const std::string& recipePath, const s
                                                              {"size", Vec(kCoverWidth / 100, kCoverHeight / 100)},
                                                              {"sortingLayer", "Background"}})});
   Json objects = Json::array({MainCamera(recipe.value("cameraColor", "#e1f5fe")), TouchRelay(), board});
-  Json placeRoot = Obj(kPlaces.str().substr(1));
+  Json placeRoot = Obj(kPlaces.name());
   placeRoot["children"] = Json::array();
   Json placeList = Json::array();
   for (size_t i = 0; i < places.size(); ++i) {

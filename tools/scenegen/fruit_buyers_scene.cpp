@@ -117,7 +117,7 @@ std::vector<std::string> WriteFruitBuyersScene(const std::string& recipePath, co
   objects.push_back(Picture("Awning", 0, 5.25, kPictures + "awning.png", 25.7, 3.48, 3, files));
   objects.push_back(Picture("Stall", 0, -3.3, kPictures + "stall.png", 25.7, 5.6, 5, files));
 
-  Json markers = Obj(kMarkers.str().substr(1));
+  Json markers = Obj(kMarkers.name());
   markers["children"] = Json::array({At("Start", -14, kCustomerY), At("Front", -0.2, kCustomerY), At("End", 14, kCustomerY)});
   Json slots = Json::array();
   for (int i = 0; i < 6; ++i) {
@@ -133,7 +133,7 @@ std::vector<std::string> WriteFruitBuyersScene(const std::string& recipePath, co
     customers.push_back("/Kharidar_" + who);
   }
 
-  Json templates = Hidden(kTemplates.str().substr(1));
+  Json templates = Hidden(kTemplates.name());
   templates["children"] = Json::array({BasketTemplate(goods, files)});
   Json dragged = Json::array();
   for (size_t i = 0; i < goods.size(); ++i) {

@@ -56,7 +56,7 @@ Json Frame(const Controller& game, const std::string& background, Json objects) 
   for (Json& o : objects) all.push_back(std::move(o));
   // The round's stars end unseen: the game shows them once and leaves
   // them shown.
-  Json stars = Hidden(kWinStars.str().substr(1));
+  Json stars = Hidden(kWinStars.name());
   stars["components"] = Json::array({Comp("SkeletalAnimation", {{"skeletonData", kRigs + "numbers_round_stars.rig"},
                                                                 {"startingAnimation", "play"},
                                                                 {"startingLoop", false},

@@ -114,7 +114,7 @@ Json CompositeObject(const Composite& c, const Path& path, const Box& board, dou
                      const std::string& rigDir, const fs::path& stage, std::vector<std::string>& files) {
   const double m = std::min(board.w / c.w, board.h / c.h);
   const auto trayScales = TrayScales(c, slotSize);
-  Json root = Hidden(path.str().substr(1));
+  Json root = Hidden(path.name());
   root["position"] = Vec(board.x, board.y);
   const std::string whole = "pictures/shapes/" + c.name + ".png", map = "pictures/shapes/" + c.name + "/map.png";
   Json mapObject = Obj("Map");
@@ -159,7 +159,7 @@ Json TrayObject(const Json& content, const Box& tray, double unitsPerPixel, std:
   for (const Json& layer : picture.at("draw"))
     if (layer.value("shape", "") == "circle") rings.push_back(layer.at("at"));
   if (rings.size() != 2) throw std::runtime_error("the tray picture needs two rings, one per slot");
-  Json o = At(kTray.str().substr(1), tray.x, tray.y);
+  Json o = At(kTray.name(), tray.x, tray.y);
   o["components"] = Json::array({Sprite("pictures/shapes/tray.png", tray.w, tray.h, 1)});
   o["children"] = Json::array();
   for (size_t i = 0; i < 2; ++i) {
@@ -228,7 +228,7 @@ std::vector<std::string> WriteShapesScene(const std::string& recipePath, const s
 
   Json list = Json::array();
   Json tutorials = Json::array();
-  Json blockers = Obj(kBlockers.str().substr(1));
+  Json blockers = Obj(kBlockers.name());
   blockers["children"] = Json::array();
   std::vector<Composite> read;
   for (const std::string& name : names) read.push_back(ReadComposite(assetDir, name));
@@ -245,7 +245,7 @@ std::vector<std::string> WriteShapesScene(const std::string& recipePath, const s
     objects.push_back(TrayObject(content, sized, trayUnits, slots));
   }
   for (size_t k = 0; k < read.size(); ++k) {
-    const Path path = "/Shape_" + Title(read[k].name);
+    const Path path("/Shape_" + Title(read[k].name));
     objects.push_back(CompositeObject(read[k], path, board, slotSize, minSide, rigDir, stage, files));
     list.push_back(path);
     if (k == static_cast<size_t>(kTutorialShape))

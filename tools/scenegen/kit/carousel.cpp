@@ -19,7 +19,7 @@ Json CarouselMenuCanvas(const CarouselMenu& m, const Controller& game) {
                                                                                       {"itemSpacing", m.spacing},
                                                                                       {"viewportWidth", 3 * m.spacing}})});
   carousel["children"] = Json::array({cell});
-  Json menuRoot = Hidden(m.root.str().substr(m.root.str().rfind('/') + 1));
+  Json menuRoot = Hidden(m.root.name());
   Json menuFields = {{"listView", m.root / "Carousel"},
                      {"previousButton", m.root / "Previous"},
                      {"nextButton", m.root / "Next"}};
@@ -32,7 +32,7 @@ Json CarouselMenuCanvas(const CarouselMenu& m, const Controller& game) {
                                       Button(left, -870, -40, 150, "pictures/shell/button_back.png"),
                                       Button(right, 870, -40, 150, "pictures/shell/button_back.png", nullptr, true),
                                       HomeButton(game)});
-  const std::string canvasPath = m.root.str().substr(1, m.root.str().rfind('/') - 1);
+  const std::string canvasPath = m.root.parent().name();
   Json canvas = Canvas(canvasPath, m.sortingOrder);
   canvas["children"] = Json::array({menuRoot});
   return canvas;

@@ -40,7 +40,7 @@ Json CoinCounter(const Path& parent) {
 }  // namespace
 
 Json BoardCanvas(const Controller& game) {
-  Json canvas = Canvas(kBoardCanvas.str().substr(1), 5);
+  Json canvas = Canvas(kBoardCanvas.name(), 5);
   canvas["children"] = Json::array({CoinCounter(kBoardCanvas), UiButton("PauseButton", -840, 440, 150,
                                                                         "pictures/shell/button_settings.png", game,
                                                                         "ShowPausePanel")});
@@ -84,7 +84,7 @@ Json FrontAnimation(const std::string& name, const std::string& rig, int sorting
 Json WinStars() { return FrontAnimation("WinStars", "rigs/star_burst.rig", 20); }
 
 Json MascotWinPanel(const Path& path, double x, double y) {
-  Json panel = Hidden(path.str().substr(1));
+  Json panel = Hidden(path.name());
   panel["position"] = Vec(x, y);
   panel["scale"] = Json::array({0.9, 0.9, 1});
   panel["components"] = Json::array({Comp("SkeletalAnimation", {{"skeletonData", "rigs/mascot.rig"},

@@ -29,10 +29,15 @@ Json Comp(const std::string& type, const Json& fields = Json::object());
 // An object's path in its scene: Path("/Board") / "Coins" is "/Board/Coins".
 class Path {
  public:
-  Path(std::string text) : text_(std::move(text)) {}
+  // Explicit from a string, so an object's name is never taken for a path.
+  explicit Path(std::string text) : text_(std::move(text)) {}
   Path(const char* text) : text_(text) {}
   Path operator/(const std::string& child) const { return Path(text_ + "/" + child); }
   const std::string& str() const { return text_; }
+  // The object's own name: the path's last part.
+  std::string name() const { return text_.substr(text_.rfind('/') + 1); }
+  // The path of the object it hangs under.
+  Path parent() const { return Path(text_.substr(0, text_.rfind('/'))); }
 
  private:
   std::string text_;
