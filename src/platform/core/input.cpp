@@ -57,7 +57,7 @@ void Collect(Object& o, int canvasOrder, size_t canvasSeq, size_t& seq, std::vec
   for (auto& c : o.components()) {
     if (!c->isActiveAndEnabled()) continue;
     if (dynamic_cast<Button*>(c.get())) takesTaps = true;
-    if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->raycastTarget) takesTaps = true;
+    if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->TakesTaps()) takesTaps = true;
   }
   if (takesTaps) out.push_back({canvasOrder, canvasSeq, seq++, &o});
   for (Object* ch : o.children())

@@ -12,6 +12,9 @@ namespace kudak {
 class UiGraphic : public Component, public Drawable {
  public:
   bool raycastTarget = true;  // blocks taps to what lies below
+  // Whether it takes taps now (a widget that reads the pointer may decide
+  // by its own state instead of raycastTarget).
+  virtual bool TakesTaps() const { return raycastTarget; }
   SortKey GetSortKey() const override { return {}; }
 };
 
