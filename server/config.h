@@ -52,7 +52,7 @@ struct ServerConfig {
   std::string version = "1.0";
   std::string updateLink = "http://127.0.0.1:8765/update";
   std::string updateText = "نسخهٔ تازهٔ بازی آماده است.";
-  double clipTime = 12.5;
+  double clipTime = 4;  // the intro video contentgen makes (assets/classic)
   std::string fixedTime;  // "YYYY-MM-DD/hh:mm:ss": the clock for tests; empty: local time
   ScoreAnswer scores;
   // Where clients reach this server ("https://scores.example"), for the

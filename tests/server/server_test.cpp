@@ -39,7 +39,7 @@ class ServerTest : public ::testing::Test {
 
 TEST_F(ServerTest, AnswersTheUpdateTimeAndClipServicesFromItsConfig) {
   EXPECT_EQ(Get("/servertime.php"), std::make_pair(200, std::string("2024-10-15/08:09:10")));
-  EXPECT_EQ(Get("/cliptime.php"), std::make_pair(200, std::string("12.5")));
+  EXPECT_EQ(Get("/cliptime.php"), std::make_pair(200, std::string("4")));
   EXPECT_EQ(Get("/service/forceUpdate.php").second, "1.0");
   auto [linkStatus, link] = Get("/service/forcelink.php");
   EXPECT_EQ(linkStatus, 200);
@@ -221,7 +221,7 @@ TEST(ServerConfig, AppliesKnownKeysAndKeepsDefaultsForTheRest) {
                                   "test", c));
   std::string warnings = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(c.version, "3.9");
-  EXPECT_EQ(c.clipTime, 12.5);
+  EXPECT_EQ(c.clipTime, 4);
   EXPECT_EQ(c.faults.serverError, std::vector<std::string>{"/x"});
   EXPECT_NE(warnings.find("clipTime"), std::string::npos);
   EXPECT_NE(warnings.find("colour"), std::string::npos);

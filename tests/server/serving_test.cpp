@@ -143,7 +143,7 @@ TEST(Serving, PipelinedRequestsAreAnsweredInOrder) {
   EXPECT_EQ(first->body, "ok\n");
   auto second = c.Read();
   ASSERT_TRUE(second);
-  EXPECT_EQ(second->body, "12.5");
+  EXPECT_EQ(second->body, "4");
   auto third = c.Request("GET", "/probe");
   ASSERT_TRUE(third);
   EXPECT_EQ(third->status, 200);
