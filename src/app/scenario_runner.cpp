@@ -153,7 +153,8 @@ Object* ScenarioRunner::Resolve(std::string_view address, std::string& error) {
   return nullptr;
 }
 
-bool ScenarioRunner::PointOf(std::string_view args, Vec2& screen, std::string& error, std::string_view* rest) {
+bool ScenarioRunner::PointOf(std::string_view args, Vec2& screen, std::string& error, std::string_view* rest,
+                             bool pressed) {
   auto [first, more] = Split(args);
   double x, y;
   if (ParseDouble(first, x)) {
@@ -171,6 +172,16 @@ bool ScenarioRunner::PointOf(std::string_view args, Vec2& screen, std::string& e
   Object* o = Resolve(first, error);
   if (!o) return false;
   screen = TapPointOf(*o);
+  // A child cannot touch what is not on the screen (a button scrolled out
+  // of view): the scenario has to bring it into view first.
+  const Vec2 size = app_.world().System<Screen>().size();
+  if (pressed && !(screen.x >= 0 && screen.x < size.x && screen.y >= 0 && screen.y < size.y)) {
+    char at[64];
+    std::snprintf(at, sizeof at, "(%.0f, %.0f)", static_cast<double>(screen.x), static_cast<double>(screen.y));
+    error = std::string(first) + " is off the screen, at " + at + " of " + std::to_string(static_cast<int>(size.x)) +
+            " x " + std::to_string(static_cast<int>(size.y)) + " pixels";
+    return false;
+  }
   if (rest) *rest = more;
   return true;
 }
@@ -178,7 +189,7 @@ bool ScenarioRunner::PointOf(std::string_view args, Vec2& screen, std::string& e
 ScenarioRunner::Result ScenarioRunner::Tap(std::string_view, std::string_view args) {
   Vec2 p;
   std::string err;
-  if (!PointOf(args, p, err)) return Fail(err);
+  if (!PointOf(args, p, err, nullptr, true)) return Fail(err);
   auto& in = app_.world().System<Input>();
   in.PointerDown(0, p);
   Step();
@@ -191,7 +202,7 @@ ScenarioRunner::Result ScenarioRunner::Tap(std::string_view, std::string_view ar
 ScenarioRunner::Result ScenarioRunner::Touch(std::string_view phase, std::string_view args) {
   Vec2 p;
   std::string err;
-  if (!PointOf(args, p, err)) return Fail(err);
+  if (!PointOf(args, p, err, nullptr, phase == "press")) return Fail(err);
   auto& in = app_.world().System<Input>();
   if (phase == "press") in.PointerDown(0, p);
   else if (phase == "move") in.PointerMove(0, p);
@@ -204,7 +215,7 @@ ScenarioRunner::Result ScenarioRunner::Drag(std::string_view, std::string_view a
   Vec2 from, to;
   std::string err;
   std::string_view rest;
-  if (!PointOf(args, from, err, &rest)) return Fail(err);
+  if (!PointOf(args, from, err, &rest, true)) return Fail(err);
   std::string_view rest2;
   if (!PointOf(rest, to, err, &rest2)) return Fail(err);
   double secs = 0.5;

@@ -71,8 +71,11 @@ class ScenarioRunner {
   Result Load(std::string_view cmd, std::string_view args);
   Result Screenshot(std::string_view cmd, std::string_view args);
   bool Condition(std::string_view cond, std::string& found);
-  // The screen point of an address or of "X Y" canvas coordinates.
-  bool PointOf(std::string_view args, Vec2& screen, std::string& error, std::string_view* rest = nullptr);
+  // The screen point of an address or of "X Y" canvas coordinates. A press
+  // (`pressed`) on an object that is off the screen fails: a child cannot
+  // put a finger there; a finger already down may move off the screen.
+  bool PointOf(std::string_view args, Vec2& screen, std::string& error, std::string_view* rest = nullptr,
+               bool pressed = false);
   Object* Resolve(std::string_view address, std::string& error);
 
   App& app_;

@@ -3,6 +3,7 @@
 #include "classic/entry_scenes.h"
 #include "classic/hub_life.h"
 #include "classic/hub_navigation.h"
+#include "classic/hub_strip.h"
 #include "classic/level_end.h"
 #include "classic/level_timer.h"
 #include "classic/levels/classic_levels_components.h"
@@ -32,6 +33,7 @@ void RegisterClassicComponents(ComponentRegistry& r) {
   r.Register<sytemTime>();
   r.Register<touchmain>();
   r.Register<backgroundLoop>();
+  r.Register<HubStrip>();
   r.Register<DayNight>();
   r.Register<score>();
   r.Register<Countdown>();

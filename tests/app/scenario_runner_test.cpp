@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/io/files.h"
 #include "support/game_test.h"
@@ -67,6 +69,27 @@ TEST_F(Runner, StandardInputRunsOneCommandALineAndRefusesBlocks) {
             "fail: end belongs in a scenario file; here each line is one command\n"
             "fail: include belongs in a scenario file; here each line is one command\n"
             "ok\nok\n");
+}
+
+// A child cannot touch what is off the screen; a finger already down may
+// leave it.
+TEST_F(Runner, APressOnAnObjectOffTheScreenFails) {
+  AddScene("Wide", R"({"objects": [
+    {"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10],
+     "components": [{"type": "Camera", "orthographicSize": 5.4}]},
+    {"name": "Near", "components": [{"type": "BoxCollider2D", "size": [2, 2]}]},
+    {"name": "Far", "position": [15, 0, 0], "components": [{"type": "BoxCollider2D", "size": [2, 2]}]}]})");
+  ScenarioRunner runner(app(), out);
+  std::istringstream in("load Wide\ntap @/Far\npress @/Far\ndrag @/Far @/Near\ntap @/Near\n"
+                        "drag @/Near @/Far\npress @/Near\nmove @/Far\nrelease @/Far\n");
+  EXPECT_EQ(runner.RunStream(in, true), 1);
+  std::vector<std::string> lines;
+  std::istringstream answers(out.str());
+  for (std::string line; std::getline(answers, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 9u) << out.str();
+  EXPECT_EQ(lines[0], "ok");
+  for (int i : {1, 2, 3}) EXPECT_EQ(lines[i].rfind("fail: @/Far is off the screen, at (", 0), 0u) << lines[i];
+  for (int i : {4, 5, 6, 7, 8}) EXPECT_EQ(lines[i], "ok") << i;
 }
 
 }  // namespace

@@ -23,11 +23,9 @@ Json PackManager();
 const std::string kPic = "pictures/classic_hub/";
 const std::string kVoice = "voices/classic_hub/";
 
-// The levels and where their buttons stand on the hub (world units, on the
-// camera so they stay in view while the background scrolls).
+// The levels, in the order the child meets them along the hub's strip.
 struct LevelButton {
   std::string name, rig, scene;
-  double x, y;
   int value;             // valueOfBtn; 5 restores the scroll position
   std::string lockName;  // empty: always open
   int lockNumber;
@@ -35,15 +33,27 @@ struct LevelButton {
 };
 
 const std::vector<LevelButton> kButtons = {
-    {"Story", "button_story", "classic_story", -6, 1.3, 1, "", 1, false},
-    {"Puzzle1", "button_puzzle_1", "classic_puzzle_1", -2, 1.3, 2, "lock2", 2, false},
-    {"Puzzle2", "button_puzzle_2", "classic_puzzle_2", 2, 1.3, 3, "lock3", 3, false},
-    {"Puzzle3", "button_puzzle_3", "classic_puzzle_3", 6, 1.3, 4, "lock4", 4, false},
-    {"Islands", "button_islands", "11", -6, -2.1, 5, "", 1, false},
-    {"Alphabet", "button_alphabet", "2", -2, -2.1, 6, "", 1, true},
-    {"Word", "button_word", "classic_word", 2, -2.1, 7, "", 1, false},
-    {"Film", "button_film", "classic_start", 6, -2.1, 8, "", 1, false},
+    {"Story", "button_story", "classic_story", 1, "", 1, false},
+    {"Puzzle1", "button_puzzle_1", "classic_puzzle_1", 2, "lock2", 2, false},
+    {"Puzzle2", "button_puzzle_2", "classic_puzzle_2", 3, "lock3", 3, false},
+    {"Puzzle3", "button_puzzle_3", "classic_puzzle_3", 4, "lock4", 4, false},
+    {"Islands", "button_islands", "11", 5, "", 1, false},
+    {"Alphabet", "button_alphabet", "2", 6, "", 1, true},
+    {"Word", "button_word", "classic_word", 7, "", 1, false},
+    {"Film", "button_film", "classic_start", 8, "", 1, false},
 };
+
+// The buttons stand on a strip (on the camera, so the background drifts
+// behind it) in a path that goes up and down, four to a screen: the first
+// at the left at the strip's start, the last at the right at its end. The
+// strip moves by kStripTravel between the scroll bar's ends.
+constexpr double kFirstX = -6, kButtonGap = 4.6, kHighY = 1.2, kLowY = -1.8;
+const double kStripTravel = kButtonGap * static_cast<double>(kButtons.size() - 1) + 2 * kFirstX;
+constexpr double kScreenWidth = 19.2;
+const std::string kStrip = "/Camera/Strip";
+
+double ButtonX(size_t index) { return kFirstX + kButtonGap * static_cast<double>(index); }
+double ButtonY(size_t index) { return index % 2 == 0 ? kHighY : kLowY; }
 
 Json Named(const std::string& name, double x, double y, double z = 0) {
   Json o = kit::Obj(name);
@@ -116,8 +126,8 @@ Json StarCounterObjects(double x, double y) {
 }
 
 Json HubButton(const LevelButton& b, size_t index) {
-  const std::string path = "/Camera/" + b.name;
-  Json o = Named(b.name, b.x, b.y, 10);
+  const std::string path = kStrip + "/" + b.name;
+  Json o = Named(b.name, ButtonX(index), ButtonY(index), 10);
   Json loader = {{"sceneIndex", b.scene},   {"isMain", b.pack},
                  {"myanim", path},          {"animtime", 0.5},
                  {"valueOfBtn", b.value},   {"scroll", "/Canvas/Scroll"},
@@ -134,7 +144,7 @@ Json HubButton(const LevelButton& b, size_t index) {
                                  Comp("Unlocker", {{"Lock", path}, {"LockName", b.lockName},
                                                    {"LockNumber", b.lockNumber}})});
   if (index == 0)
-    components.push_back(Comp("GuideControl", {{"hand", "/Camera/Hand"}, {"isMain", true}}));
+    components.push_back(Comp("GuideControl", {{"hand", kStrip + "/Hand"}, {"isMain", true}}));
   o["components"] = components;
   Json shadow = Named("Shadow", 0, -1.2);
   shadow["components"] = Json::array({Comp("SpriteRenderer", {{"sprite", kPic + "shadow.png"},
@@ -155,8 +165,15 @@ Json GreetingNarration(const std::string& name, const std::string& text, const s
 
 Json HubCanvas() {
   Json canvas = kit::Canvas("Canvas", 10);
-  Json scroll = kit::At("Scroll", 0, -500);
-  scroll["components"] = Json::array({kit::Rect(1400, 26), Comp("Scrollbar", {{"value", 0}, {"size", 0.2}})});
+  // Big enough for a small finger; the handle shows how much of the strip
+  // is in view.
+  Json scroll = kit::At("Scroll", 0, -478);
+  scroll["components"] = Json::array(
+      {kit::Rect(1200, 64),
+       Comp("Scrollbar", {{"value", 0},
+                          {"size", kScreenWidth / (kScreenWidth + kStripTravel)},
+                          {"trackColor", "#ffffff99"},
+                          {"handleColor", "#ff8f00"}})});
   Json box = kit::Hidden("Greeting");
   box["position"] = Vec(0, 330);
   box["components"] = Json::array(
@@ -238,7 +255,11 @@ Json Hub() {
                                                          {"choke", 0.05},
                                                          {"scrollSpeed", 0.012}}));
   Json onCamera = Json::array();
-  for (size_t i = 0; i < kButtons.size(); ++i) onCamera.push_back(HubButton(kButtons[i], i));
+  Json strip = Named("Strip", 0, 0);
+  strip["components"] = Json::array({Comp("HubStrip", {{"strip", kStrip}, {"scroll", "/Canvas/Scroll"},
+                                                       {"travel", kStripTravel}})});
+  Json onStrip = Json::array();
+  for (size_t i = 0; i < kButtons.size(); ++i) onStrip.push_back(HubButton(kButtons[i], i));
   // The cloud button flies to the islands map through the clouds.
   Json cloud = Named("Cloud", 7.8, 3.9, 10);
   cloud["components"] = Json::array({kit::BoxArea(2, 2), Rig("button_cloud", 20),
@@ -270,14 +291,17 @@ Json Hub() {
   Json moon = Named("Moon", -7.9, 3.8, 10);
   moon["active"] = false;
   moon["components"] = Json::array({kit::Sprite(kPic + "moon.png", 1.8, 1.8, 5)});
+  // The hand points at the first button from below its right.
   Json hand = kit::Hidden("Hand");
-  hand["position"] = Json::array({-5.4, 0.2, 10});
+  hand["position"] = Json::array({ButtonX(0) + 0.6, ButtonY(0) - 1.1, 10});
   hand["components"] = Json::array({Comp("SkeletalAnimation", {{"skeletonData", "rigs/hand.rig"}, {"sortingOrder", 40}})});
   onCamera.push_back(monkey);
   onCamera.push_back(owl);
   onCamera.push_back(sun);
   onCamera.push_back(moon);
-  onCamera.push_back(hand);
+  onStrip.push_back(hand);
+  strip["children"] = onStrip;
+  onCamera.insert(onCamera.begin(), strip);
   onCamera.push_back(StarCounterObjects(-2.2, 4.4));
   camera["children"] = onCamera;
   objects.push_back(camera);
