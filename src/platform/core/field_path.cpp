@@ -52,6 +52,12 @@ std::string Vec(std::initializer_list<float> v) {
   return s;
 }
 
+Component* ComponentOfType(Object& o, std::string_view type) {
+  for (auto& c : o.components())
+    if (c->TypeName() == type) return c.get();
+  return nullptr;
+}
+
 std::optional<std::string> ObjectPseudo(Object& o, std::string_view name) {
   if (name == "name") return o.name;
   if (name == "activeSelf") return o.activeSelf() ? "true" : "false";
@@ -84,23 +90,41 @@ FieldPathResult ResolveFieldPath(World& world, std::string_view path) {
     return r;
   }
   path.remove_prefix(1);
-  size_t dot = path.find_first_of(".[");
-  std::string type(path.substr(0, dot));
-  Component* comp = world.FindComponentByType(type);
-  if (!comp) {
-    r.error = "no " + type + " in the scene";
-    return r;
-  }
-  if (dot == std::string_view::npos) {
-    r.error = "a field path names a field after the type";
-    return r;
-  }
-  path.remove_prefix(dot);
-
   std::optional<FieldRef> cur;
-  Component* inComponent = comp;
+  Component* inComponent = nullptr;
   Object* inObject = nullptr;
-  std::string walked = "@" + type;
+  std::string walked;
+  if (!path.empty() && path.front() == '/') {
+    // `@/Root/Child.Type.field`: one object's own component, where the
+    // first component of its type in the scene is another object's.
+    size_t dot = path.find('.');
+    std::string objectPath(path.substr(0, dot));
+    inObject = world.FindPath(objectPath);
+    if (!inObject) {
+      r.error = "no object at @" + objectPath;
+      return r;
+    }
+    if (dot == std::string_view::npos) {
+      r.error = "a field path names a field after the object";
+      return r;
+    }
+    walked = "@" + objectPath;
+    path.remove_prefix(dot);
+  } else {
+    size_t dot = path.find_first_of(".[");
+    std::string type(path.substr(0, dot));
+    inComponent = world.FindComponentByType(type);
+    if (!inComponent) {
+      r.error = "no " + type + " in the scene";
+      return r;
+    }
+    if (dot == std::string_view::npos) {
+      r.error = "a field path names a field after the type";
+      return r;
+    }
+    walked = "@" + type;
+    path.remove_prefix(dot);
+  }
   while (!path.empty()) {
     if (path.front() == '.') {
       path.remove_prefix(1);
@@ -130,9 +154,17 @@ FieldPathResult ResolveFieldPath(World& world, std::string_view path) {
       std::optional<FieldRef> next;
       if (cur && cur->kind == FieldKind::Record) next = FieldOfRecord(*cur, name);
       else if (!cur && inObject) {
+        // An object's component by its type, when more follows.
+        if (Component* c = ComponentOfType(*inObject, name); c && !path.empty()) {
+          inComponent = c;
+          inObject = nullptr;
+          continue;
+        }
         auto pseudo = ObjectPseudo(*inObject, name);
         if (!pseudo) {
-          r.error = walked + ": objects have name, activeSelf, activeInHierarchy, position, localPosition, localScale";
+          r.error = walked + 
+              ": objects have name, activeSelf, activeInHierarchy, position, localPosition, localScale and their "
+              "components by type";
           return r;
         }
         if (!path.empty()) {

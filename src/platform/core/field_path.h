@@ -3,7 +3,9 @@
 // documented names. A reference followed by `.field` continues in the
 // referenced component (or, for an object, in its pseudo-fields `name`,
 // `activeSelf`, `activeInHierarchy`, `position`, `localPosition`,
-// `localScale`). Used by the scenario runner and by tests.
+// `localScale`, or one of its components by type name when a field
+// follows). `@/Root/Child.Type.field` starts at that object's own
+// component. Used by the scenario runner and by tests.
 #pragma once
 
 #include <optional>
