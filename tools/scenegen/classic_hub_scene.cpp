@@ -49,7 +49,7 @@ const std::vector<LevelButton> kButtons = {
 // strip moves by kStripTravel between the scroll bar's ends.
 constexpr double kFirstX = -6, kButtonGap = 4.6, kHighY = 1.2, kLowY = -1.8;
 const double kStripTravel = kButtonGap * static_cast<double>(kButtons.size() - 1) + 2 * kFirstX;
-constexpr double kScreenWidth = 19.2;
+constexpr double kScreenWidth = 19.2;  // the camera's view, world units
 const std::string kStrip = "/Camera/Strip";
 
 double ButtonX(size_t index) { return kFirstX + kButtonGap * static_cast<double>(index); }
