@@ -15,6 +15,7 @@
 #include "platform/sdl/mixer_audio.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/sdl/painter.h"
+#include "platform/ui/text_field.h"
 #include "platform/core/world.h"
 #include "platform/video/video_backend.h"
 
@@ -111,7 +112,7 @@ std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(const Options& o, std::st
   fe->painter_->SetBackgroundDecoding(true);
   fe->list_ = std::make_unique<DrawList>();
   fe->shown_ = std::make_unique<DrawList>();
-  SDL_StopTextInput();  // no text events or input method: the game reads keys only
+  SDL_StopTextInput();  // until a text field is focused (PollEvents): the game reads keys
   return fe;
 }
 
@@ -195,6 +196,16 @@ void DesktopFrontEnd::PollEvents(World& world, bool forwardInput) {
   auto fromTouch = [&](float x, float y) {
     return Vec2{x * static_cast<float>(outW), (1 - y) * static_cast<float>(outH)};
   };
+  // Text events (and the desktop's input method, for Persian) only while
+  // a shown text field takes typing: otherwise letters stay plain keys.
+  bool wantText = false;
+  world.ForEachComponent<TextField>([&](TextField* f) { return !(wantText = f->focused); }, false);
+  wantText = wantText && forwardInput;
+  if (wantText != textInput_) {
+    if (wantText) SDL_StartTextInput();
+    else SDL_StopTextInput();
+    textInput_ = wantText;
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
