@@ -491,7 +491,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A strip that slides between x -10 and 0, following its walker to x -2
 // when the walker is let go; the walker starts at (-6, -2) and its goal
 // (a 2 x 2 area) stands at x 14 on the strip, with a picture it shows;
-// once reached, the strip brings it to x 6.
+// once reached, the walker rests 2 to its left and the strip brings the
+// goal to x 6.
 std::string Strip() {
   return Sound("Home") + "," + R"({"name": "Key", "active": false},
     {"name": "Road", "position": [0, 0], "components": [{"type": "BoxCollider2D", "size": [40, 6], "offset": [5, -2]},
@@ -501,7 +502,8 @@ std::string Strip() {
         {"type": "SkeletalAnimation"}, {"type": "Draging", "HasRotation": true, "Scroll": "/Road"}]},
       {"name": "Goal", "position": [14, -2], "components": [{"type": "BoxCollider2D", "size": [2, 2]},
         {"type": "DragGoal", "character": "/Road/Walker", "strip": "/Road", "stripX": 6, "show": ["/Key"],
-         "sound": "/Home"}]}]})";
+         "sound": "/Home", "place": "/Road/Goal/Beside"}],
+       "children": [{"name": "Beside", "position": [-2, 0]}]}]})";
 }
 
 struct SwipeCase {
@@ -590,6 +592,7 @@ TEST_P(GoalTest, IsReachedOnlyWhenTheWalkerIsLetGoOnIt) {
   EXPECT_EQ(Played("Home"), c.reached);
   if (!c.reached) return;
   EXPECT_NEAR(Find("/Road/Goal").position().x, 6, 1e-3) << "the strip brings the goal to its place";
+  EXPECT_NEAR(Find("/Road/Walker").position().x, 4, 1e-3) << "the walker rests beside the goal";
   // From now on neither the walker nor the strip moves.
   const Vec3 walker = Find("/Road/Walker").position();
   Press({walker.x, walker.y});

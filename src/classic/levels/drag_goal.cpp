@@ -11,6 +11,7 @@ namespace kudak {
 void DragGoal::Fields(FieldVisitor& v) {
   v.Required("character", character);
   v("strip", strip);
+  v("place", place);
   v("stripX", stripX);
   v("show", show);
   v("sound", sound);
@@ -36,6 +37,10 @@ void DragGoal::Update() {
   if (!c || c->touching() || !CharacterOnGoal()) return;
   reached = true;
   classic::SetHitAreas(c->objectRef(), false);
+  if (const Object* p = place.Get()) {
+    const Vec3 at = p->position();
+    c->object().SetPosition({at.x, at.y, c->object().position().z});
+  }
   if (ScrollStrip* s = strip.Get()) {
     s->locked = true;
     s->GlideTo(objectRef(), stripX);

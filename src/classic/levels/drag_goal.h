@@ -1,6 +1,7 @@
 // Where a carried character is to be taken: once the character rests
 // (is not being carried) with its position on this object's hit area, the
-// goal is reached, once: the character takes no more touches, the strip
+// goal is reached, once: the character settles at `place` (if set; say,
+// beside a house rather than in front of it), takes no more touches, the strip
 // it walks in glides the goal to `stripX` and stays there, `show` comes
 // up, `sound` plays and `onReached` runs (the level's next step).
 #pragma once
@@ -20,6 +21,7 @@ class DragGoal : public Component {
 
   Ref<Draging> character;
   Ref<ScrollStrip> strip;
+  Ref<Object> place;
   float stripX = 0;
   std::vector<Ref<Object>> show;
   Ref<Object> sound;
