@@ -526,11 +526,25 @@ TEST_P(SwipeTest, SlidesTheStripWithinItsEnds) {
   EXPECT_FALSE(world().FindComponent<ScrollStrip>()->gliding) << "a swipe is no reason to glide";
 }
 
+// The walker stands at x -6 + the strip's x; the screen spans -9.6..9.6.
 INSTANTIATE_TEST_SUITE_P(
     Cases, SwipeTest,
-    ::testing::Values(SwipeCase{"Left by three", 4, 1, -3}, SwipeCase{"Stops at its far end", 8, -8, -10},
-                      SwipeCase{"Stops at its near end", -2, 6, 0}),
+    ::testing::Values(SwipeCase{"Left by three", 4, 1, -3}, SwipeCase{"Stops at its near end", -2, 6, 0},
+                      SwipeCase{"Leaving the walker just in view", 6, 2.5f, -3.5f}),
     [](const auto& tc) { return test::CaseName(tc.param.name); });
+
+TEST_F(ClassicTest, ASwipeThatLosesTheWalkerGlidesItBackIntoView) {
+  Load(Strip());
+  world().Step();
+  Press({8, 0});
+  MoveTo({0, 0});
+  MoveTo({-8, 0});
+  EXPECT_NEAR(Find("/Road").localPosition().x, -10, 1e-3) << "the swipe stops at the far end";
+  ReleaseAt({-8, 0});
+  Steps(4);
+  EXPECT_NEAR(Find("/Road").localPosition().x, 0, 1e-3) << "back in view, as far as the strip's end lets it";
+  EXPECT_NEAR(Find("/Road/Walker").position().x, -6, 1e-3);
+}
 
 TEST_F(ClassicTest, AStripHoldsStillWhileItsWalkerIsCarriedAndGlidesAfterItOnRelease) {
   Load(Strip());
@@ -568,18 +582,13 @@ struct GoalCase {
 
 class GoalTest : public ClassicTest, public ::testing::WithParamInterface<GoalCase> {};
 
-// The strip is first swiped to its far end, so the goal stands at x 4;
-// the walker, left off the screen by the swipe, is set where its carry
-// starts.
+// The strip stands at its far end, so the goal is at x 4; the walker is
+// set where its carry starts.
 TEST_P(GoalTest, IsReachedOnlyWhenTheWalkerIsLetGoOnIt) {
   const GoalCase& c = GetParam();
   Load(Strip());
   world().Step();
-  Press({8, 0});
-  MoveTo({3, 0});
-  MoveTo({-2, 0});
-  ReleaseAt({-2, 0});
-  ASSERT_NEAR(Find("/Road").localPosition().x, -10, 1e-3);
+  Find("/Road").SetLocalPosition({-10, 0, 0});
   Find("/Road/Walker").SetPosition({c.path.front(), -2, 0});
   world().Step();
   Press({c.path.front(), -2});

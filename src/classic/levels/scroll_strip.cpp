@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "platform/core/object.h"
+#include "platform/core/screen.h"
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
 
 namespace kudak {
 
@@ -68,6 +70,19 @@ void ScrollStrip::OnTouchDrag(Vec2 finger) {
   Vec3 p = object().localPosition();
   p.x = Clamp(p.x + dx);
   object().SetLocalPosition(p);
+}
+
+bool ScrollStrip::FollowInView() {
+  const Object* o = follow.Get();
+  if (!o) return true;
+  const float left = ScreenToWorldPoint(world(), {0, 0}).x;
+  const float right = ScreenToWorldPoint(world(), {static_cast<float>(world().System<Screen>().width), 0}).x;
+  const float x = o->position().x;
+  return x >= std::min(left, right) && x <= std::max(left, right);
+}
+
+void ScrollStrip::OnTouchUp(Vec2) {
+  if (scrolling && !locked && !FollowInView()) GlideTo(follow, followX);
 }
 
 }  // namespace kudak

@@ -2,7 +2,9 @@
 // child swipes it where nothing else takes the press, and when scrolling
 // is switched on again (a carried character let go) it glides by itself
 // until `follow` stands at world x `followX`, so the way ahead comes into
-// view. Its local x stays within minX..maxX. Switched off (SetScrolling)
+// view; a swipe that leaves `follow` off the screen glides it back the
+// same way, so the child never loses it. Its local x stays within
+// minX..maxX. Switched off (SetScrolling)
 // it neither follows a swipe nor glides; `locked` keeps swipes out for
 // good but still lets a glide asked for by GlideTo finish.
 #pragma once
@@ -34,10 +36,13 @@ class ScrollStrip : public Touchable {
   // Glides until `what` stands at world x `worldX` (as far as the limits allow).
   void GlideTo(const Ref<Object>& what, float worldX);
   float Clamp(float x) const;
+  // Whether `follow` stands inside the screen's width.
+  bool FollowInView();
 
  protected:
   void OnTouchDown(Vec2 finger) override;
   void OnTouchDrag(Vec2 finger) override;
+  void OnTouchUp(Vec2 finger) override;
 
  private:
   float lastFingerX_ = 0;
