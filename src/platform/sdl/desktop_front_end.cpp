@@ -25,6 +25,12 @@ namespace {
 constexpr int kOwnMappingAbove = 256 << 10;  // bytes
 
 
+// Keys that arrive as typed text while a field takes typing; as keys too
+// they would also set off what the game binds to them.
+bool TypesText(Key k) {
+  return k == Key::Space || (k >= Key::A && k <= Key::Z) || (k >= Key::Num0 && k <= Key::Num9);
+}
+
 Key MapKey(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
   if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
@@ -228,13 +234,15 @@ void DesktopFrontEnd::PollEvents(World& world, bool forwardInput) {
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
-        if (Key k = MapKey(e.key.keysym.sym); forwardInput && k != Key::None) input.KeyDown(k);
+        if (Key k = MapKey(e.key.keysym.sym); forwardInput && k != Key::None && !(textInput_ && TypesText(k)))
+          input.KeyDown(k);
         break;
       case SDL_TEXTINPUT:
         if (forwardInput) input.TypeText(e.text.text);
         break;
       case SDL_KEYUP:
-        if (Key k = MapKey(e.key.keysym.sym); forwardInput && k != Key::None) input.KeyUp(k);
+        if (Key k = MapKey(e.key.keysym.sym); forwardInput && k != Key::None && !(textInput_ && TypesText(k)))
+          input.KeyUp(k);
         break;
       case SDL_MOUSEBUTTONDOWN:
         // Touches arrive as fingers too; their mouse copies are ignored.
