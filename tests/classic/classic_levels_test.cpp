@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "classic/levels/drag_goal.h"
 #include "classic/levels/drag_main.h"
 #include "classic/levels/drage_qollab.h"
 #include "classic/levels/draging.h"
@@ -9,6 +10,7 @@
 #include "classic/levels/game_manager.h"
 #include "classic/levels/rotate.h"
 #include "classic/levels/savename.h"
+#include "classic/levels/scroll_strip.h"
 #include "platform/physics/hit_area.h"
 #include "platform/anim/skeletal_animation.h"
 #include "platform/anim/state_animation.h"
@@ -439,6 +441,187 @@ TEST_F(ClassicTest, ASavedNameIsShownFromThenOnAndNeverLogged) {
   EXPECT_EQ(Find("/Name").GetComponent<Text>()->text, "سارا");
   EXPECT_FALSE(log.Contains("سارا"));
 }
+
+
+TEST_F(ClassicTest, AnEmptySaveKeepsTheStoredNameAndShowsIt) {
+  Load(R"({"name": "Value", "components": [{"type": "Text"}]},
+    {"name": "Field", "components": [{"type": "TextField", "textComponent": "/Value", "placeholder": "?"}]},
+    {"name": "Save", "components": [{"type": "savename", "nameOfText": "playerName", "classSave": "playerSaved",
+       "nameOfuser": "/Value", "input": "/Field"}]})");
+  world().System<Prefs>().SetInt("playerSaved", 2);
+  world().System<Prefs>().SetString("playerName", "سارا");
+  world().FindComponent<savename>()->Start();
+  auto& field = *Find("/Field").GetComponent<TextField>();
+  EXPECT_EQ(field.value, "سارا") << "the stored name is there to be corrected";
+  field.Focus();
+  field.SetValue("   ");
+  world().FindComponent<savename>()->SaveUsername();
+  EXPECT_EQ(world().System<Prefs>().GetString("playerName"), "سارا");
+  EXPECT_EQ(field.value, "سارا");
+  EXPECT_EQ(Find("/Value").GetComponent<Text>()->text, "سارا");
+  EXPECT_FALSE(field.focused) << "saving ends the typing";
+  EXPECT_FALSE(log.Contains("سارا"));
+}
+
+struct NameCase {
+  std::string name;
+  std::string typed;
+  std::string stored;
+};
+
+class NameTable : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NameTable, IsStoredCleaned) { EXPECT_EQ(savename::Cleaned(GetParam().typed), GetParam().stored); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NameTable,
+    ::testing::Values(
+        NameCase{"Persian kept as typed", "سارا جان", "سارا جان"},
+        NameCase{"Blanks around go", "  سارا\t ", "سارا"},
+        NameCase{"A non-joiner or no-break space at the ends goes", "\u200cسارا\u00a0", "سارا"},
+        NameCase{"Blanks only is nothing", " \u00a0 ", ""},
+        NameCase{"Line breaks never enter", "سا\nرا", "سارا"},
+        NameCase{"Cut at 24 characters, not bytes", "پپپپپپپپپپپپپپپپپپپپپپپپپپپ", "پپپپپپپپپپپپپپپپپپپپپپپپ"},
+        NameCase{"A cut that ends in a blank is trimmed", "abcdefghijklmnopqrstuvw xyz", "abcdefghijklmnopqrstuvw"},
+        NameCase{"Broken UTF-8 is dropped", "ab\xff\xfe" "c", "abc"}),
+    [](const auto& tc) { return test::CaseName(tc.param.name); });
+
+// --- the scrolling strip and a goal in it ----------------------------------
+
+// A strip that slides between x -10 and 0, following its walker to x -2
+// when the walker is let go; the walker starts at (-6, -2) and its goal
+// (a 2 x 2 area) stands at x 14 on the strip, with a picture it shows;
+// once reached, the walker rests 2 to its left and the strip brings the
+// goal to x 6.
+std::string Strip() {
+  return Sound("Home") + "," + R"({"name": "Key", "active": false},
+    {"name": "Road", "position": [0, 0], "components": [{"type": "BoxCollider2D", "size": [40, 6], "offset": [5, -2]},
+      {"type": "ScrollStrip", "minX": -10, "maxX": 0, "follow": "/Road/Walker", "followX": -2}],
+     "children": [
+      {"name": "Walker", "position": [-6, -2], "components": [{"type": "BoxCollider2D", "size": [1, 1]},
+        {"type": "SkeletalAnimation"}, {"type": "Draging", "HasRotation": true, "Scroll": "/Road"}]},
+      {"name": "Goal", "position": [14, -2], "components": [{"type": "BoxCollider2D", "size": [2, 2]},
+        {"type": "DragGoal", "character": "/Road/Walker", "strip": "/Road", "stripX": 6, "show": ["/Key"],
+         "sound": "/Home", "place": "/Road/Goal/Beside"}],
+       "children": [{"name": "Beside", "position": [-2, 0]}]}]})";
+}
+
+struct SwipeCase {
+  std::string name;
+  float from, to;  // world x of the finger, at y 0
+  float stripX;    // where the strip rests
+};
+
+class SwipeTest : public ClassicTest, public ::testing::WithParamInterface<SwipeCase> {};
+
+TEST_P(SwipeTest, SlidesTheStripWithinItsEnds) {
+  const SwipeCase& c = GetParam();
+  Load(Strip());
+  world().Step();
+  Press({c.from, 0});
+  for (int i = 1; i <= 8; ++i) MoveTo({c.from + (c.to - c.from) * (i / 8.0f), 0});
+  ReleaseAt({c.to, 0});
+  Steps(2);
+  EXPECT_NEAR(Find("/Road").localPosition().x, c.stripX, 1e-3);
+  EXPECT_FALSE(world().FindComponent<ScrollStrip>()->gliding) << "a swipe is no reason to glide";
+}
+
+// The walker stands at x -6 + the strip's x; the screen spans -9.6..9.6.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SwipeTest,
+    ::testing::Values(SwipeCase{"Left by three", 4, 1, -3}, SwipeCase{"Stops at its near end", -2, 6, 0},
+                      SwipeCase{"Leaving the walker just in view", 6, 2.5f, -3.5f}),
+    [](const auto& tc) { return test::CaseName(tc.param.name); });
+
+TEST_F(ClassicTest, ASwipeThatLosesTheWalkerGlidesItBackIntoView) {
+  Load(Strip());
+  world().Step();
+  Press({8, 0});
+  MoveTo({0, 0});
+  MoveTo({-8, 0});
+  EXPECT_NEAR(Find("/Road").localPosition().x, -10, 1e-3) << "the swipe stops at the far end";
+  ReleaseAt({-8, 0});
+  Steps(4);
+  EXPECT_NEAR(Find("/Road").localPosition().x, 0, 1e-3) << "back in view, as far as the strip's end lets it";
+  EXPECT_NEAR(Find("/Road/Walker").position().x, -6, 1e-3);
+}
+
+TEST_F(ClassicTest, AStripHoldsStillWhileItsWalkerIsCarriedAndGlidesAfterItOnRelease) {
+  Load(Strip());
+  world().Step();
+  auto& strip = *world().FindComponent<ScrollStrip>();
+  Press({-6, -2});
+  for (float x : {-4.f, -2.f, 0.f, 2.f, 4.f}) {
+    MoveTo({x, -2});
+    EXPECT_FALSE(strip.scrolling);
+    EXPECT_NEAR(Find("/Road").localPosition().x, 0, 1e-3) << "the strip stays put under the walker";
+  }
+  ReleaseAt({4, -2});
+  EXPECT_TRUE(strip.scrolling);
+  EXPECT_TRUE(strip.gliding);
+  Steps(4);
+  EXPECT_FALSE(strip.gliding);
+  EXPECT_NEAR(Find("/Road").localPosition().x, -6, 1e-3) << "the walker is brought to x -2";
+  EXPECT_NEAR(Find("/Road/Walker").position().x, -2, 1e-3);
+  // Again from there: the strip's end stops the glide short.
+  Press({-2, -2});
+  MoveTo({2, -2});
+  MoveTo({6, -2});
+  ReleaseAt({6, -2});
+  Steps(4);
+  EXPECT_NEAR(Find("/Road").localPosition().x, -10, 1e-3);
+  EXPECT_NEAR(Find("/Road/Walker").position().x, 2, 1e-3);
+}
+
+struct GoalCase {
+  std::string name;
+  std::vector<float> path;  // world x the walker is carried through, at y -2
+  bool letGo;               // released at the path's end
+  bool reached;
+};
+
+class GoalTest : public ClassicTest, public ::testing::WithParamInterface<GoalCase> {};
+
+// The strip stands at its far end, so the goal is at x 4; the walker is
+// set where its carry starts.
+TEST_P(GoalTest, IsReachedOnlyWhenTheWalkerIsLetGoOnIt) {
+  const GoalCase& c = GetParam();
+  Load(Strip());
+  world().Step();
+  Find("/Road").SetLocalPosition({-10, 0, 0});
+  Find("/Road/Walker").SetPosition({c.path.front(), -2, 0});
+  world().Step();
+  Press({c.path.front(), -2});
+  for (float x : c.path) MoveTo({x, -2});
+  if (c.letGo) ReleaseAt({c.path.back(), -2});
+  Steps(3);
+  auto& goal = *world().FindComponent<DragGoal>();
+  EXPECT_EQ(goal.reached, c.reached);
+  EXPECT_EQ(Find("/Key").activeSelf(), c.reached);
+  EXPECT_EQ(Played("Home"), c.reached);
+  if (!c.reached) return;
+  EXPECT_NEAR(Find("/Road/Goal").position().x, 6, 1e-3) << "the strip brings the goal to its place";
+  EXPECT_NEAR(Find("/Road/Walker").position().x, 4, 1e-3) << "the walker rests beside the goal";
+  // From now on neither the walker nor the strip moves.
+  const Vec3 walker = Find("/Road/Walker").position();
+  Press({walker.x, walker.y});
+  MoveTo({-6, -2});
+  ReleaseAt({-6, -2});
+  Press({-4, 0});
+  MoveTo({4, 0});
+  ReleaseAt({4, 0});
+  Steps(3);
+  EXPECT_NEAR(Find("/Road/Walker").position().x, walker.x, 1e-3);
+  EXPECT_NEAR(Find("/Road/Goal").position().x, 6, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GoalTest,
+    ::testing::Values(GoalCase{"Let go on it", {-3, 0, 4}, true, true},
+                      GoalCase{"Carried across and let go beyond", {-3, 0, 4, 6, 8}, true, false},
+                      GoalCase{"Held on it", {-3, 0, 4}, false, false},
+                      GoalCase{"Let go short of it", {-3, 0}, true, false}),
+    [](const auto& tc) { return test::CaseName(tc.param.name); });
 
 }  // namespace
 }  // namespace kudak

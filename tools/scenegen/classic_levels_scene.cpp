@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kit/furniture.h"
@@ -71,6 +72,7 @@ struct LevelFrame {
   std::string starKey, timeKey, unlockKey;
   int unlockNumber;
   int coins;
+  int island = 0;  // the islands map's island of the level; 0: the level keeps "witch" itself
   std::string background = "cl_sky";
 };
 
@@ -99,7 +101,8 @@ void AddFrame(Json& objects, const LevelFrame& f) {
                                                 {"Threestar", "/Stars/Three"}})});
   objects.push_back(t);
   Json end = Obj("LevelEnd");
-  end["components"] = Json::array({Comp("LevelEnd", {{"levelTimer", "/Timer"}, {"coins", "/CoinCanvas/coins"}, {"nextDelay", 1}})});
+  end["components"] = Json::array({Comp("LevelEnd", {{"levelTimer", "/Timer"}, {"coins", "/CoinCanvas/coins"}, {"nextDelay", 1},
+                                                    {"island", f.island}})});
   objects.push_back(end);
   Json home = Picture("Home", "cl_home", 8.6, 4.5, 1.2, 40);
   home["components"].push_back(BoxArea(1.2, 1.2));
@@ -301,7 +304,7 @@ Json Ground(const std::string& name, double x, double y, double w) {
 // Four fruits dropped into their own baskets (the four-piece puzzle).
 void WritePuzzle1(const std::string& outDir) {
   Json objects = Json::array();
-  AddFrame(objects, {"c2", "time2", "lock3", 3, 10});
+  AddFrame(objects, {"c2", "time2", "lock3", 3, 10, 2});
   AddLevelSounds(objects);
   objects.push_back(Rigged("Laki", "cl_child", 8, -2.6, 9));
   Json obj = Obj("Objects");
@@ -361,7 +364,7 @@ Json Choice(const std::string& name, const std::string& picture, double x, doubl
 // and a notice to close.
 void WritePuzzle2(const std::string& outDir) {
   Json objects = Json::array();
-  AddFrame(objects, {"c3", "time3", "lock4", 4, 10});
+  AddFrame(objects, {"c3", "time3", "lock4", 4, 10, 3});
   AddLevelSounds(objects);
   objects.back()["children"].push_back(SoundObject("Cat", Voice("cl_cat")));
   objects.back()["children"].push_back(SoundObject("Fish", Voice("cl_fish")));
@@ -414,33 +417,91 @@ void WritePuzzle2(const std::string& outDir) {
   Write(outDir, "classic_puzzle_2", objects);
 }
 
-// The turtle walks about; the key goes to the house, which shows the way on.
+// The player's name on a plate at the top, for a parent to type: tapping
+// the plate takes typed text, the tick saves it; the plate shows it again
+// on every later visit.
+Json NamePlate() {
+  Json canvas = Canvas("NameCanvas", 20);
+  Json plate = UiImage("Plate", 540, 470, 440, 100, Pic("cl_name_plate"));
+  plate["components"][1]["preserveAspect"] = false;
+  plate["components"].push_back(Comp("Button", {{"onClick", Json::array({Call("/NameCanvas/Plate", "TextField", "Focus")})}}));
+  plate["components"].push_back(Comp("TextField", {{"textComponent", "/NameCanvas/Plate/Value"},
+                                                   {"placeholder", "اسم کودک"}, {"maxCharacters", 24}}));
+  plate["children"] = Json::array({Label("Value", 0, -4, 400, 90, "", 46, "#4e342e")});
+  Json ok = Button("Ok", 265, 470, 90, Pic("cl_ok"), Json::array({Call("/NameCanvas/Save", "savename", "SaveUsername")}));
+  Json save = Obj("Save");
+  save["components"] = Json::array({Comp("savename", {{"nameOfText", "username"}, {"classSave", "usernamesaved"},
+                                                      {"nameOfuser", "/NameCanvas/Plate/Value"},
+                                                      {"input", "/NameCanvas/Plate"}})});
+  canvas["children"] = Json::array({plate, ok, save});
+  return canvas;
+}
+
+// The road: two screens wide, slid by a swipe, gliding after the turtle
+// when it is let go. The turtle's house stands at its far end.
+constexpr double kRoadLength = 19.2;  // how far the road slides
+constexpr double kHouseOnScreen = 4;  // where the house stops at the end
+
+Json Road() {
+  Json road = At("Road", 0, 0);
+  road["components"] = Json::array({Comp("ScrollStrip", {{"minX", -kRoadLength}, {"maxX", 0}, {"follow", "/Road/Turtle"},
+                                                         {"followX", -2}}),
+                                    BoxArea(19.2 + kRoadLength, 7, kRoadLength / 2, -1.9)});
+  Json children = Json::array();
+  Json path = At("Path", kRoadLength / 2, -4.3);
+  path["components"] = Json::array({Sprite(Pic("cl_road"), 19.2 + kRoadLength, 1.8, 1)});
+  children.push_back(path);
+  // Something to pass on the way, so the sliding shows.
+  const std::vector<std::tuple<std::string, double, double, double>> sights = {
+      {"cl_tree", -7.5, -1.3, 2.6}, {"cl_tulip", -3.8, -2.6, 1}, {"cl_tree", 1.5, -1.1, 3}, {"cl_mushroom", 4.6, -2.7, 1},
+      {"cl_arrow", 5.8, -1.4, 1.2}, {"cl_tree", 11, -1.2, 2.8}, {"cl_tulip", 14.6, -2.6, 1},
+      {"cl_tree", 17.5, -1.1, 3}, {"cl_tulip", 25.6, -2.7, 1}};
+  int k = 0;
+  for (const auto& [picture, x, y, size] : sights) children.push_back(Picture("Sight" + std::to_string(k++), picture, x, y, size, 2));
+  Json turtle = Rigged("Turtle", "cl_turtle", -6.5, -3.4, 10);
+  turtle["components"].push_back(BoxArea(2.2, 1.6));
+  turtle["components"].push_back(Comp("Draging", {{"HasRotation", true}, {"Sound", "/Sounds/Steps"}, {"Scroll", "/Road"}}));
+  children.push_back(turtle);
+  Json house = Picture("khane", "cl_house", kHouseOnScreen + kRoadLength, -1.9, 3.6, 4);
+  house["components"].push_back(BoxArea(2.6, 2.6));
+  // The turtle, home, rests beside the door rather than in front of it.
+  house["children"] = Json::array({At("Beside", -2.7, -1.4)});
+  house["components"].push_back(Comp("maindropController", {{"btn1", "/Buttons/Home"}, {"btn2", "/Buttons/Again"},
+                                                            {"btn3", "/Buttons/Bye"}, {"nextTarget", "/Winner"}}));
+  house["components"].push_back(Comp("DragGoal", {{"character", "/Road/Turtle"}, {"strip", "/Road"},
+                                                  {"stripX", kHouseOnScreen}, {"place", "/Road/khane/Beside"},
+                                                  {"show", Json::array({"/Objects/khane"})},
+                                                  {"sound", "/Sounds/Home"}}));
+  children.push_back(house);
+  road["children"] = children;
+  return road;
+}
+
+// The turtle is carried along the road to its house; then the key goes
+// into the house, which shows the way on and the trophy.
 void WritePuzzle3(const std::string& outDir) {
   Json objects = Json::array();
-  AddFrame(objects, {"c4", "time4", "lock5", 5, 10});
+  AddFrame(objects, {"c4", "time4", "lock5", 5, 10, 4});
   AddLevelSounds(objects);
   objects.back()["children"].push_back(Json{{"name", "Steps"}, {"active", false},
                                             {"components", Json::array({SoundSource("sounds/drag_loop.wav", true, true)})}});
+  objects.back()["children"].push_back(SoundObject("Home", Voice("cl_turtle_home")));
   objects.push_back(Rigged("Laki", "cl_child", 8, -2.6, 9));
+  objects.push_back(Road());
   Json obj = Obj("Objects");
-  obj["components"] = Json::array({SoundSource(Voice("cl_guide_key"))});
-  Json turtle = Rigged("Turtle", "cl_turtle", -3, -3, 10);
-  turtle["components"].push_back(BoxArea(2.2, 1.6));
-  turtle["components"].push_back(Comp("Draging", {{"HasRotation", true}, {"Sound", "/Sounds/Steps"}}));
-  Json key = Picture("khane", "cl_key", -6, 3, 1.4, 12);
+  obj["components"] = Json::array({SoundSource(Voice("cl_guide_turtle"))});
+  Json key = Hide(Picture("khane", "cl_key", -6, 3, 1.4, 12));
   key["components"].push_back(BoxArea(1.2, 1.2));
   key["components"].push_back(Kinematic());
   key["components"].push_back(Comp("DrageQollab", {{"laki", "/Laki"}, {"pop", "/Objects/khane/Bubble"},
                                                    {"bubble", "/Sounds/Pop"}, {"snd", "/Sounds/Right"},
                                                    {"onCaught", Json::array({Call("/Level", "GameControlerN", "puzzlechange")})}}));
   key["children"] = Json::array({Hide(Picture("Bubble", "cl_bubble", 0.6, 0.6, 0.8, 13))});
-  obj["children"] = Json::array({Ground("1", -6, 2.2, 3), Ground("zamin", 0, -4.6, 19.2), turtle, key});
+  // The road is the ground the child sees; the key lands on it.
+  Json ground = Ground("zamin", 0, -4.1, 19.2);
+  ground["components"].erase(0);
+  obj["children"] = Json::array({Ground("1", -6, 2.2, 3), ground, key});
   objects.push_back(obj);
-  Json house = Picture("khane", "cl_house", 4, -2.6, 3, 4);
-  house["components"].push_back(BoxArea(2, 2));
-  house["components"].push_back(Comp("maindropController", {{"btn1", "/Buttons/Home"}, {"btn2", "/Buttons/Again"},
-                                                            {"btn3", "/Buttons/Bye"}, {"nextTarget", "/Winner"}}));
-  objects.push_back(house);
   Json buttons = Obj("Buttons");
   Json homeB = Hide(Picture("Home", "cl_home", -2, 1.2, 1.4, 31));
   homeB["components"].push_back(BoxArea(1.4, 1.4));
@@ -452,12 +513,13 @@ void WritePuzzle3(const std::string& outDir) {
   bye["components"].push_back(SoundSource(Voice("cl_bye"), true));
   buttons["children"] = Json::array({homeB, again, bye});
   objects.push_back(buttons);
-  objects.push_back(Floating("cl_star", 0, 4, "cl_guide_key"));  // not a second key
-  Json winner = Hide(Picture("Winner", "cl_trophy", 4, 1.6, 2.2, 30));
+  objects.push_back(Floating("cl_star", 0, 4, "cl_well_done"));  // not a second key
+  Json winner = Hide(Picture("Winner", "cl_trophy", kHouseOnScreen, 1.6, 2.2, 30));
   winner["components"].push_back(BoxArea(2.2, 2.2));
   winner["components"].push_back(Comp("TouchGame", {{"trueChoice", true}, {"win", "/Sounds/Right"},
       {"onChosen", Json::array({Call("/Level", "GameControlerN", "WinFinal")})}}));
   objects.push_back(winner);
+  objects.push_back(NamePlate());
   objects.push_back(Controller(2, 1, {{"WinCharacter", "/Winner"}, {"Objects", "/Objects"},
                                       {"floatingNumber", "/Floating"}, {"FloatingNumber2", "/Floating"},
                                       {"backplay", "/Laki"}, {"spineAnimal", Json::array({"/Laki"})}}));

@@ -1,6 +1,7 @@
 #include "classic/levels/classic_levels_components.h"
 
 #include "classic/levels/deactiveme.h"
+#include "classic/levels/drag_goal.h"
 #include "classic/levels/drag_main.h"
 #include "classic/levels/drage_qollab.h"
 #include "classic/levels/draging.h"
@@ -10,6 +11,7 @@
 #include "classic/levels/maindrop_controller.h"
 #include "classic/levels/rotate.h"
 #include "classic/levels/savename.h"
+#include "classic/levels/scroll_strip.h"
 #include "classic/levels/touch_game.h"
 #include "classic/levels/touch_spine_game.h"
 #include "platform/core/component_registry.h"
@@ -29,6 +31,8 @@ void RegisterClassicLevelsComponents(ComponentRegistry& r) {
   r.Register<fastchange>();
   r.Register<savename>();
   r.Register<deactiveme>();
+  r.Register<ScrollStrip>();
+  r.Register<DragGoal>();
 }
 
 }  // namespace kudak

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "classic/levels/level_bits.h"
+#include "classic/levels/scroll_strip.h"
 #include "platform/core/object.h"
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
@@ -34,6 +35,7 @@ void Draging::Update() {
 
 void Draging::SetScrolling(bool on) {
   if (!Scroll) return;
+  if (auto* strip = Scroll->GetComponent<ScrollStrip>()) strip->SetScrolling(on);
   if (auto* l = Scroll->GetComponent<ListView>()) l->SetEnabled(on);
   if (auto* b = Scroll->GetComponent<Scrollbar>()) b->SetEnabled(on);
 }

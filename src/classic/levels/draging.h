@@ -12,7 +12,7 @@ namespace kudak {
 class Draging : public Touchable {
   KUDAK_COMPONENT(Draging)
 
-  Ref<Object> Scroll;  // the strip; its list view or scroll bar stops while carrying
+  Ref<Object> Scroll;  // the strip; its ScrollStrip, list view or scroll bar stops while carrying
   Ref<Object> Sound;
   bool HasRotation = false;
 

@@ -133,6 +133,21 @@ bool MakeDirectories(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
+bool MakeUserOnly(const std::string& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    // Empty while others could still read it; its data comes after the
+    // permissions are narrowed.
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) return false;
+    std::fclose(f);
+  }
+  // Only taken away: an owner's own bits (a file made unreadable on
+  // purpose) stay as they are.
+  fs::permissions(path, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, ec);
+  return !ec;
+}
+
 std::vector<std::string> List(const std::string& directory) {
   std::vector<std::string> names;
   std::error_code ec;

@@ -224,6 +224,8 @@ struct PrefStore::Impl {
                  "); keeping preferences in memory for this run");
       return;
     }
+    // Stores made before they were kept user-only are narrowed here.
+    if (!Files::MakeUserOnly(file)) Log::Warning("preferences: cannot make " + Quoted(file) + " private to this user");
     std::string why;
     switch (OpenFile(file, &why)) {
       case Opened::Ok: return;

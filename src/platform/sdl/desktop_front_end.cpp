@@ -15,6 +15,7 @@
 #include "platform/sdl/mixer_audio.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/sdl/painter.h"
+#include "platform/ui/text_field.h"
 #include "platform/core/world.h"
 #include "platform/video/video_backend.h"
 
@@ -23,6 +24,12 @@ namespace {
 
 constexpr int kOwnMappingAbove = 256 << 10;  // bytes
 
+
+// Keys that arrive as typed text while a field takes typing; as keys too
+// they would also set off what the game binds to them.
+bool TypesText(Key k) {
+  return k == Key::Space || (k >= Key::A && k <= Key::Z) || (k >= Key::Num0 && k <= Key::Num9);
+}
 
 Key MapKey(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
@@ -111,7 +118,7 @@ std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(const Options& o, std::st
   fe->painter_->SetBackgroundDecoding(true);
   fe->list_ = std::make_unique<DrawList>();
   fe->shown_ = std::make_unique<DrawList>();
-  SDL_StopTextInput();  // no text events or input method: the game reads keys only
+  SDL_StopTextInput();  // until a text field is focused (PollEvents): the game reads keys
   return fe;
 }
 
@@ -195,6 +202,16 @@ void DesktopFrontEnd::PollEvents(World& world, bool forwardInput) {
   auto fromTouch = [&](float x, float y) {
     return Vec2{x * static_cast<float>(outW), (1 - y) * static_cast<float>(outH)};
   };
+  // Text events (and the desktop's input method, for Persian) only while
+  // a shown text field takes typing: otherwise letters stay plain keys.
+  bool wantText = false;
+  world.ForEachComponent<TextField>([&](TextField* f) { return !(wantText = f->focused); }, false);
+  wantText = wantText && forwardInput;
+  if (wantText != textInput_) {
+    if (wantText) SDL_StartTextInput();
+    else SDL_StopTextInput();
+    textInput_ = wantText;
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -217,13 +234,15 @@ void DesktopFrontEnd::PollEvents(World& world, bool forwardInput) {
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
-        if (Key k = MapKey(e.key.keysym.sym); forwardInput && k != Key::None) input.KeyDown(k);
+        if (Key k = MapKey(e.key.keysym.sym); forwardInput && k != Key::None && !(textInput_ && TypesText(k)))
+          input.KeyDown(k);
         break;
       case SDL_TEXTINPUT:
         if (forwardInput) input.TypeText(e.text.text);
         break;
       case SDL_KEYUP:
-        if (Key k = MapKey(e.key.keysym.sym); forwardInput && k != Key::None) input.KeyUp(k);
+        if (Key k = MapKey(e.key.keysym.sym); forwardInput && k != Key::None && !(textInput_ && TypesText(k)))
+          input.KeyUp(k);
         break;
       case SDL_MOUSEBUTTONDOWN:
         // Touches arrive as fingers too; their mouse copies are ignored.

@@ -104,6 +104,7 @@ class DesktopFrontEnd {
   bool stale_ = true;                // the window must be drawn whatever the list
   std::vector<std::optional<int64_t>> fingers_;  // slot i is pointer i + 1
   bool mouseDown_ = false;
+  bool textInput_ = false;  // SDL's text input is on
   float mouseX_ = 0, mouseY_ = 0;  // last pointer 0 position, engine space
   uint64_t lastCounter_ = 0;
   uint64_t lastPace_ = 0;

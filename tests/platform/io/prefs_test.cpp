@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "platform/io/files.h"
@@ -187,6 +188,25 @@ TEST(Prefs, TheWorldsStoreLivesInItsDataDirectory) {
   EXPECT_EQ(prefs.GetFloat("_timer"), 12.25f);
   EXPECT_EQ(prefs.GetString("_date"), "2024-03-01/10:00:00");
   EXPECT_EQ(prefs.GetInt("asset_0"), 0);
+}
+
+// The store holds a child's name and progress: no other user of the
+// machine may read it, whether it is new or was made before this rule.
+TEST(Prefs, TheStoreIsReadableByItsOwnerOnly) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string dataDir = dir.File("data");
+  const fs::path file = fs::path(dataDir) / Prefs::kFileName;
+  const fs::perms userOnly = fs::perms::owner_read | fs::perms::owner_write;
+  {
+    World w(WorldConfig{"", dataDir});
+    w.System<Prefs>().SetString("username", "سارا");
+  }
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, userOnly);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  World again(WorldConfig{"", dataDir});
+  EXPECT_EQ(again.System<Prefs>().GetString("username"), "سارا");
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, userOnly);
 }
 
 TEST(Prefs, AnEmptyDataDirectoryKeepsEverythingInMemory) {

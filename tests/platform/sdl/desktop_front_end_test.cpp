@@ -13,6 +13,7 @@
 #include "platform/core/screen.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/core/world.h"
+#include "platform/ui/text_field.h"
 
 namespace kudak {
 namespace {
@@ -121,6 +122,37 @@ TEST_F(FrontEnd, KeysFocusAndClosingReachTheGame) {
   Push(quit);
   Frame();
   EXPECT_TRUE(world.System<Application>().quitRequested());
+}
+
+// Text input is on only while a field takes typing; the keys that type
+// then reach the field as text alone, so what the game binds to a letter
+// does not go off while a name is typed. Escape and Backspace stay keys.
+TEST_F(FrontEnd, TextInputIsOnWhileAFieldTakesTyping) {
+  auto& field = world.CreateObject("Field").AddComponent<TextField>();
+  auto& in = world.System<Input>();
+  Frame();
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  field.Focus();
+  Frame();
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  Push(KeyEvent(SDL_KEYDOWN, SDLK_l));
+  Push(KeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE));
+  Push(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "سارا", sizeof text.text.text);
+  Push(text);
+  Frame();
+  EXPECT_FALSE(in.GetKeyDown(Key::L));
+  EXPECT_TRUE(in.GetKeyDown(Key::Backspace));
+  EXPECT_TRUE(in.GetKeyDown(Key::Escape));
+  EXPECT_EQ(in.typedText(), "سارا");
+  field.Blur();
+  Frame();
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  Push(KeyEvent(SDL_KEYDOWN, SDLK_l));
+  Frame();
+  EXPECT_TRUE(in.GetKeyDown(Key::L));
 }
 
 TEST_F(FrontEnd, AScriptedRunHearsNothingFromTheWindow) {

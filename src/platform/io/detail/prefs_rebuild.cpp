@@ -42,6 +42,12 @@ std::string BuildingName(const std::string& file) { return file + ".new"; }
 
 bool WriteStore(const std::string& file, const PrefRows& rows, std::string_view rebuiltAt, std::string* error) {
   RemoveBuilding(file);  // a leftover of a run that ended while building
+  // The store holds a child's name and progress: no other user reads it.
+  // SQLite gives its journal the same permissions.
+  if (!Files::MakeUserOnly(file)) {
+    *error = "cannot be created";
+    return false;
+  }
   sqlite3* db = nullptr;
   bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) == SQLITE_OK;
