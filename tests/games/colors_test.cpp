@@ -119,14 +119,20 @@ class ColorsTest : public test::GameTest {
   }
 };
 
+// The scene names every jar, label and bucket shown; none of them may be in
+// the first frame drawn, which comes before any Start.
 TEST_F(ColorsTest, AtStartEverythingIsHiddenAndTheFirstTurnComesAfterTwoSeconds) {
   Load();
+  auto everyPieceHidden = [&] {
+    for (int c = 0; c < Rangha_GamePlay::kColorCount; ++c) {
+      Run("expect hidden @/Jar" + std::to_string(c));
+      Run("expect hidden @/Name" + std::to_string(c));
+      Run("expect hidden @/Bucket" + std::to_string(c));
+    }
+  };
+  everyPieceHidden();
   world().Step();
-  for (int c = 0; c < Rangha_GamePlay::kColorCount; ++c) {
-    Run("expect hidden @/Jar" + std::to_string(c));
-    Run("expect hidden @/Name" + std::to_string(c));
-    Run("expect hidden @/Bucket" + std::to_string(c));
-  }
+  everyPieceHidden();
   Run("expect hidden @/Win");
   EXPECT_EQ(game().allAvailableColorTypes.size(), 11u);
   world().Advance(1.9);

@@ -77,7 +77,19 @@ void Rangha_GamePlay::Awake() {
   SceneController::Awake();
   // From the first frame: the key may come before Start.
   if (pause.pausePanel) HidePausePanel();
+  // Before the first frame is drawn: shown there, every jar, label and
+  // bucket of the scene would flash up and have its pictures made at once.
+  HideStage();
   onBackButton = [this] { ShowPausePanel(); };
+}
+
+void Rangha_GamePlay::HideStage() {
+  for (auto& c : colorsCategoryList) {
+    if (MiddleBucket* m = c.middleBucket.Get()) m->object().SetActive(false);
+    if (Object* n = c.name.Get()) n->SetActive(false);
+  }
+  for (auto& b : bucketsList)
+    if (Bucket* bucket = b.Get()) bucket->object().SetActive(false);
 }
 
 void Rangha_GamePlay::SubscribeTouches() {
@@ -101,12 +113,7 @@ void Rangha_GamePlay::Update() {
 }
 
 Sequence Rangha_GamePlay::Start_Co() {
-  for (auto& c : colorsCategoryList) {                                      // 1
-    if (MiddleBucket* m = c.middleBucket.Get()) m->object().SetActive(false);
-    if (Object* n = c.name.Get()) n->SetActive(false);
-  }
-  for (auto& b : bucketsList)
-    if (Bucket* bucket = b.Get()) bucket->object().SetActive(false);
+  HideStage();                                                              // 1
   HideCelebration(winAnimPanel);
   allAvailableColorTypes.clear();                                           // 2
   for (int i = 0; i < kColorCount; ++i)

@@ -101,6 +101,7 @@ class Rangha_GamePlay : public SceneController {
 
  private:
   void SubscribeTouches();
+  void HideStage();  // every jar, name label and small bucket
   bool CanPlay(ColorType colorType, bool log);
   void SendHeldHome(bool wrongSound);
   void Pour(Bucket& bucket, MiddleBucket& middle, Vec2 fingerWorld);

@@ -1,5 +1,6 @@
 #include "platform/scene/scene_manager.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/anim/rig.h"
@@ -81,9 +82,30 @@ bool SceneManager::Prepared(detail::LoadState& s, std::vector<ScenePreparing>& a
   }
   if (!preparationPending) return true;
   LoadAhead(s);
+  // The front end hears of the rigs' pictures at the end of this frame: not
+  // busy with them yet, it is not done either.
+  const bool telling = s.rigPicturesUntold && s.nextRig == s.rigs.size();
+  if (telling) {
+    s.rigPicturesUntold = false;
+    announce.push_back({s.found->name, s.found->assets, s.sprites});
+  }
   const bool loading = s.nextSprite < s.sprites.size() || s.nextClip < s.clips.size() || s.nextRig < s.rigs.size();
   const bool busy = preparationPending();
-  return !(loading || busy) || ++s.preparedFrames >= kMaxPrepareFrames;
+  return !(loading || busy || telling) || ++s.preparedFrames >= kMaxPrepareFrames;
+}
+
+// A skeletal animation loads its rig's pictures when it wakes, in the
+// switch: 22 rigs of a pack scene with three pictures each took 19 ms there,
+// and as many again in the first frame drawn.
+void SceneManager::AddRigPictures(detail::LoadState& s, const RigAsset& rig) {
+  auto add = [&](const std::string& path) {
+    if (path.empty() || std::find(s.sprites.begin(), s.sprites.end(), path) != s.sprites.end()) return;
+    if (!s.found->assets->Exists(path)) return;  // the animation says so when it wakes
+    s.sprites.push_back(path);
+    s.rigPicturesUntold = true;
+  };
+  add(rig.picture);
+  for (const RigPart& part : rig.parts) add(part.sprite);
 }
 
 void SceneManager::LoadAhead(detail::LoadState& s) {
@@ -96,12 +118,14 @@ void SceneManager::LoadAhead(detail::LoadState& s) {
   auto& library = world_.System<AssetLibrary>();
   const auto start = std::chrono::steady_clock::now();
   auto spent = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
+  // Rigs first: the pictures they name join the scene's.
+  while (s.nextRig < s.rigs.size() && spent() < kLoadAheadMs) {
+    if (Rig rig = library.Load<RigAsset>(s.found->assets, s.rigs[s.nextRig++])) AddRigPictures(s, *rig.get());
+  }
   while (s.nextSprite < s.sprites.size() && spent() < kLoadAheadMs)
     (void)library.Load<SpriteAsset>(s.found->assets, s.sprites[s.nextSprite++]);
   while (s.nextClip < s.clips.size() && spent() < kLoadAheadMs)
     (void)library.Load<AudioClipAsset>(s.found->assets, s.clips[s.nextClip++]);
-  while (s.nextRig < s.rigs.size() && spent() < kLoadAheadMs)
-    (void)library.Load<RigAsset>(s.found->assets, s.rigs[s.nextRig++]);
 }
 
 LoadOperation SceneManager::LoadSceneAsync(std::string_view nameOrPath) {

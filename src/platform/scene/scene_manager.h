@@ -24,6 +24,7 @@ class World;
 class AssetSource;
 struct SceneLimits;
 struct SceneDocument;
+struct RigAsset;
 
 struct SceneLoadFailure {
   std::string request;  // the name or path asked for
@@ -32,7 +33,10 @@ struct SceneLoadFailure {
 
 // A background load's scene is read and waits for activation: what it will
 // draw can be made ready meanwhile (the desktop front end decodes its
-// pictures), so the switch itself has less to do.
+// pictures), so the switch itself has less to do. A scene whose rigs name
+// pictures of their own is announced again once its rigs are read, with
+// those pictures after the scene's: the whole list, so a front end that
+// replaces what it has not yet made loses nothing.
 struct ScenePreparing {
   std::string name;
   std::shared_ptr<const AssetSource> assets;
@@ -65,6 +69,7 @@ struct LoadState {
   int preparedFrames = -1;  // frames waited for the front end's preparation; -1: not announced
   std::vector<std::string> sprites, clips, rigs;  // to load into the asset cache while waiting
   size_t nextSprite = 0, nextClip = 0, nextRig = 0;
+  bool rigPicturesUntold = false;  // sprites has pictures the rigs named, not yet announced
 };
 }  // namespace detail
 
@@ -113,12 +118,13 @@ class SceneManager {
   // After each switch, with the new scene's name.
   EventList<const std::string&> sceneLoaded;
   // When a load's file is read (a background load's progress is then 0.9),
-  // before the switch.
+  // before the switch; again once its rigs are read, if they named
+  // pictures (only while a front end prepares it).
   EventList<const ScenePreparing&> scenePreparing;
   // Set by a front end that prepares scenes: true while it still has work
   // for the last scene announced. The switch waits for it, at most
-  // kMaxPrepareFrames frames, and meanwhile the scene's pictures and clips
-  // and rigs go into the asset cache, kLoadAheadMs a frame (reading a
+  // kMaxPrepareFrames frames, and meanwhile the scene's rigs, pictures (its
+  // rigs' too) and clips go into the asset cache, kLoadAheadMs a frame (reading a
   // pack's file inflates and checks it: a pack scene's many clips took
   // 100 ms in its switch, its sixty rigs 26 ms). Unset (headless), nothing
   // waits.
@@ -140,6 +146,7 @@ class SceneManager {
   static std::vector<std::string> ExistingAssets(const detail::LoadState& s, std::vector<std::string> paths);
   bool Prepared(detail::LoadState& s, std::vector<ScenePreparing>& announce);
   void LoadAhead(detail::LoadState& s);  // some of its assets into the cache
+  static void AddRigPictures(detail::LoadState& s, const RigAsset& rig);
 
   std::optional<detail::LoadState> pendingSync_;
   std::vector<std::shared_ptr<detail::LoadState>> pendingAsync_;

@@ -87,16 +87,20 @@ TEST_P(Preparation, AFrontEndThatNeverFinishesHoldsTheSwitchOnlySoLong) {
   }
 }
 
+// A PNG's signature and header are all a sprite asset reads.
+void WritePngHeader(const std::string& path) {
+  const uint8_t png[33] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                           0,    0,   0,   8,   0,    0,    0,    8,    8, 6, 0, 0,  0,   0,   0,   0, 0};
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+}
+
 // While it waits, the scene's pictures, clips and rigs go into the asset cache,
 // so the switch itself reads none of them (from a pack, each read inflates
 // and checks a file).
 TEST(PreparationLoadsAhead, TheScenesPicturesClipsAndRigsAreCachedBeforeTheSwitch) {
   const std::string dir = (std::filesystem::temp_directory_path() / ("kudak-ahead-" + std::to_string(::getpid()))).string();
   std::filesystem::create_directories(dir + "/pictures");
-  // A PNG's signature and header are all a sprite asset reads.
-  const uint8_t png[33] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                           0,    0,   0,   8,   0,    0,    0,    8,    8, 6, 0, 0,  0,   0,   0,   0, 0};
-  std::ofstream(dir + "/pictures/b.png", std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+  WritePngHeader(dir + "/pictures/b.png");
   std::filesystem::create_directories(dir + "/rigs");
   std::ofstream(dir + "/rigs/b.rig") << R"({"default": "idle", "animations": {"idle": {"duration": 1.0, "motion": "sway"}},
     "parts": [{"name": "body", "offset": [0, 0], "size": [1, 1]}]})";
@@ -118,6 +122,51 @@ TEST(PreparationLoadsAhead, TheScenesPicturesClipsAndRigsAreCachedBeforeTheSwitc
   EXPECT_TRUE(cache.Find(assets.get(), "sprite", "pictures/b.png"));
   EXPECT_TRUE(cache.Find(assets.get(), "rig", "rigs/b.rig")) << "a pack scene's rigs cost as much as its pictures";
   EXPECT_TRUE(world.FindPath("/Back"));
+  std::filesystem::remove_all(dir);
+}
+
+// A rig names pictures the scene file does not: they are read ahead after
+// the rig, and the front end hears of them in a second announcement (the
+// scene's own pictures first, each once), before the switch, which waits
+// a frame so that the front end is told before it is asked whether it is
+// done.
+TEST(PreparationLoadsAhead, ARigsPicturesAreReadAheadAndAnnouncedBeforeTheSwitch) {
+  const std::string dir = (std::filesystem::temp_directory_path() / ("kudak-rigpics-" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(dir + "/pictures");
+  std::filesystem::create_directories(dir + "/rigs");
+  for (const char* name : {"b", "fox", "tail"}) WritePngHeader(dir + "/pictures/" + name + ".png");
+  std::ofstream(dir + "/rigs/fox.rig") << R"({"picture": "pictures/fox.png",
+    "animations": {"idle": {"duration": 1.0, "motion": "sway"}},
+    "parts": [{"name": "tail", "sprite": "pictures/tail.png"}, {"name": "again", "sprite": "pictures/b.png"},
+              {"name": "gone", "sprite": "pictures/gone.png"}, {"name": "bare"}]})";
+  World world;
+  LogCapture log;
+  world.Registry().Register<Pictured>();
+  auto assets = std::make_shared<DirectorySource>(dir);
+  auto src = std::make_shared<test::MemoryScenes>();
+  src->scenes["B"] = R"({"objects": [{"name": "Back", "components": [
+    {"type": "Pictured", "sprite": "pictures/b.png"}, {"type": "Pictured", "sprite": "rigs/fox.rig"}]}]})";
+  src->assets = assets;
+  world.Scenes().AddSource(src);
+  std::vector<ScenePreparing> told;
+  Subscription announced = world.Scenes().scenePreparing.Add([&](const ScenePreparing& s) { told.push_back(s); });
+  world.Scenes().preparationPending = [] { return false; };
+  world.Scenes().LoadScene("B");
+  world.Step();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].pictures, (std::vector<std::string>{"pictures/b.png"}));
+  world.Step();
+  auto& cache = world.System<AssetLibrary>().cache();
+  EXPECT_TRUE(cache.Find(assets.get(), "sprite", "pictures/fox.png"));
+  EXPECT_TRUE(cache.Find(assets.get(), "sprite", "pictures/tail.png"));
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[1].name, "B");
+  EXPECT_EQ(told[1].pictures, (std::vector<std::string>{"pictures/b.png", "pictures/fox.png", "pictures/tail.png"}));
+  EXPECT_FALSE(world.FindPath("/Back")) << "switched before the front end heard of the rig's pictures";
+  world.Step();
+  EXPECT_TRUE(world.FindPath("/Back"));
+  EXPECT_EQ(told.size(), 2u);
+  EXPECT_FALSE(log.Contains("gone.png")) << "only a real load may call a picture missing";
   std::filesystem::remove_all(dir);
 }
 
