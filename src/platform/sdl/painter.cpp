@@ -739,6 +739,13 @@ struct Painter::Impl {
     return b >= 0 && (corner[a] ^ corner[b]) == 3;
   }
 
+  void ForgetGoneSources() {
+    auto gone = [](const CachedTexture& t) { return t.hasSource && t.source.expired(); };
+    pictures.EraseIf(gone);
+    texts.EraseIf(gone);
+    raster.ForgetUnusedFonts();
+  }
+
   void Item(const DrawItem& item) {
     if (item.kind == DrawItem::Kind::Text) Text(item);
     else Mesh(item);
@@ -755,9 +762,12 @@ void Painter::Paint(const DrawList& list, int width, int height) {
   SDL_Renderer* r = m.renderer;
   m.TargetSize(width, height);
   // Texts not drawn for a while (a counter's old values) give their place
-  // back well before the budget would push them out.
-  if (++m.frame % kTextSweepFrames == 0)
+  // back well before the budget would push them out; whatever came from a
+  // source that is gone (a game's pack, left) can never be drawn again.
+  if (++m.frame % kTextSweepFrames == 0) {
     m.texts.EraseIf([&](const CachedTexture& t) { return t.lastUsed + kTextSweepFrames < m.frame; });
+    m.ForgetGoneSources();
+  }
   // The viewport in SDL's space, inside the target.
   const Rect& v = list.worldViewport;
   int x0 = std::max(0, static_cast<int>(std::lround(v.x)));
@@ -838,10 +848,7 @@ void Painter::SetReferenceScreen(int width, int height) {
 }
 
 void Painter::ForgetUnused() {
-  auto gone = [](const CachedTexture& t) { return t.hasSource && t.source.expired(); };
-  impl_->pictures.EraseIf(gone);
-  impl_->texts.EraseIf(gone);
-  impl_->raster.ForgetUnusedFonts();
+  impl_->ForgetGoneSources();
   impl_->pictureAtlas.FreeEmpty();
   impl_->textAtlas.FreeEmpty();
 }

@@ -96,7 +96,9 @@ class Painter {
   // A picture is shrunk when less than this part of it is wanted.
   static constexpr double kShrinkBelow = 0.9;
   static constexpr size_t kTextBudget = 24u << 20;
-  static constexpr uint64_t kTextSweepFrames = 120;  // texts not drawn this long are dropped
+  // Texts not drawn this long are dropped, and then so is whatever came from
+  // an asset source that no longer exists (fonts too).
+  static constexpr uint64_t kTextSweepFrames = 120;
 
  private:
   struct Impl;
