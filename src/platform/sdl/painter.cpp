@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/render/draw_list.h"
+#include "platform/core/free_memory.h"
 #include "platform/core/log.h"
 #include "platform/sdl/detail/alpha_hull.h"
 #include "platform/sdl/detail/picture_jobs.h"
@@ -193,7 +194,9 @@ class Atlas {
     }
   }
 
-  // Pages with nothing on them give their textures back (between scenes).
+  size_t pages() const { return static_cast<size_t>(std::count_if(pages_.begin(), pages_.end(), [](auto& p) { return p != nullptr; })); }
+
+  // Pages with nothing on them give their textures back.
   void FreeEmpty() {
     for (auto& page : pages_) {
       if (page && page->used == 0) {
@@ -739,11 +742,19 @@ struct Painter::Impl {
     return b >= 0 && (corner[a] ^ corner[b]) == 3;
   }
 
+  // Pages left empty go too: a scene of many texts would otherwise keep
+  // its pages through every later scene.
+  // What went is handed back to the system at once: it went after the
+  // scene switch that last did so.
   void ForgetGoneSources() {
     auto gone = [](const CachedTexture& t) { return t.hasSource && t.source.expired(); };
+    const size_t held = pictures.bytes() + texts.bytes(), pages = pictureAtlas.pages() + textAtlas.pages();
     pictures.EraseIf(gone);
     texts.EraseIf(gone);
     raster.ForgetUnusedFonts();
+    pictureAtlas.FreeEmpty();
+    textAtlas.FreeEmpty();
+    if (pictures.bytes() + texts.bytes() < held || pictureAtlas.pages() + textAtlas.pages() < pages) ReturnFreeMemory();
   }
 
   void Item(const DrawItem& item) {
@@ -847,15 +858,11 @@ void Painter::SetReferenceScreen(int width, int height) {
   impl_->width = impl_->height = 0;  // worked out again at the next frame
 }
 
-void Painter::ForgetUnused() {
-  impl_->ForgetGoneSources();
-  impl_->pictureAtlas.FreeEmpty();
-  impl_->textAtlas.FreeEmpty();
-}
+void Painter::ForgetUnused() { impl_->ForgetGoneSources(); }
 
 Painter::Stats Painter::stats() const {
   return {impl_->pictures.size(), impl_->pictures.bytes(), impl_->texts.size(), impl_->texts.bytes(),
-          impl_->textsRendered, impl_->outlinesDrawn};
+          impl_->textsRendered, impl_->outlinesDrawn, impl_->pictureAtlas.pages() + impl_->textAtlas.pages()};
 }
 
 }  // namespace kudak

@@ -84,6 +84,7 @@ class Painter {
     size_t texts = 0, textBytes = 0;
     size_t textsRendered = 0;  // since the painter was made
     size_t outlinesDrawn = 0;  // sprites drawn as outlines (or not at all, when clear), since made
+    size_t atlasPages = 0;     // of pictures and of texts, held now
   };
   Stats stats() const;
 
@@ -97,7 +98,8 @@ class Painter {
   static constexpr double kShrinkBelow = 0.9;
   static constexpr size_t kTextBudget = 24u << 20;
   // Texts not drawn this long are dropped, and then so is whatever came from
-  // an asset source that no longer exists (fonts too).
+  // an asset source that no longer exists (fonts too), and atlas pages left
+  // empty.
   static constexpr uint64_t kTextSweepFrames = 120;
 
  private:
