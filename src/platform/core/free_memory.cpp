@@ -12,4 +12,11 @@ void ReturnFreeMemory() {
 #endif
 }
 
+void MapLargeBlocksApart() {
+#if defined(__GLIBC__)
+  // Fixing the threshold stops it from sliding up to the largest block freed.
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
+#endif
+}
+
 }  // namespace kudak

@@ -243,7 +243,7 @@ struct Painter::Impl {
   TextRaster raster;
   // The atlases outlive the caches, which give their places back on the way out.
   Atlas pictureAtlas{renderer, kAtlasSize};
-  Atlas textAtlas{renderer, kAtlasSize};
+  Atlas textAtlas{renderer, kTextAtlasSize};
   VideoTextures videos{renderer};
   TextureLru pictures{kPictureBudget};
   TextureLru texts{kTextBudget};

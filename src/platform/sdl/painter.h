@@ -92,7 +92,10 @@ class Painter {
   // the pictures on a smaller one). On a software GL textures are ordinary
   // memory, so pictures not drawn lately go once this is passed.
   static constexpr size_t kPictureBudget = 24u << 20;
-  static constexpr int kAtlasSize = 512;  // pixels a side of an atlas page: a scene's small pictures, or its texts
+  static constexpr int kAtlasSize = 512;  // pixels a side of an atlas page of a scene's small pictures
+  // Of a page of texts: most scenes show a few short ones, and a long line
+  // gets a texture of its own anyway.
+  static constexpr int kTextAtlasSize = 256;
   static constexpr int kAtlasLargest = 256;   // larger pictures (and taller texts) get a texture of their own
   // A picture is shrunk when less than this part of it is wanted.
   static constexpr double kShrinkBelow = 0.9;
