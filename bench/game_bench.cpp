@@ -10,6 +10,7 @@
 // --floor prints only the peak memory of the front end showing one small
 // picture: the part of the figure that is the window and the system's
 // graphics stack rather than the game.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -58,6 +59,26 @@ double ResidentMb() {
   return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// Where the resident memory lies, for the log: the heap in use and held
+// by malloc, and the resident pages of files and anonymous mappings.
+std::string MemoryParts() {
+  const struct mallinfo2 mi = mallinfo2();
+  double file = 0, anon = 0;
+  if (FILE* f = std::fopen("/proc/self/smaps_rollup", "r")) {
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f)) {
+      if (std::sscanf(line, "Anonymous: %ld kB", &kb) == 1) anon = kb / 1024.0;
+      else if (std::sscanf(line, "Rss: %ld kB", &kb) == 1) file = kb / 1024.0;
+    }
+    std::fclose(f);
+  }
+  char out[160];
+  std::snprintf(out, sizeof out, "heap in use %.1f MB, held %.1f MB (mmap %.1f MB); anonymous %.1f MB, files %.1f MB",
+                mi.uordblks / 1048576.0, mi.arena / 1048576.0, mi.hblkhd / 1048576.0, anon, file - anon);
+  return out;
+}
+
 double PeakMb() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
@@ -98,6 +119,7 @@ int Floor() {
   std::filesystem::remove_all(dir);
   std::printf("%-44s %11.1f MB %10s\n", "window with one picture, peak memory", PeakMb(), "");
   std::printf("%-44s %11.1f MB %10s\n", "window with one picture, resident", ResidentMb(), "");
+  std::fprintf(stderr, "game_bench: one picture: %s\n", MemoryParts().c_str());
   return 0;
 }
 
@@ -123,7 +145,14 @@ int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, co
   auto scene = [&] { return app.world().Scenes().activeSceneName(); };
   std::map<std::string, double> longest;  // per game scene, in ms
   std::vector<std::string> order;
+  auto atMenu = [&painter](const std::string& when) {
+    const auto st = painter.stats();
+    std::fprintf(stderr, "game_bench: %.1f MB at the menu%s; the painter holds %zu pictures, %.1f MB, %zu texts, %.1f MB; %s\n",
+                 ResidentMb(), when.c_str(), st.pictures, static_cast<double>(st.pictureBytes) / 1048576.0, st.texts,
+                 static_cast<double>(st.textBytes) / 1048576.0, MemoryParts().c_str());
+  };
   const double menuMb = ResidentMb();
+  atMenu("");
   double gameMb = 0, afterFirst = 0, afterLast = 0;
   for (int tour = 0; tour < tours; ++tour) {
     for (int button = 0; button < 8; ++button) {
@@ -145,6 +174,7 @@ int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, co
       }
       watch("wait 3.5");
       gameMb = std::max(gameMb, ResidentMb());
+      std::fprintf(stderr, "game_bench: %.1f MB in %s; %s\n", ResidentMb(), game.c_str(), MemoryParts().c_str());
       // Leaving as a game's home button does (not every first screen takes the back key).
       LoadingScreen::LoadSceneCovered("Main_Menu", 1);
       for (int i = 0; i < 5 * 60 && scene() != "Main_Menu"; ++i) watch("wait 0.016");
@@ -158,9 +188,7 @@ int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, co
     }
     if (tour == 0) afterFirst = ResidentMb();
     afterLast = ResidentMb();
-    const auto st = painter.stats();
-    std::fprintf(stderr, "game_bench: %.1f MB at the menu after tour %d; the painter holds %zu pictures, %.1f MB\n",
-                 afterLast, tour + 1, st.pictures, static_cast<double>(st.pictureBytes) / 1048576.0);
+    atMenu(" after tour " + std::to_string(tour + 1));
   }
   app.Shutdown();
   std::filesystem::remove_all(dataDir);

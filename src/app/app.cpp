@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/core/free_memory.h"
 #include "platform/builtin_components.h"
 #include "platform/core/application.h"
 #include "platform/io/files.h"
@@ -88,6 +89,7 @@ std::string AssetRootFor(const std::string& exeDir) {
 
 App::App(AppOptions options) : options_(std::move(options)) {
   if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir();
+  MapLargeBlocksApart();
 }
 
 App::~App() { Shutdown(); }

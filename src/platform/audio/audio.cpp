@@ -184,6 +184,10 @@ void Audio::EndFrame() {
   }
 }
 
+// A scene's sounds are seldom the next one's: decoded clips kept from
+// every scene visited would grow with each game played.
+void Audio::OnSceneUnloaded() { backend_->DropIdleClips(); }
+
 void Audio::OnComponentDestroyed(Component& component) {
   auto it = sources_.find(component.Serial());
   if (it == sources_.end()) return;

@@ -82,6 +82,7 @@ class Audio : public WorldSystem {
   void BeginFrame() override;
   void EndFrame() override;
   void OnComponentDestroyed(Component& component) override;
+  void OnSceneUnloaded() override;
 
  private:
   friend class AudioSource;

@@ -44,6 +44,9 @@ class AudioBackend {
   // False once the voice ran to its end or was stopped. A paused voice is
   // still playing as far as this call is concerned: it has not ended.
   virtual bool IsPlaying(VoiceId id, double time) const = 0;
+  // Between scenes (the old one gone, the new one not yet awake): what a
+  // backend keeps of clips that are not sounding now may go.
+  virtual void DropIdleClips() {}
 };
 
 // Plays nothing. A non-looping voice sounds until start + clip length, read

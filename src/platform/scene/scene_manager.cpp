@@ -5,6 +5,7 @@
 
 #include "platform/anim/rig.h"
 #include "platform/scene/asset_library.h"
+#include "platform/core/free_memory.h"
 #include "platform/core/log.h"
 #include "platform/io/settings.h"
 #include "platform/scene/scene_file.h"
@@ -235,6 +236,7 @@ bool SceneManager::Switch(const FoundScene& found, const std::shared_ptr<const S
   world_.EndBatch();
   Log::Info("scene " + activeName_ + " loaded");
   sceneLoaded.Invoke(activeName_);
+  ReturnFreeMemory();  // the old scene's
   return true;
 }
 

@@ -115,6 +115,10 @@ struct MixerAudioBackend::Impl {
       }
     }
     if (!c.chunk) Log::WarningOnce("cannot decode sound '" + clip.path + "': " + Mix_GetError());
+    // The converter leaves the samples in a buffer made for its widest step,
+    // four times their size for the voices (22050 Hz mono to 44100 stereo).
+    if (c.chunk && c.chunk->allocated && c.chunk->alen > 0)
+      if (void* fit = SDL_realloc(c.chunk->abuf, c.chunk->alen)) c.chunk->abuf = static_cast<Uint8*>(fit);
     if (c.chunk) chunkBytes += c.chunk->alen;
     chunks.push_front(std::move(c));
     chunkIndex[chunks.front().key] = chunks.begin();
@@ -251,6 +255,15 @@ bool MixerAudioBackend::IsPlaying(VoiceId id, double time) const {
   if (m.Streaming(id)) return Mix_PlayingMusic() != 0;
   auto it = m.voices.find(id);
   return it != m.voices.end() && m.Sounding(it->second, id);
+}
+
+void MixerAudioBackend::DropIdleClips() {
+  Impl& m = *impl_;
+  for (auto it = m.chunks.begin(); it != m.chunks.end();) {
+    auto next = std::next(it);
+    if (!(it->chunk && m.ChunkInUse(it->chunk))) m.Drop(it);
+    it = next;
+  }
 }
 
 }  // namespace kudak

@@ -1,6 +1,7 @@
 // Sound through SDL_mixer: the desktop front end's AudioBackend. Each clip
-// is decoded once into a Mix_Chunk from its asset bytes and kept (least
-// recently used chunks that are not sounding go past a memory budget);
+// is decoded once into a Mix_Chunk from its asset bytes and kept while the
+// scene lasts (least recently used chunks that are not sounding go past a
+// memory budget; between scenes every chunk not sounding goes);
 // each voice plays on a mixer channel of its own, of 64. A long looping
 // clip (the music) is instead streamed, decoded as it plays, when the one
 // music stream is free.
@@ -38,6 +39,7 @@ class MixerAudioBackend : public AudioBackend {
   void SetVolume(VoiceId id, float volume) override;
   void SetPaused(VoiceId id, bool paused, double time) override;
   bool IsPlaying(VoiceId id, double time) const override;
+  void DropIdleClips() override;
 
   size_t chunkCount() const;
 

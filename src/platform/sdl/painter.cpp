@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/render/draw_list.h"
+#include "platform/core/free_memory.h"
 #include "platform/core/log.h"
 #include "platform/sdl/detail/alpha_hull.h"
 #include "platform/sdl/detail/picture_jobs.h"
@@ -193,7 +194,9 @@ class Atlas {
     }
   }
 
-  // Pages with nothing on them give their textures back (between scenes).
+  size_t pages() const { return static_cast<size_t>(std::count_if(pages_.begin(), pages_.end(), [](auto& p) { return p != nullptr; })); }
+
+  // Pages with nothing on them give their textures back.
   void FreeEmpty() {
     for (auto& page : pages_) {
       if (page && page->used == 0) {
@@ -240,7 +243,7 @@ struct Painter::Impl {
   TextRaster raster;
   // The atlases outlive the caches, which give their places back on the way out.
   Atlas pictureAtlas{renderer, kAtlasSize};
-  Atlas textAtlas{renderer, kAtlasSize};
+  Atlas textAtlas{renderer, kTextAtlasSize};
   VideoTextures videos{renderer};
   TextureLru pictures{kPictureBudget};
   TextureLru texts{kTextBudget};
@@ -739,6 +742,21 @@ struct Painter::Impl {
     return b >= 0 && (corner[a] ^ corner[b]) == 3;
   }
 
+  // Pages left empty go too: a scene of many texts would otherwise keep
+  // its pages through every later scene.
+  // What went is handed back to the system at once: it went after the
+  // scene switch that last did so.
+  void ForgetGoneSources() {
+    auto gone = [](const CachedTexture& t) { return t.hasSource && t.source.expired(); };
+    const size_t held = pictures.bytes() + texts.bytes(), pages = pictureAtlas.pages() + textAtlas.pages();
+    pictures.EraseIf(gone);
+    texts.EraseIf(gone);
+    raster.ForgetUnusedFonts();
+    pictureAtlas.FreeEmpty();
+    textAtlas.FreeEmpty();
+    if (pictures.bytes() + texts.bytes() < held || pictureAtlas.pages() + textAtlas.pages() < pages) ReturnFreeMemory();
+  }
+
   void Item(const DrawItem& item) {
     if (item.kind == DrawItem::Kind::Text) Text(item);
     else Mesh(item);
@@ -755,9 +773,12 @@ void Painter::Paint(const DrawList& list, int width, int height) {
   SDL_Renderer* r = m.renderer;
   m.TargetSize(width, height);
   // Texts not drawn for a while (a counter's old values) give their place
-  // back well before the budget would push them out.
-  if (++m.frame % kTextSweepFrames == 0)
+  // back well before the budget would push them out; whatever came from a
+  // source that is gone (a game's pack, left) can never be drawn again.
+  if (++m.frame % kTextSweepFrames == 0) {
     m.texts.EraseIf([&](const CachedTexture& t) { return t.lastUsed + kTextSweepFrames < m.frame; });
+    m.ForgetGoneSources();
+  }
   // The viewport in SDL's space, inside the target.
   const Rect& v = list.worldViewport;
   int x0 = std::max(0, static_cast<int>(std::lround(v.x)));
@@ -837,18 +858,11 @@ void Painter::SetReferenceScreen(int width, int height) {
   impl_->width = impl_->height = 0;  // worked out again at the next frame
 }
 
-void Painter::ForgetUnused() {
-  auto gone = [](const CachedTexture& t) { return t.hasSource && t.source.expired(); };
-  impl_->pictures.EraseIf(gone);
-  impl_->texts.EraseIf(gone);
-  impl_->raster.ForgetUnusedFonts();
-  impl_->pictureAtlas.FreeEmpty();
-  impl_->textAtlas.FreeEmpty();
-}
+void Painter::ForgetUnused() { impl_->ForgetGoneSources(); }
 
 Painter::Stats Painter::stats() const {
   return {impl_->pictures.size(), impl_->pictures.bytes(), impl_->texts.size(), impl_->texts.bytes(),
-          impl_->textsRendered, impl_->outlinesDrawn};
+          impl_->textsRendered, impl_->outlinesDrawn, impl_->pictureAtlas.pages() + impl_->textAtlas.pages()};
 }
 
 }  // namespace kudak

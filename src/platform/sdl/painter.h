@@ -84,6 +84,7 @@ class Painter {
     size_t texts = 0, textBytes = 0;
     size_t textsRendered = 0;  // since the painter was made
     size_t outlinesDrawn = 0;  // sprites drawn as outlines (or not at all, when clear), since made
+    size_t atlasPages = 0;     // of pictures and of texts, held now
   };
   Stats stats() const;
 
@@ -91,12 +92,18 @@ class Painter {
   // the pictures on a smaller one). On a software GL textures are ordinary
   // memory, so pictures not drawn lately go once this is passed.
   static constexpr size_t kPictureBudget = 24u << 20;
-  static constexpr int kAtlasSize = 512;  // pixels a side of an atlas page: a scene's small pictures, or its texts
+  static constexpr int kAtlasSize = 512;  // pixels a side of an atlas page of a scene's small pictures
+  // Of a page of texts: most scenes show a few short ones, and a long line
+  // gets a texture of its own anyway.
+  static constexpr int kTextAtlasSize = 256;
   static constexpr int kAtlasLargest = 256;   // larger pictures (and taller texts) get a texture of their own
   // A picture is shrunk when less than this part of it is wanted.
   static constexpr double kShrinkBelow = 0.9;
   static constexpr size_t kTextBudget = 24u << 20;
-  static constexpr uint64_t kTextSweepFrames = 120;  // texts not drawn this long are dropped
+  // Texts not drawn this long are dropped, and then so is whatever came from
+  // an asset source that no longer exists (fonts too), and atlas pages left
+  // empty.
+  static constexpr uint64_t kTextSweepFrames = 120;
 
  private:
   struct Impl;

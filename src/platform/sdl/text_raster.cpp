@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/io/files.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr int kMaxPixelSize = 512;
 
 struct FontFile {
-  Files::Bytes bytes;  // TTF_Font reads from these for as long as it is open
+  Files::Bytes bytes;  // an asset's: TTF_Font reads from these for as long as it is open
   TTF_Font* font = nullptr;
   int size = 0;
   std::weak_ptr<const AssetSource> source;  // empty for files found on disk
@@ -48,10 +49,14 @@ struct TextRaster::Impl {
   std::map<std::string, std::unique_ptr<FontFile>> fonts;  // by "file:PATH" or "asset:SOURCE:PATH"
   std::set<std::string> failed;
 
-  FontFile* Open(const std::string& key, Files::Bytes bytes, const std::string& name) {
+  // An asset's font from its bytes; one on disk (`bytes` none) from its
+  // file, read as glyphs are wanted rather than held whole (a default face
+  // is half a megabyte).
+  FontFile* Open(const std::string& key, std::optional<Files::Bytes> bytes, const std::string& name) {
     auto f = std::make_unique<FontFile>();
-    f->bytes = std::move(bytes);
-    SDL_RWops* rw = SDL_RWFromConstMem(f->bytes.data(), static_cast<int>(f->bytes.size()));
+    if (bytes) f->bytes = std::move(*bytes);
+    SDL_RWops* rw = !bytes ? SDL_RWFromFile(name.c_str(), "rb")
+                           : SDL_RWFromConstMem(f->bytes.data(), static_cast<int>(f->bytes.size()));
     f->font = rw ? TTF_OpenFontRW(rw, 1, 32) : nullptr;
     if (!f->font) {
       failed.insert(key);
@@ -71,8 +76,7 @@ struct TextRaster::Impl {
       std::string key = "file:" + path;
       if (auto it = fonts.find(key); it != fonts.end()) return it->second.get();
       if (failed.count(key) || !Files::Exists(path)) continue;
-      if (auto bytes = Files::Read(path))
-        if (FontFile* f = Open(key, std::move(*bytes), path)) return f;
+      if (FontFile* f = Open(key, std::nullopt, path)) return f;
     }
     return nullptr;
   }

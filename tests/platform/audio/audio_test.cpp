@@ -10,6 +10,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/io/files.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_file.h"
 #include "platform/core/world.h"
@@ -43,6 +44,8 @@ class RecordingBackend : public NullAudioBackend {
  public:
   std::vector<float> volumes;  // every SetVolume, in order
   bool refuseStarts = false;
+  int idleDrops = 0;
+  void DropIdleClips() override { ++idleDrops; }
   VoiceId StartVoice(const VoiceStart& start) override {
     return refuseStarts ? 0 : NullAudioBackend::StartVoice(start);
   }
@@ -359,6 +362,24 @@ TEST_F(AudioTest, ASceneFileConfiguresASource) {
   EXPECT_EQ(e.clipPath, "sounds/one.wav");
   EXPECT_FLOAT_EQ(e.volume, 0.5f);
   EXPECT_TRUE(e.loop);
+}
+
+TEST_F(AudioTest, TheDeviceMayLetGoOfClipsBetweenScenesOnly) {
+  auto backend = std::make_unique<RecordingBackend>();
+  RecordingBackend& device = *backend;
+  audio().SetBackend(std::move(backend));
+  Files::MakeDirectories(dir.path() + "/scenes");
+  for (const char* name : {"A", "B"})
+    ASSERT_TRUE(Files::WriteAtomic(dir.path() + "/scenes/" + name + ".scene", R"({"objects": [{"name": "X"}]})"));
+  ASSERT_TRUE(world->Scenes().LoadSceneNow("A"));
+  const int afterFirst = device.idleDrops;
+  MakeSource("Voice", "sounds/one.wav").Play();
+  for (int i = 0; i < 10; ++i) world->Step();
+  EXPECT_EQ(device.idleDrops, afterFirst) << "not while a scene runs";
+  world->Scenes().LoadScene("B");
+  world->Step();
+  EXPECT_EQ(world->Scenes().activeSceneName(), "B");
+  EXPECT_EQ(device.idleDrops, afterFirst + 1);
 }
 
 TEST_F(AudioTest, ADeviceThatCannotStartAVoiceLeavesTheSourceSilent) {

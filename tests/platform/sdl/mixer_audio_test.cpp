@@ -153,5 +153,26 @@ TEST_F(Mixer, SoundsOfASourceThatIsGoneAreDroppedUnlessSounding) {
   EXPECT_EQ(mixer->chunkCount(), 2u) << "the sounding one and the new one";
 }
 
+// A built-in source never goes, so what a scene played would otherwise stay
+// decoded through every later scene.
+TEST_F(Mixer, BetweenScenesOnlyTheSoundingClipsStayDecoded) {
+  auto mixer = MixerAudioBackend::Open(false);
+  ASSERT_TRUE(mixer) << "the dummy audio driver did not open";
+  AudioClip voice = Clip("voice.wav", Wav(0.5f));
+  AudioClip click = Clip("click.wav", Wav(0.1f));
+  AudioClip loop = Clip("loop.wav", Wav(2));
+  mixer->StopVoice(mixer->StartVoice({*voice.get(), 1, false, 0}));
+  VoiceId looping = mixer->StartVoice({*loop.get(), 1, true, 0});
+  mixer->StopVoice(mixer->StartVoice({*click.get(), 1, false, 0}));
+  ASSERT_EQ(mixer->chunkCount(), 3u);
+  mixer->DropIdleClips();
+  EXPECT_EQ(mixer->chunkCount(), 1u) << "the loop sounds on";
+  EXPECT_TRUE(mixer->IsPlaying(looping, 0));
+  VoiceId again = mixer->StartVoice({*voice.get(), 1, false, 0});
+  EXPECT_NE(again, 0u) << "a dropped clip is decoded again when asked for";
+  EXPECT_TRUE(mixer->IsPlaying(again, 0));
+  EXPECT_EQ(mixer->chunkCount(), 2u);
+}
+
 }  // namespace
 }  // namespace kudak

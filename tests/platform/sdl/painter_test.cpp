@@ -379,6 +379,47 @@ TEST(PainterAtlas, AStreamOfNewTextsKeepsTheSteadyOnesDrawn) {
   EXPECT_LE(canvas.painter().stats().texts, 2 * Painter::kTextSweepFrames + 1);
 }
 
+TEST(PainterAtlas, PagesOfTextsNoLongerDrawnAreGivenBack) {
+  OffscreenPainter canvas(200, 100, {KUDAK_TEST_FONT_DIR});
+  DrawList l;
+  l.worldViewport = {0, 0, 200, 100};
+  DrawItem t;
+  t.kind = DrawItem::Kind::Text;
+  t.fontSize = 40;
+  t.color = Color::Black();
+  t.transform = Affine2{1, 0, 0, 1, 100, 50};
+  for (int i = 0; i < 200; ++i) {  // one busy frame: more texts than a page holds
+    t.text = "سکه " + std::to_string(100000 + i);
+    l.ui.push_back(t);
+  }
+  canvas.Paint(l);
+  ASSERT_GT(canvas.painter().stats().atlasPages, 1u);
+  l.ui.clear();
+  for (uint64_t f = 0; f <= 2 * Painter::kTextSweepFrames; ++f) canvas.Paint(l);
+  EXPECT_EQ(canvas.painter().stats().texts, 0u);
+  EXPECT_EQ(canvas.painter().stats().atlasPages, 0u) << "empty pages stay until a new world";
+}
+
+TEST_F(PictureFiles, PicturesOfASourceThatIsGoneAreLetGoWhileOthersStay) {
+  ASSERT_TRUE(SavePng(Files::Join(dir, "small.png"), Flat(8, 8, {0, 255, 0})));
+  ASSERT_TRUE(SavePng(Files::Join(dir, "large.png"), Flat(300, 300, {0, 0, 255})));
+  Sprite kept = Load("small.png");
+  {
+    AssetCache packCache;
+    auto pack = std::make_shared<DirectorySource>(dir);  // a game's pack, say
+    list.world = {Box({0, 0, 40, 40}, Color::White(), LoadAsset<SpriteAsset>(packCache, pack, "small.png")),
+                  Box({50, 0, 40, 40}, Color::White(), LoadAsset<SpriteAsset>(packCache, pack, "large.png")),
+                  Box({0, 50, 40, 40}, Color::White(), kept)};
+    canvas.Paint(list);
+    ASSERT_EQ(canvas.painter().stats().pictures, 3u);
+    list.world.clear();
+  }
+  for (uint64_t f = 0; f <= Painter::kTextSweepFrames; ++f) canvas.Paint(list);
+  EXPECT_EQ(canvas.painter().stats().pictures, 1u);
+  list.world = {Box({0, 0, 40, 40}, Color::White(), kept)};
+  EXPECT_TRUE(Near(PixelAt(canvas.Paint(list), 20, 80), Rgb{0, 255, 0}));
+}
+
 TEST(PainterWorld, PaintsAWorldThroughItsCamera) {
   World world;
   Object& cam = world.CreateObject("Cam");
