@@ -283,6 +283,6 @@ int main(int argc, char** argv) {
   std::printf("%-44s %11.1f ms %10s\n", "game frame changing the scene", longest, "");
   if (startNs > 0)
     std::printf("%-44s %11.1f ms %10s\n", "game start to first frame", (firstFrameNs - startNs) / 1e6, "<= 300 ms");
-  std::printf("%-44s %11.1f MB %10s\n", "game peak memory (ru_maxrss)", peak, "< 120 MB");
+  std::printf("%-44s %11.1f MB %10s\n", "game peak memory (ru_maxrss)", peak, "");
   return 0;
 }
