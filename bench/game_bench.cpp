@@ -79,6 +79,47 @@ std::string MemoryParts() {
   return out;
 }
 
+// The threads now running, for the log (a thread per task never joined
+// would show here, and its stack and arena in the resident pages).
+int Threads() {
+  int n = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "Threads: %d", &n) == 1) break;
+    std::fclose(f);
+  }
+  return n;
+}
+
+// KUDAK_BENCH_SMAPS=DIR: a copy of the process's mappings at each stop at
+// the menu, DIR/smaps-<stop>, and the allocator's report of its arenas
+// beside it (smaps-<stop>.malloc), to see which of them grow over the tours.
+void DumpMappings(const std::string& stop) {
+  const char* dir = std::getenv("KUDAK_BENCH_SMAPS");
+  if (!dir || !*dir) return;
+  // Read, not copied: the files of /proc give their size as zero.
+  const std::string path = (std::filesystem::path(dir) / ("smaps-" + stop)).string();
+  FILE* in = std::fopen("/proc/self/smaps", "r");
+  FILE* out = std::fopen(path.c_str(), "w");
+  char buffer[1 << 16];
+  size_t n = 0;
+  while (in && out && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, n, out);
+  if (!in || !out) std::fprintf(stderr, "game_bench: no copy of the mappings in %s\n", path.c_str());
+  if (in) std::fclose(in);
+  if (out) std::fclose(out);
+  if (FILE* info = std::fopen((path + ".malloc").c_str(), "w")) {
+    malloc_info(0, info);
+    std::fclose(info);
+  }
+}
+
+// The allocator's blocks mapped apart, in use. At the menu these are
+// mostly the GL's: on a software GL the textures and the driver's own
+// draw buffers are ordinary allocations, and how many draw buffers the
+// driver keeps pooled between frames is its own choice.
+double LargeBlocksMb() { return mallinfo2().hblkhd / 1048576.0; }
+
 double PeakMb() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
@@ -139,21 +180,25 @@ void Row(const std::string& what, std::vector<double> ms) {
 // home button leaves, `tours` times. Prints
 // per game the longest frame from the tap until the menu has settled again,
 // the memory at the menu and the most in any game, and how far the memory
-// at the menu moved between the first tour and the last.
+// at the menu moved between the first tour and the last: in all, in the
+// allocator's blocks mapped apart (where the GL's textures and draw buffers
+// lie) and elsewhere. The log gives the threads at each stop, and with
+// KUDAK_BENCH_SMAPS=DIR a copy of the mappings and the allocator's report.
 int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, const std::string& dataDir, Painter& painter) {
   auto run = [&](const std::string& line) { return runner.RunLine(line).ok; };
   auto scene = [&] { return app.world().Scenes().activeSceneName(); };
   std::map<std::string, double> longest;  // per game scene, in ms
   std::vector<std::string> order;
-  auto atMenu = [&painter](const std::string& when) {
+  auto atMenu = [&painter](const std::string& when, const std::string& stop) {
     const auto st = painter.stats();
-    std::fprintf(stderr, "game_bench: %.1f MB at the menu%s; the painter holds %zu pictures, %.1f MB, %zu texts, %.1f MB; %s\n",
+    std::fprintf(stderr, "game_bench: %.1f MB at the menu%s; the painter holds %zu pictures, %.1f MB, %zu texts, %.1f MB; %s; %d threads\n",
                  ResidentMb(), when.c_str(), st.pictures, static_cast<double>(st.pictureBytes) / 1048576.0, st.texts,
-                 static_cast<double>(st.textBytes) / 1048576.0, MemoryParts().c_str());
+                 static_cast<double>(st.textBytes) / 1048576.0, MemoryParts().c_str(), Threads());
+    DumpMappings(stop);
   };
   const double menuMb = ResidentMb();
-  atMenu("");
-  double gameMb = 0, afterFirst = 0, afterLast = 0;
+  atMenu("", "0");
+  double gameMb = 0, afterFirst = 0, afterLast = 0, blocksFirst = 0, blocksLast = 0;
   for (int tour = 0; tour < tours; ++tour) {
     for (int button = 0; button < 8; ++button) {
       double worst = 0;
@@ -186,9 +231,13 @@ int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, co
       if (!longest.count(game)) order.push_back(game);
       longest[game] = std::max(longest[game], worst);
     }
-    if (tour == 0) afterFirst = ResidentMb();
+    if (tour == 0) {
+      afterFirst = ResidentMb();
+      blocksFirst = LargeBlocksMb();
+    }
     afterLast = ResidentMb();
-    atMenu(" after tour " + std::to_string(tour + 1));
+    blocksLast = LargeBlocksMb();
+    atMenu(" after tour " + std::to_string(tour + 1), std::to_string(tour + 1));
   }
   app.Shutdown();
   std::filesystem::remove_all(dataDir);
@@ -198,6 +247,9 @@ int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, co
   std::printf("%-44s %11.1f MB %10s\n", "tour resident in a game, most", gameMb, "");
   std::printf("%-44s %11.1f MB %10s\n", ("tour memory growth, 1 to " + std::to_string(tours) + " tours").c_str(),
               afterLast - afterFirst, "<= 2 MB");
+  // The growth split in two, to tell the GL's pooled buffers from the rest.
+  std::printf("%-44s %11.1f MB %10s\n", "  of it in blocks mapped apart", blocksLast - blocksFirst, "");
+  std::printf("%-44s %11.1f MB %10s\n", "  of it elsewhere", afterLast - afterFirst - (blocksLast - blocksFirst), "");
   return 0;
 }
 
