@@ -78,6 +78,17 @@ class Input : public WorldSystem {
   // The text typed since the previous frame, in order.
   const std::string& typedText() const { return typed_; }
   EventList<const std::string&> textTyped;
+  // The component that takes typed text (a focused text field), so a front
+  // end knows when to switch the keyboard's text input on without looking
+  // through the world every frame. It counts while alive and active.
+  void SetTypingInto(Ref<Component> c) { typingInto_ = c; }
+  void StopTypingInto(const Component& c) {
+    if (typingInto_.Get() == &c) typingInto_ = {};
+  }
+  bool TakesText() const {
+    const Component* c = typingInto_.Get();
+    return c && c->isActiveAndEnabled();
+  }
 
   // The touch gesture events.
   EventList<const std::vector<Pointer>&> pointersPressed;
@@ -116,6 +127,7 @@ class Input : public WorldSystem {
   std::vector<Press> uiPresses_;
   bool focused_ = true;
   std::string typed_;
+  Ref<Component> typingInto_;
 };
 
 }  // namespace kudak

@@ -15,7 +15,6 @@
 #include "platform/sdl/mixer_audio.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/sdl/painter.h"
-#include "platform/ui/text_field.h"
 #include "platform/core/world.h"
 #include "platform/video/video_backend.h"
 
@@ -204,9 +203,7 @@ void DesktopFrontEnd::PollEvents(World& world, bool forwardInput) {
   };
   // Text events (and the desktop's input method, for Persian) only while
   // a shown text field takes typing: otherwise letters stay plain keys.
-  bool wantText = false;
-  world.ForEachComponent<TextField>([&](TextField* f) { return !(wantText = f->focused); }, false);
-  wantText = wantText && forwardInput;
+  const bool wantText = forwardInput && input.TakesText();
   if (wantText != textInput_) {
     if (wantText) SDL_StartTextInput();
     else SDL_StopTextInput();

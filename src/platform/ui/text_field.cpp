@@ -77,11 +77,18 @@ void TextField::Focus() {
       other->Show();
     }
   focused = true;
+  world().System<Input>().SetTypingInto(Ref<Component>(this));
   Show();
 }
 
 void TextField::Blur() {
   focused = false;
+  world().System<Input>().StopTypingInto(*this);
+  Show();
+}
+
+void TextField::Start() {
+  if (focused) world().System<Input>().SetTypingInto(Ref<Component>(this));  // focused in its scene file
   Show();
 }
 

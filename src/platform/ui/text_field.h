@@ -42,7 +42,7 @@ class TextField : public Component {
     m("Focus", [this] { Focus(); });
     m("Blur", [this] { Blur(); });
   }
-  void Start() override { Show(); }
+  void Start() override;
   void Update() override;
 
   void Focus();

@@ -155,6 +155,25 @@ TEST_F(FrontEnd, TextInputIsOnWhileAFieldTakesTyping) {
   EXPECT_TRUE(in.GetKeyDown(Key::L));
 }
 
+// A focused field that goes away, or is hidden, takes no more typing.
+TEST_F(FrontEnd, TextInputEndsWithAFocusedFieldThatGoesOrHides) {
+  Object& shown = world.CreateObject("Shown");
+  shown.AddComponent<TextField>().Focus();
+  Frame();
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  shown.SetActive(false);
+  Frame();
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  Object& gone = world.CreateObject("Gone");
+  gone.AddComponent<TextField>().Focus();
+  Frame();
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  world.Destroy(gone);
+  Frame();
+  Frame();
+  EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
 TEST_F(FrontEnd, AScriptedRunHearsNothingFromTheWindow) {
   Push(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
   Push(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
