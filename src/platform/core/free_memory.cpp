@@ -1,5 +1,7 @@
 #include "platform/core/free_memory.h"
 
+#include <cstdlib>  // defines __GLIBC__ on glibc, for the test below
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
