@@ -257,6 +257,9 @@ struct Painter::Impl {
   size_t textsRendered = 0;
   size_t outlinesDrawn = 0;
   uint64_t frame = 0;
+  uint64_t lastPictureMade = 0;  // the frame of the last picture made or upload
+  bool memoryToReturn = false;
+  size_t memoryReturns = 0;
   std::string key;  // the cache key being looked up
   // Large pictures decoded by the worker, then uploaded a slice a frame.
   bool background = false;
@@ -304,6 +307,7 @@ struct Painter::Impl {
     entry.hasSource = true;
     if (source) {
       if (auto bytes = source->Read(path); bytes && !Submit(*bytes, entry)) Upload(*bytes, path, entry);
+      PictureMade();
     }
     return pictures.Insert(std::move(entry));
   }
@@ -367,6 +371,7 @@ struct Painter::Impl {
       const int rows = std::min(s.result.height - s.row, static_cast<int>(std::max<size_t>(1, sliceBytes / rowBytes)));
       SDL_Rect band{0, s.row, w, rows};
       SDL_UpdateTexture(e->texture, &band, s.result.pixels.data() + static_cast<size_t>(s.row) * w, static_cast<int>(rowBytes));
+      PictureMade();
       s.row += rows;
       sliceBytes -= std::min(sliceBytes, rowBytes * static_cast<size_t>(rows));
       if (s.row >= s.result.height) {
@@ -379,6 +384,19 @@ struct Painter::Impl {
   }
 
   bool Unfinished() const { return jobs.unfinished() > 0 || !staged.empty(); }
+
+  void PictureMade() {
+    lastPictureMade = frame;
+    memoryToReturn = true;
+  }
+
+  // After the pictures of a burst have all come (see kQuietFrames).
+  void ReturnMemoryWhenQuiet() {
+    if (!memoryToReturn || Unfinished() || frame < lastPictureMade + kQuietFrames) return;
+    memoryToReturn = false;
+    ++memoryReturns;
+    ReturnFreeMemory();
+  }
 
   // Pictures of a scene about to be shown, made a few each frame.
   struct Coming {
@@ -779,6 +797,7 @@ void Painter::Paint(const DrawList& list, int width, int height) {
     m.texts.EraseIf([&](const CachedTexture& t) { return t.lastUsed + kTextSweepFrames < m.frame; });
     m.ForgetGoneSources();
   }
+  m.ReturnMemoryWhenQuiet();
   // The viewport in SDL's space, inside the target.
   const Rect& v = list.worldViewport;
   int x0 = std::max(0, static_cast<int>(std::lround(v.x)));
@@ -862,7 +881,8 @@ void Painter::ForgetUnused() { impl_->ForgetGoneSources(); }
 
 Painter::Stats Painter::stats() const {
   return {impl_->pictures.size(), impl_->pictures.bytes(), impl_->texts.size(), impl_->texts.bytes(),
-          impl_->textsRendered, impl_->outlinesDrawn, impl_->pictureAtlas.pages() + impl_->textAtlas.pages()};
+          impl_->textsRendered, impl_->outlinesDrawn, impl_->pictureAtlas.pages() + impl_->textAtlas.pages(),
+          impl_->memoryReturns};
 }
 
 }  // namespace kudak

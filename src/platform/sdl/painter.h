@@ -85,6 +85,7 @@ class Painter {
     size_t textsRendered = 0;  // since the painter was made
     size_t outlinesDrawn = 0;  // sprites drawn as outlines (or not at all, when clear), since made
     size_t atlasPages = 0;     // of pictures and of texts, held now
+    size_t memoryReturns = 0;  // free memory handed back after pictures were made, since made
   };
   Stats stats() const;
 
@@ -104,6 +105,12 @@ class Painter {
   // an asset source that no longer exists (fonts too), and atlas pages left
   // empty.
   static constexpr uint64_t kTextSweepFrames = 120;
+  // Once this many frames have passed without a picture made or uploaded,
+  // the free memory that making them left is handed back: decoding and the
+  // GL's staging of each upload leave the heap's pages resident, and a
+  // scene's pictures come over its first frames and as its cover lifts,
+  // after the scene switch gave back what it could.
+  static constexpr uint64_t kQuietFrames = 30;
 
  private:
   struct Impl;

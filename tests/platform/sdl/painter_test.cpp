@@ -420,6 +420,34 @@ TEST_F(PictureFiles, PicturesOfASourceThatIsGoneAreLetGoWhileOthersStay) {
   EXPECT_TRUE(Near(PixelAt(canvas.Paint(list), 20, 80), Rgb{0, 255, 0}));
 }
 
+// Free memory goes back once, after the last of a burst of new pictures,
+// not while they keep coming and not for pictures already made.
+TEST_F(PictureFiles, FreeMemoryIsHandedBackOnceNewPicturesStopComing) {
+  auto returns = [&] { return canvas.painter().stats().memoryReturns; };
+  for (uint64_t f = 0; f <= Painter::kQuietFrames; ++f) canvas.Paint(list);
+  EXPECT_EQ(returns(), 0u) << "nothing was made";
+  std::vector<Sprite> sprites;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".png";
+    ASSERT_TRUE(SavePng(Files::Join(dir, name), Flat(8, 8, {0, 255, 0})));
+    sprites.push_back(Load(name));
+  }
+  // A new picture every ten frames, each drawn on from then on.
+  const uint64_t gap = 10;
+  static_assert(gap < Painter::kQuietFrames);
+  for (uint64_t f = 0; f < 3 * gap; ++f) {
+    if (f % gap == 0) list.world.push_back(Box({0, 0, 40, 40}, Color::White(), sprites[f / gap]));
+    canvas.Paint(list);
+  }
+  EXPECT_EQ(returns(), 0u) << "pictures are still coming";
+  for (uint64_t f = 0; f < Painter::kQuietFrames - gap; ++f) canvas.Paint(list);
+  EXPECT_EQ(returns(), 0u);
+  canvas.Paint(list);
+  EXPECT_EQ(returns(), 1u) << "quiet since the last one";
+  for (uint64_t f = 0; f <= 2 * Painter::kQuietFrames; ++f) canvas.Paint(list);
+  EXPECT_EQ(returns(), 1u) << "the same pictures drawn again make nothing";
+}
+
 TEST(PainterWorld, PaintsAWorldThroughItsCamera) {
   World world;
   Object& cam = world.CreateObject("Cam");
