@@ -210,6 +210,7 @@ void Audio::Record(AudioEvent::Kind kind, const SourceState& state) {
   e.volume = v.sentVolume;
   e.loop = v.loop;
   timeline_.push_back(std::move(e));
+  for (; timeline_.size() > std::max<size_t>(timelineKept, 1); ++dropped_) timeline_.pop_front();
 }
 
 bool Audio::ClipMatches(std::string_view path, std::string_view clip) {
@@ -224,7 +225,7 @@ bool Audio::ClipMatches(std::string_view path, std::string_view clip) {
 
 std::vector<AudioEvent> Audio::StartsSince(size_t index) const {
   std::vector<AudioEvent> out;
-  for (size_t i = index; i < timeline_.size(); ++i)
+  for (size_t i = std::max(index, dropped_) - dropped_; i < timeline_.size(); ++i)
     if (timeline_[i].kind == AudioEvent::Kind::Start) out.push_back(timeline_[i]);
   return out;
 }
@@ -244,9 +245,9 @@ int Audio::CountStarts(std::string_view clip) const {
 }
 
 bool Audio::TakeClipStart(std::string_view clip) {
-  for (size_t i = cursor_; i < timeline_.size(); ++i) {
+  for (size_t i = std::max(cursor_, dropped_) - dropped_; i < timeline_.size(); ++i) {
     if (timeline_[i].kind == AudioEvent::Kind::Start && ClipMatches(timeline_[i].clipPath, clip)) {
-      cursor_ = i + 1;
+      cursor_ = dropped_ + i + 1;
       return true;
     }
   }
@@ -255,7 +256,7 @@ bool Audio::TakeClipStart(std::string_view clip) {
 
 std::vector<std::string> Audio::ClipsStartedSinceCheck() const {
   std::vector<std::string> out;
-  for (size_t i = cursor_; i < timeline_.size(); ++i)
+  for (size_t i = std::max(cursor_, dropped_) - dropped_; i < timeline_.size(); ++i)
     if (timeline_[i].kind == AudioEvent::Kind::Start) out.push_back(timeline_[i].clipPath);
   return out;
 }

@@ -6,8 +6,10 @@
 // The timeline records every start, stop and natural end with its frame
 // time, the source (its object's name and a stable id), the clip path, the
 // volume sent to the device and the loop flag. It is kept whatever the
-// backend, for tests and the scenario runner; an entry costs about a hundred
-// bytes and a run makes a few thousand at most, so it is never trimmed.
+// backend, for tests and the scenario runner. An entry costs about a hundred
+// bytes, and a child may play for hours: only the last `timelineKept`
+// entries are kept; indices into it (StartsSince, the cursor) count every
+// entry ever made.
 //
 // Ordering within a frame: BeginFrame (right after the clock advance, before
 // any Update) notices voices that ran out and records their end, so game
@@ -16,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,7 +66,8 @@ class Audio : public WorldSystem {
   // --- queries for tests and the scenario runner. A clip is named by its
   // asset path ("sounds/click.wav"), its file name ("click.wav") or its
   // file name without extension ("click"); see ClipMatches.
-  const std::vector<AudioEvent>& Timeline() const { return timeline_; }
+  const std::deque<AudioEvent>& Timeline() const { return timeline_; }
+  size_t timelineKept = 4096;
   // Starts recorded at or after timeline index `index`.
   std::vector<AudioEvent> StartsSince(size_t index) const;
   bool IsClipPlaying(std::string_view clip) const;
@@ -129,8 +133,9 @@ class Audio : public WorldSystem {
   // map visits sources in creation order and the timeline stays
   // deterministic when two sounds end in the same frame.
   std::map<uint64_t, SourceState> sources_;
-  std::vector<AudioEvent> timeline_;
-  size_t cursor_ = 0;
+  std::deque<AudioEvent> timeline_;
+  size_t dropped_ = 0;  // entries let go from the front
+  size_t cursor_ = 0;   // counts them too
   uint32_t nextSourceId_ = 0;
 };
 

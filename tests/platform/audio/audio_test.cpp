@@ -430,6 +430,33 @@ TEST_F(AudioTest, TheCursorTakesStartsInOrderOnce) {
   EXPECT_TRUE(audio().TakeClipStart("sounds/click.wav"));
 }
 
+// A long play keeps only the newest entries; what counts from an index
+// (StartsSince, the cursor) still counts every entry ever made.
+TEST_F(AudioTest, TheTimelineKeepsItsNewestEntriesAndIndicesCountEveryOne) {
+  audio().timelineKept = 3;
+  auto names = [](const auto& events) {
+    std::string out;
+    for (const AudioEvent& e : events) out += e.objectName;
+    return out;
+  };
+  MakeSource("a", "sounds/click.wav").Play();
+  EXPECT_TRUE(audio().TakeClipStart("click"));  // the cursor after "a"
+  for (const char* n : {"b", "c", "d", "e"}) MakeSource(n, "sounds/half.wav").Play();
+  EXPECT_EQ(names(audio().Timeline()), "cde");
+  EXPECT_EQ(names(audio().StartsSince(0)), "cde");
+  EXPECT_EQ(names(audio().StartsSince(4)), "e");
+  EXPECT_TRUE(audio().StartsSince(5).empty());
+  // The cursor fell behind what is kept: it takes from the oldest kept on.
+  EXPECT_EQ(audio().ClipsStartedSinceCheck().size(), 3u);
+  EXPECT_TRUE(audio().TakeClipStart("half"));
+  EXPECT_EQ(audio().ClipsStartedSinceCheck().size(), 2u);
+  MakeSource("f", "sounds/click.wav").Play();
+  EXPECT_EQ(names(audio().Timeline()), "def");
+  EXPECT_TRUE(audio().TakeClipStart("click"));
+  EXPECT_TRUE(audio().ClipsStartedSinceCheck().empty());
+  EXPECT_EQ(audio().CountStarts("half"), 2);  // of those kept
+}
+
 TEST(AudioClipNames, Match) {
   struct Case {
     const char* path;
