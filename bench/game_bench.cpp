@@ -185,7 +185,10 @@ void Row(const std::string& what, std::vector<double> ms) {
 // lie) and elsewhere. The log gives the threads at each stop, and with
 // KUDAK_BENCH_SMAPS=DIR a copy of the mappings and the allocator's report.
 int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, const std::string& dataDir, Painter& painter) {
-  auto run = [&](const std::string& line) { return runner.RunLine(line).ok; };
+  // A runner of each tour's own: a runner keeps every log line for its
+  // expectations, which would count as the game's growth.
+  std::unique_ptr<ScenarioRunner> tourRunner;
+  auto run = [&](const std::string& line) { return tourRunner->RunLine(line).ok; };
   auto scene = [&] { return app.world().Scenes().activeSceneName(); };
   std::map<std::string, double> longest;  // per game scene, in ms
   std::vector<std::string> order;
@@ -200,6 +203,8 @@ int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, co
   atMenu("", "0");
   double gameMb = 0, afterFirst = 0, afterLast = 0, blocksFirst = 0, blocksLast = 0;
   for (int tour = 0; tour < tours; ++tour) {
+    tourRunner = std::make_unique<ScenarioRunner>(app, std::cout);
+    tourRunner->step = runner.step;
     for (int button = 0; button < 8; ++button) {
       double worst = 0;
       std::string game;
@@ -314,7 +319,7 @@ int main(int argc, char** argv) {
     // The frame that swaps the scenes (the menu made, its pictures decoded)
     // is neither scene's: only its length is shown.
     if (app.world().Scenes().activeSceneName() != scene) longest = std::max(longest, ms);
-    else frames[scene].push_back(ms);
+    else if (tours == 0) frames[scene].push_back(ms);  // the tours keep only the longest, or they would grow
   };
   auto run = [&](const std::string& line) { return runner.RunLine(line).ok; };
   for (const char* line : {"until shown @/Canvas/PlayButton 6", "tap @/Canvas/PlayButton", "until scene Main_Menu 4",
