@@ -289,9 +289,8 @@ struct Painter::Impl {
 
   const CachedTexture* Picture(const Sprite& sprite) { return Picture(sprite->source, sprite->path); }
 
-  // Made at first use, or ahead of it by Prepare; `made` tells which.
-  CachedTexture* Picture(const std::shared_ptr<const AssetSource>& source, const std::string& path,
-                         bool* made = nullptr) {
+  // Made at first use, or ahead of it by Prepare.
+  CachedTexture* Picture(const std::shared_ptr<const AssetSource>& source, const std::string& path) {
     key.clear();
     AppendSource(key, source.get(), path);
     if (CachedTexture* hit = pictures.Find(key)) {
@@ -301,7 +300,6 @@ struct Painter::Impl {
       }
       pictures.Erase(key);  // a new source at a freed source's address
     }
-    if (made) *made = true;
     CachedTexture entry;
     entry.key = key;
     entry.lastUsed = frame;
@@ -421,12 +419,7 @@ struct Painter::Impl {
         break;
       }
       const Coming& c = coming[nextComing++];
-      // One held already (the scene on screen shows it too) needs no room.
-      bool made = false;
-      if (auto source = c.source.lock()) {
-        const CachedTexture* t = Picture(source, c.path, &made);
-        if (made) preparedBytes += t->bytes;
-      }
+      if (auto source = c.source.lock()) preparedBytes += Picture(source, c.path)->bytes;
       if (static_cast<double>(SDL_GetPerformanceCounter() - start) / perMs >= budgetMs) break;
     }
     return nextComing < coming.size();

@@ -123,17 +123,5 @@ TEST_F(Arrivals, AnnouncedPicturesAreMadeBeforeTheirFirstFrameWithinHalfTheBudge
   EXPECT_EQ(canvas.painter().stats().pictureBytes, before) << "nothing made again";
 }
 
-TEST_F(Arrivals, PicturesHeldAlreadyTakeNoneOfThePreparationsRoom) {
-  SaveHalves("big.png", 1800, 1800);  // alone more than half the budget
-  SaveHalves("a.png", 64, 64);
-  Show("big.png");
-  canvas.Paint(list);
-  ASSERT_EQ(canvas.painter().stats().pictures, 1u);
-  canvas.painter().Prepare(source, {"big.png", "a.png"});
-  while (canvas.painter().PrepareSome(0)) {
-  }
-  EXPECT_EQ(canvas.painter().stats().pictures, 2u) << "the one not held is made ahead";
-}
-
 }  // namespace
 }  // namespace kudak
