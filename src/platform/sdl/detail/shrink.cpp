@@ -5,18 +5,22 @@
 
 namespace kudak::detail {
 
-std::vector<RowShrinker::Span> RowShrinker::Spans(int from, int to) {
-  std::vector<Span> spans(static_cast<size_t>(to));
+RowShrinker::Taps RowShrinker::Spans(int from, int to) {
+  Taps taps;
+  taps.spans.resize(static_cast<size_t>(to));
+  taps.weights.reserve(static_cast<size_t>(from) + static_cast<size_t>(to));  // each old pixel, and a shared one per edge
   const double ratio = static_cast<double>(from) / to;
   for (int i = 0; i < to; ++i) {
     const double a = i * ratio, b = (i + 1) * ratio;
-    Span& s = spans[static_cast<size_t>(i)];
+    Span& s = taps.spans[static_cast<size_t>(i)];
     s.first = static_cast<int>(std::floor(a));
+    s.offset = static_cast<uint32_t>(taps.weights.size());
     const int last = std::min(from - 1, static_cast<int>(std::ceil(b)) - 1);
     for (int k = s.first; k <= last; ++k)
-      s.weights.push_back(static_cast<float>((std::min<double>(b, k + 1) - std::max<double>(a, k)) / ratio));
+      taps.weights.push_back(static_cast<float>((std::min<double>(b, k + 1) - std::max<double>(a, k)) / ratio));
+    s.count = static_cast<uint32_t>(taps.weights.size()) - s.offset;
   }
-  return spans;
+  return taps;
 }
 
 RowShrinker::RowShrinker(int width, int height, int newWidth, int newHeight, Emit emit)
@@ -46,10 +50,12 @@ void RowShrinker::AddRow(const uint32_t* src) {
     q[3] = pa * static_cast<float>(p & 0xFF);
   }
   for (int nx = 0; nx < newWidth_; ++nx) {
-    const Span& sx = across_[static_cast<size_t>(nx)];
+    const Span& sx = across_.spans[static_cast<size_t>(nx)];
     const float* in = &pre_[static_cast<size_t>(sx.first) * 4];
+    const float* weights = across_.Of(sx);
     float a = 0, c2 = 0, c1 = 0, c0 = 0;
-    for (const float w : sx.weights) {
+    for (uint32_t t = 0; t < sx.count; ++t) {
+      const float w = weights[t];
       a += in[0] * w, c2 += in[1] * w, c1 += in[2] * w, c0 += in[3] * w;
       in += 4;
     }
@@ -58,15 +64,15 @@ void RowShrinker::AddRow(const uint32_t* src) {
   }
   // Growing, an old row would cover more than two new ones; shrinking it
   // covers the row being gathered and at most the start of the next.
-  const Span& sy = down_[static_cast<size_t>(ny_)];
+  const Span& sy = down_.spans[static_cast<size_t>(ny_)];
   const size_t k = static_cast<size_t>(y_ - sy.first);
-  const float w = k < sy.weights.size() ? sy.weights[k] : 0.0f;
+  const float w = k < sy.count ? down_.Of(sy)[k] : 0.0f;
   for (size_t i = 0; i < sum_.size(); ++i) sum_[i] += row_[i] * w;
-  const bool last = k + 1 >= sy.weights.size();
+  const bool last = k + 1 >= sy.count;
   if (last && ny_ + 1 < newHeight_) {
-    const Span& after = down_[static_cast<size_t>(ny_ + 1)];
+    const Span& after = down_.spans[static_cast<size_t>(ny_ + 1)];
     if (after.first == y_)
-      for (size_t i = 0; i < next_.size(); ++i) next_[i] += row_[i] * after.weights[0];
+      for (size_t i = 0; i < next_.size(); ++i) next_[i] += row_[i] * down_.Of(after)[0];
   }
   ++y_;
   if (last) Finish();

@@ -25,18 +25,24 @@ class RowShrinker {
   int newHeight() const { return newHeight_; }
 
  private:
-  // For each new pixel along one axis, the old pixels it covers and how much.
+  // For each new pixel along one axis, the old pixels it covers and how
+  // much; the weights of all of them in one block (a picture has thousands).
   struct Span {
     int first = 0;
-    std::vector<float> weights;
+    uint32_t offset = 0, count = 0;  // into Taps::weights
   };
-  static std::vector<Span> Spans(int from, int to);
+  struct Taps {
+    std::vector<Span> spans;
+    std::vector<float> weights;
+    const float* Of(const Span& s) const { return weights.data() + s.offset; }
+  };
+  static Taps Spans(int from, int to);
   void Finish();
 
   int width_, height_, newWidth_, newHeight_;
   Emit emit_;
   std::vector<uint32_t> out_;     // the new row being written
-  std::vector<Span> across_, down_;
+  Taps across_, down_;
   std::vector<float> pre_;        // the current old row, premultiplied
   std::vector<float> row_;        // and shrunk across
   std::vector<float> sum_, next_; // the new row being gathered, and the one after
