@@ -1,6 +1,6 @@
 #include "platform/core/free_memory.h"
 
-#include <cstdlib>  // defines __GLIBC__ on glibc, for the test below
+#include <cstdlib>  // defines __GLIBC__ on glibc, which the checks below need
 
 #if defined(__GLIBC__)
 #include <malloc.h>

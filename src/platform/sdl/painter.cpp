@@ -257,7 +257,7 @@ struct Painter::Impl {
   size_t textsRendered = 0;
   size_t outlinesDrawn = 0;
   uint64_t frame = 0;
-  uint64_t lastPictureMade = 0;  // the frame of the last picture made or upload
+  uint64_t lastPictureMade = 0;  // the last frame that made a picture or uploaded part of one
   bool memoryToReturn = false;
   size_t memoryReturns = 0;
   std::string key;  // the cache key being looked up
