@@ -162,6 +162,7 @@ void PutLe32(Files::Bytes& b, uint32_t v) {
 Files::Bytes Wav(const std::vector<int16_t>& samples, int rate, int channels) {
   Files::Bytes b;
   uint32_t data = static_cast<uint32_t>(samples.size() * 2);
+  b.reserve(44 + static_cast<size_t>(data));  // the header and the samples, in one block
   b.insert(b.end(), {'R', 'I', 'F', 'F'});
   PutLe32(b, 36 + data);
   b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
