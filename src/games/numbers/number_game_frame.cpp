@@ -55,7 +55,7 @@ void NumbersGameFrame::Start() {
 }
 
 void NumbersGameFrame::Update() {
-  if (world().System<Input>().GetKeyDown(Key::V) && canDrag) roundCompleted = true;  // development key
+  if (world().System<Input>().GetDevelopmentKeyDown(Key::V) && canDrag) roundCompleted = true;
 }
 
 void NumbersGameFrame::SubscribeTouches() {
