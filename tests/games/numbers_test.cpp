@@ -328,6 +328,27 @@ TEST_F(BubblesTest, ABubbleOutOfOrderIsWrongAndTheNextNumberStaysNext) {
   EXPECT_NEAR(BubbleOf(1).object().localScale().x, 0, 1e-4);
 }
 
+TEST_F(BubblesTest, ABubbleTouchedTooEarlyPopsInItsTurnEvenDuringItsWrongReaction) {
+  Boot("Bubbles", BubblesScene(5));
+  UntilTouchable();
+  Tap(2);
+  Run("expect sound wrong");
+  ASSERT_EQ(BubbleOf(2).skelAnim->CurrentAnimationName(), "incorrect");
+  Tap(1);
+  Tap(2);  // its turn, its wrong reaction still playing
+  Run("expect sound right");
+  EXPECT_EQ(game().currentNumber, 3);
+  EXPECT_EQ(BubbleOf(2).skelAnim->CurrentAnimationName(), "correct");
+  world().Advance(1.5);  // the pop's second and the shrink
+  EXPECT_NEAR(BubbleOf(2).object().localScale().x, 0, 1e-4);
+  EXPECT_EQ(BubbleOf(2).skelAnim->CurrentAnimationName(), "correct");  // no "idle" after it
+  // Nothing is left where it was to be judged wrong.
+  Tap(2);
+  Run("expect no sound wrong");
+  Tap(3);
+  Run("expect sound right");
+}
+
 TEST_F(BubblesTest, TheHintPulsesTheNextOfOneToFourInTheFirstTurnOnly) {
   Boot("Bubbles", BubblesScene(2));
   UntilTouchable();
