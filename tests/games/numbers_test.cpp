@@ -182,6 +182,25 @@ TEST_F(BalloonsTest, AWrongBalloonMayBeTouchedAgainAndARightOnePaysThreeOnceTheT
   EXPECT_EQ(game().ballonsInGame.size(), 1u);
 }
 
+TEST_F(BalloonsTest, TheStarsCelebrateOverTheBalloonTouched) {
+  Boot("Ballons", BalloonsScene(10, 5));
+  std::set<int> places;
+  for (int t = 0; t < 4; ++t) {
+    UntilTouchable();
+    const int right = Right();
+    places.insert(right);
+    const Vec3 at = game().ballonsInGame[static_cast<size_t>(right)]->object().position();
+    Tap(right);
+    ASSERT_TRUE(StepUntil([this] { return game().roundCompleted; }, 2));
+    world().Step();  // the celebration begins
+    ASSERT_EQ(audio().CountStarts("stars"), t + 1);
+    const Vec3 stars = world().FindPath("/Stars")->position();
+    EXPECT_NEAR(stars.x, at.x, 1e-4) << t;
+    EXPECT_NEAR(stars.y, at.y, 1e-4) << t;
+  }
+  EXPECT_GT(places.size(), 1u);  // not one place every turn
+}
+
 struct TurnsCase {
   const char* name;
   int countToPlay;
