@@ -92,6 +92,10 @@ void Ballons_GamePlay::OnItemHit(Object& item) {
   }
 }
 
+void Ballons_GamePlay::SolveTurn() {
+  if (Ballon* right = RightBallon()) OnItemHit(right->object());
+}
+
 Ballon* Ballons_GamePlay::RightBallon() const {
   for (const Ref<Ballon>& ref : ballonsInGame)
     if (Ballon* b = ref.Get(); b && b->ballonNumber == currectNumber.number) return b;

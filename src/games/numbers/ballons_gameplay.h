@@ -54,6 +54,8 @@ class Ballons_GamePlay : public NumbersGameFrame {
   std::string HitLayer() const override { return "Ballon"; }
   Sequence Start_Co() override;
   void OnItemHit(Object& item) override;
+  // Touches the right balloon.
+  void SolveTurn() override;
 
  private:
   Ballon* RightBallon() const;
