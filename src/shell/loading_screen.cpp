@@ -46,7 +46,7 @@ void LoadingScreen::OnSceneLoadFailed(const SceneLoadFailure& failure) {
 }
 
 void LoadingScreen::Update() {
-  if (world().System<Input>().GetKeyDown(Key::L)) ShowLoadingScreen({}, 0);
+  if (world().System<Input>().GetDevelopmentKeyDown(Key::L)) ShowLoadingScreen({}, 0);
 }
 
 void LoadingScreen::ShowLoadingScreen(Action onComplete, float delay) {
