@@ -557,7 +557,8 @@ struct Painter::Impl {
       std::string path = item.texture ? item.texture->path : std::string("(unnamed)");
       Log::WarningOnce("missing picture '" + path + "' is drawn as a magenta box");
     }
-    if (tex && tight && TightQuad(item, *pic)) return;
+    // A video's pictures change every frame: they have no outline to draw.
+    if (tex && pic && tight && TightQuad(item, *pic)) return;
     vertices.resize(n);
     for (size_t i = 0; i < n; ++i) {
       const Vertex& v = item.vertices[i];
