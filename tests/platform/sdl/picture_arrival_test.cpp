@@ -100,8 +100,9 @@ TEST_F(Arrivals, ADamagedLargePictureArrivesAsTheMagentaBoxWithALogLine) {
   EXPECT_TRUE(log.Contains("cut.png"));
 }
 
-// Widths whose rows divide the whole-picture slice into more than an int
-// holds, both ways round when cut to one.
+// A screenshot's slice is the whole of what is left, more rows of any width
+// than an int holds: cut to one, they came out negative for 519, 1000 and
+// 1024 pixels, and positive for 800.
 class ScreenshotArrivals : public Arrivals, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ScreenshotArrivals, AScreenshotWaitsForPicturesOnTheirWay) {
