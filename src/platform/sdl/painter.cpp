@@ -368,7 +368,9 @@ struct Painter::Impl {
       }
       const int w = s.result.width;
       const size_t rowBytes = static_cast<size_t>(w) * 4;
-      const int rows = std::min(s.result.height - s.row, static_cast<int>(std::max<size_t>(1, sliceBytes / rowBytes)));
+      // Counted in size_t: a whole-picture slice (FinishPictures) is more rows than an int holds.
+      const int rows = static_cast<int>(
+          std::min(static_cast<size_t>(s.result.height - s.row), std::max<size_t>(1, sliceBytes / rowBytes)));
       SDL_Rect band{0, s.row, w, rows};
       SDL_UpdateTexture(e->texture, &band, s.result.pixels.data() + static_cast<size_t>(s.row) * w, static_cast<int>(rowBytes));
       PictureMade();
@@ -555,7 +557,8 @@ struct Painter::Impl {
       std::string path = item.texture ? item.texture->path : std::string("(unnamed)");
       Log::WarningOnce("missing picture '" + path + "' is drawn as a magenta box");
     }
-    if (tex && tight && TightQuad(item, *pic)) return;
+    // A video's pictures change every frame: they have no outline to draw.
+    if (tex && pic && tight && TightQuad(item, *pic)) return;
     vertices.resize(n);
     for (size_t i = 0; i < n; ++i) {
       const Vertex& v = item.vertices[i];

@@ -15,6 +15,7 @@
 #include "platform/scene/scene_file.h"
 #include "platform/anim/skeletal_animation.h"
 #include "platform/core/world.h"
+#include "support/local_server.h"
 #include "support/test_world.h"
 
 namespace kudak {
@@ -614,9 +615,7 @@ TEST_F(SkeletalTest, TemplateCopyPlaysOnItsOwn) {
 
 class RigFromFiles : public ::testing::Test {
  protected:
-  RigFromFiles()
-      : root((std::filesystem::path(::testing::TempDir()) / "kudak_rig_test").string()),
-        world(WorldConfig{root, "", 1, true}) {
+  RigFromFiles() : root(folder.path()), world(WorldConfig{root, "", 1, true}) {
     Log::SetConsoleLevel(LogLevel::Error);
   }
   static void Write(const std::string& path, const std::string& bytes) {
@@ -630,6 +629,7 @@ class RigFromFiles : public ::testing::Test {
     b.append(std::string(13, '\0'));
     return b;
   }
+  testing::TempDir folder;  // each test's own, removed with it
   std::string root;
   test::TestWorld world;
 };

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,16 +48,26 @@ TEST(FreeMemory, FreedPagesInsideTheHeapLeaveTheResidentSet) {
   EXPECT_GT(before, after + (kBlock * kCount) / 2) << "before " << before << ", after " << after;
 }
 
+// A block that the optimiser cannot see unused: a malloc whose result is
+// only freed may be left out, allocator and all.
+void* volatile kept = nullptr;
+void Allocate(size_t bytes) { kept = std::malloc(bytes); }
+void Free() { std::free(kept); }
+
 // By default freeing a large mapped block raises the threshold to its size,
-// and later blocks smaller than it come from the heap.
+// and later blocks smaller than it come from the heap. A block that fits in
+// free space the heap already holds (what earlier tests of the run left)
+// comes from there either way, so the block is larger than all of it.
 TEST(FreeMemory, ALargeBlockIsMappedApartAfterALargerOneWasFreed) {
   MapLargeBlocksApart();
-  std::free(std::malloc(4 << 20));
+  const size_t block = std::max<size_t>(300 << 10, mallinfo2().fordblks + (64 << 10));
+  Allocate(std::max<size_t>(4 << 20, 2 * block));
+  Free();
   const size_t mapped = mallinfo2().hblkhd;
-  void* block = std::malloc(300 << 10);
+  Allocate(block);
   const size_t withBlock = mallinfo2().hblkhd;
-  std::free(block);
-  EXPECT_GE(withBlock, mapped + (300 << 10));
+  Free();
+  EXPECT_GE(withBlock, mapped + block);
 }
 
 #endif

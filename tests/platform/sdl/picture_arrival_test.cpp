@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "platform/core/log.h"
@@ -99,14 +100,25 @@ TEST_F(Arrivals, ADamagedLargePictureArrivesAsTheMagentaBoxWithALogLine) {
   EXPECT_TRUE(log.Contains("cut.png"));
 }
 
-TEST_F(Arrivals, AScreenshotWaitsForPicturesOnTheirWay) {
-  SaveHalves("big.png", 800, 600);
+// A screenshot's slice is the whole of what is left, more rows of any width
+// than an int holds: cut to one, they came out negative for 519, 1000 and
+// 1024 pixels, and positive for 800.
+class ScreenshotArrivals : public Arrivals, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ScreenshotArrivals, AScreenshotWaitsForPicturesOnTheirWay) {
+  SaveHalves("big.png", GetParam(), 600);
   Show("big.png");
   canvas.painter().SetBackgroundDecoding(true);
   canvas.Paint(list);
   canvas.painter().FinishPictures();
-  EXPECT_EQ(At(canvas.Paint(list), 100, 90), (std::array<int, 3>{255, 0, 0}));
+  const RgbaImage img = canvas.Paint(list);
+  EXPECT_EQ(At(img, 100, 10), (std::array<int, 3>{0, 255, 0}));
+  EXPECT_EQ(At(img, 100, 90), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_FALSE(canvas.painter().preparing());
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, ScreenshotArrivals, ::testing::Values(519, 800, 1000, 1024),
+                         [](const auto& c) { return std::to_string(c.param); });
 
 TEST_F(Arrivals, AnnouncedPicturesAreMadeBeforeTheirFirstFrameWithinHalfTheBudget) {
   SaveHalves("a.png", 64, 64);

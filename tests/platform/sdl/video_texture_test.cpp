@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -14,6 +15,7 @@
 #include "platform/video/video_player.h"
 #include "platform/render/draw_list.h"
 #include "platform/sdl/offscreen.h"
+#include "platform/sdl/painter.h"
 #include "platform/video/video_backend.h"
 
 namespace kudak {
@@ -27,9 +29,14 @@ void Fill(VideoFrame& f, uint8_t r, uint8_t g, uint8_t b) {
   ++f.serial;
 }
 
-TEST(VideoTextures, ShowTheCurrentPictureAndNothingBeforeTheFirst) {
+// Drawn as whole boxes, and with sprites drawn as outlines (as on the GL),
+// where a video's picture has none.
+class VideoTexturesDrawn : public ::testing::TestWithParam<bool> {};
+
+TEST_P(VideoTexturesDrawn, ShowTheCurrentPictureAndNothingBeforeTheFirst) {
   LogCapture log;
   OffscreenPainter canvas{100, 100, {KUDAK_TEST_FONT_DIR}};
+  canvas.painter().SetTightOutlines(GetParam());
   auto frames = std::make_shared<VideoFrameSource>("videos/test.mp4");
   auto asset = std::make_shared<SpriteAsset>();
   asset->width = 4;
@@ -56,6 +63,9 @@ TEST(VideoTextures, ShowTheCurrentPictureAndNothingBeforeTheFirst) {
   EXPECT_EQ(centre(), (std::array<int, 3>{0, 0, 255}));
   EXPECT_FALSE(log.Contains("magenta"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sprites, VideoTexturesDrawn, ::testing::Bool(),
+                         [](const auto& c) { return std::string(c.param ? "AsOutlines" : "AsBoxes"); });
 
 }  // namespace
 }  // namespace kudak

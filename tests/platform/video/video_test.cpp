@@ -4,10 +4,7 @@
 // ffmpeg program once per run.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include "platform/audio/audio.h"
@@ -19,17 +16,16 @@
 #include "platform/scene/scene_file.h"
 #include "platform/video/video_player.h"
 #include "support/case_name.h"
+#include "support/local_server.h"
 #include "support/test_world.h"
 
 namespace kudak {
 namespace {
 
-namespace fs = std::filesystem;
-
 std::string FixtureDir() {
+  static const testing::TempDir folder;  // removed as the run ends
   static const std::string dir = [] {
-    std::string d = (fs::temp_directory_path() / ("kudak-video-" + std::to_string(::getpid()))).string();
-    fs::create_directories(d);
+    const std::string& d = folder.path();
     auto make = [&](const std::string& args, const std::string& name) {
       std::string cmd = std::string(KUDAK_FFMPEG_PATH) + " -nostdin -y -loglevel error " + args + " '" + d + "/" + name + "'";
       if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "ffmpeg could not make " << name;

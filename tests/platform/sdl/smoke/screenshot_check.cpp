@@ -1,6 +1,7 @@
 // screenshot_check BEFORE.png AFTER.png X Y W H: the second screenshot is
 // not blank, the region (pixels, from the top-left) changed between the
-// two, and nothing else did. Exit 0 when all hold.
+// two, and nothing else did (the region may be the whole screenshot).
+// Exit 0 when all hold.
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
   double total = static_cast<double>(after.width) * after.height;
   bool ok = true;
   std::printf("colours %zu, commonest %.1f%%, region changed %.1f%%, elsewhere changed %.2f%%\n", colours.size(),
-              100.0 * commonest / total, 100.0 * insideChanged / inside, 100.0 * outsideChanged / outside);
+              100.0 * commonest / total, 100.0 * insideChanged / inside, outside ? 100.0 * outsideChanged / outside : 0.0);
   if (colours.size() < 4 || commonest > 0.95 * total) {
     std::fprintf(stderr, "the screenshot is blank\n");
     ok = false;
