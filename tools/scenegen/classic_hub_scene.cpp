@@ -481,7 +481,8 @@ Json Word() {
   for (int i = 1; i <= 9; ++i) {
     const std::string name = "g" + std::to_string(i);
     fields[name] = "/Letters/" + name;
-    Json letter = Named(name, -8 + 2 * (i - 1), -2.2);
+    // Persian reads from the right: the first letter stands at the right.
+    Json letter = Named(name, 8 - 2 * (i - 1), -2.2);
     if (i >= 3) letter["active"] = false;
     letter["components"] = Json::array({kit::BoxArea(1.5, 1.5), kit::Sprite(kPic + "letter_tile.png", 1.5, 1.5, 4),
                                         Comp("AudioSource", {{"clip", "sounds/click.wav"}})});
