@@ -377,7 +377,7 @@ Json IslandsMap() {
   children.push_back(sea);
   Json islands = Json::array(), keys = Json::array(), offsets = Json::array();
   for (size_t i = 0; i < 24; ++i) {
-    keys.push_back("island" + std::to_string(i + 1));
+    keys.push_back(IslandDoneKey(static_cast<int>(i) + 1));
     // The content slides so the island just won stands in the middle.
     const double x = i < kIslands.size() ? kIslands[i].x : 0;
     offsets.push_back(Json::array({x > 5.5 ? -(x - 5.5) : 0, 0, 0}));
@@ -545,6 +545,8 @@ Json Loader() {
 }
 
 }  // namespace
+
+std::string IslandDoneKey(int island) { return "island" + std::to_string(island); }
 
 void WriteClassicHubScenes(const std::string& outDir) {
   WriteScene(outDir + "/main.scene", Hub());
