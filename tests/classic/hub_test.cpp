@@ -192,6 +192,36 @@ TEST_F(HubTest, TheHubGreetsOncePerStartOfTheClassicStartUp) {
   Run("expect hidden @/Canvas/Box");
 }
 
+// The app's first scene: the intro with its mascot and play button.
+constexpr const char* kIntro = R"({"objects": [
+  {"name": "Intro", "components": [{"type": "IntroScene", "mascot": "/Canvas/Mascot", "playButton": "/Canvas/Play"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Mascot", "components": [{"type": "SkeletalAnimation"}]},
+    {"name": "Play", "components": [{"type": "RectTransform", "size": [300, 300]}, {"type": "Image"},
+                                    {"type": "Button"}]}]}]})";
+
+// The menu leads into the hub without the classic start-up; the greeting
+// still comes once in every run of the app, not once for good.
+TEST_F(HubTest, EveryStartOfTheAppGreetsOnceAgain) {
+  AddScene("Intro", kIntro);
+  Boot("Intro");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    if (run > 0) Run("restart");
+    SetHour(9);
+    world().Step();
+    Open("Hub", kGreeter);
+    world().Advance(2);
+    Run("expect shown @/Canvas/Box");
+    world().Advance(3.5);
+    EXPECT_EQ(prefs().GetInt("Issayhello"), 1);
+    Open("Hub2", kGreeter);
+    world().Advance(4);
+    Run("expect hidden @/Canvas/Morning");
+    Run("expect hidden @/Canvas/Box");
+  }
+}
+
 TEST_F(HubTest, AtMidnightNobodyIsGreetedAndTheTimeOfDayStays) {
   prefs().SetString("timeofday", "night");
   SetHour(0);
