@@ -73,7 +73,7 @@ struct LevelFrame {
   std::string starKey, timeKey, unlockKey;
   int unlockNumber;
   int coins;
-  int island = 0;            // the islands map's island of the level
+  int island = 0;              // the islands map's island of the level; 0: none
   bool endStoresWitch = true;  // false: the level's own controller stores "witch"
   std::string background = "cl_sky";
 };
@@ -105,7 +105,7 @@ void AddFrame(Json& objects, const LevelFrame& f) {
   Json end = Obj("LevelEnd");
   end["components"] = Json::array({Comp("LevelEnd", {{"levelTimer", "/Timer"}, {"coins", "/CoinCanvas/coins"}, {"nextDelay", 1},
                                                     {"island", f.endStoresWitch ? f.island : 0},
-                                                    {"islandKey", IslandDoneKey(f.island)}})});
+                                                    {"islandKey", f.island > 0 ? IslandDoneKey(f.island) : ""}})});
   objects.push_back(end);
   Json home = Picture("Home", "cl_home", 8.6, 4.5, 1.2, 40);
   home["components"].push_back(BoxArea(1.2, 1.2));
