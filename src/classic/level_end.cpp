@@ -18,6 +18,7 @@ void LevelEnd::Fields(FieldVisitor& v) {
   v("next", next);
   v("nextDelay", nextDelay);
   v("island", island);
+  v("islandKey", islandKey);
   v("finished", finished);
 }
 
@@ -32,6 +33,7 @@ Sequence LevelEnd::Finish_Co() {
   if (!coins) coins = world().Find("coins");
   if (timer* t = levelTimer.Get()) t->StopTimer();
   if (island >= 1 && island <= 24) world().System<Prefs>().SetInt("witch", island);
+  if (!islandKey.empty()) world().System<Prefs>().SetInt(islandKey, 1);
   if (Object* c = coins.Get()) SwitchOnWithComponents(*c);
   else Log::Warning("classic: no \"coins\" object; the level pays nothing");
   // The stars are known once the timer has finished the level (0.5 s).

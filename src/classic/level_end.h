@@ -8,9 +8,14 @@
 // Fields: levelTimer (timer; default the scene's), coins (object; default
 // the scene object named "coins"), next (object shown last), nextDelay
 // (seconds, default 4), island (the islands map's island of this level,
-// 1..24, stored under "witch" at the end; 0: none). Method: Finish. Only
-// the first call counts.
+// 1..24, stored under "witch" at the end; 0: none), islandKey (that
+// island's done key on the map, which gets 1 at the end: "witch" names only
+// the last level won, and the map shows every island done whose level was
+// won, however many were won between two visits; empty: none). Method:
+// Finish. Only the first call counts.
 #pragma once
+
+#include <string>
 
 #include "classic/level_timer.h"
 #include "platform/core/component.h"
@@ -25,6 +30,7 @@ class LevelEnd : public Component {
   Ref<Object> next;
   float nextDelay = 4;
   int island = 0;
+  std::string islandKey;
   bool finished = false;  // run time
 
   void Fields(FieldVisitor& v) override;

@@ -3,12 +3,19 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/core/world.h"
 #include "platform/core/log.h"
+#include "platform/io/prefs.h"
 #include "shell/audio_controller.h"
 #include "shell/way_on.h"
 
 namespace kudak {
 
-void IntroScene::Start() { StartSequence(Intro_Co()); }
+void IntroScene::Start() {
+  // A new run of the app: the classic hub greets the child again on its
+  // first visit. The classic world's own start-up does the same, but the
+  // menu leads into the hub without it.
+  world().System<Prefs>().SetInt("Issayhello", 0);
+  StartSequence(Intro_Co());
+}
 
 Sequence IntroScene::Intro_Co() {
   mascot->object().SetActive(false);

@@ -1,6 +1,8 @@
 // The intro scene's controller: starts the music, shows the mascot's
 // welcome animation, and then a play button that loads the main menu in
-// the background.
+// the background. The intro is the first scene of every run, so it also
+// clears what lasts only for a run: the classic hub's greeting
+// ("Issayhello").
 #pragma once
 
 #include "platform/core/component.h"

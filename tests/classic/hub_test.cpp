@@ -6,6 +6,7 @@
 #include "classic/hub_life.h"
 #include "classic/hub_navigation.h"
 #include "classic/progress_map.h"
+#include "platform/audio/audio.h"
 #include "platform/core/application.h"
 #include "platform/core/object.h"
 #include "platform/io/prefs.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/scrollbar.h"
 #include "support/case_name.h"
 #include "support/game_test.h"
+#include "support/wav.h"
 
 namespace kudak {
 namespace {
@@ -192,6 +194,36 @@ TEST_F(HubTest, TheHubGreetsOncePerStartOfTheClassicStartUp) {
   Run("expect hidden @/Canvas/Box");
 }
 
+// The app's first scene: the intro with its mascot and play button.
+constexpr const char* kIntro = R"({"objects": [
+  {"name": "Intro", "components": [{"type": "IntroScene", "mascot": "/Canvas/Mascot", "playButton": "/Canvas/Play"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Mascot", "components": [{"type": "SkeletalAnimation"}]},
+    {"name": "Play", "components": [{"type": "RectTransform", "size": [300, 300]}, {"type": "Image"},
+                                    {"type": "Button"}]}]}]})";
+
+// The menu leads into the hub without the classic start-up; the greeting
+// still comes once in every run of the app, not once for good.
+TEST_F(HubTest, EveryStartOfTheAppGreetsOnceAgain) {
+  AddScene("Intro", kIntro);
+  Boot("Intro");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    if (run > 0) Run("restart");
+    SetHour(9);
+    world().Step();
+    Open("Hub", kGreeter);
+    world().Advance(2);
+    Run("expect shown @/Canvas/Box");
+    world().Advance(3.5);
+    EXPECT_EQ(prefs().GetInt("Issayhello"), 1);
+    Open("Hub2", kGreeter);
+    world().Advance(4);
+    Run("expect hidden @/Canvas/Morning");
+    Run("expect hidden @/Canvas/Box");
+  }
+}
+
 TEST_F(HubTest, AtMidnightNobodyIsGreetedAndTheTimeOfDayStays) {
   prefs().SetString("timeofday", "night");
   SetHour(0);
@@ -248,6 +280,62 @@ INSTANTIATE_TEST_SUITE_P(Clips, VideoEnd,
                                            VideoCase{"clip_time_online", true, 6, 5.8, 6.2},
                                            VideoCase{"clip_time_offline", false, 6, 5.6, 6.2}),
                          [](const ::testing::TestParamInfo<VideoCase>& c) { return test::CaseName(c.param.name); });
+
+// The islands map with three islands, 1 and 3 done, its content at (1, 2).
+constexpr const char* kMap = R"({"objects": [
+  {"name": "Content", "position": [1, 2, 0], "children": [
+    {"name": "Island1", "components": [{"type": "SkeletalAnimation"}]},
+    {"name": "Island2", "components": [{"type": "SkeletalAnimation"}]},
+    {"name": "Island3", "components": [{"type": "SkeletalAnimation"}]}]},
+  {"name": "GetStar", "components": [{"type": "AudioSource", "clip": "sounds/s.wav"}]},
+  {"name": "Map", "components": [{"type": "StarControler",
+      "islands": ["/Content/Island1", "/Content/Island2", "/Content/Island3"],
+      "m_string": ["i1", "i2", "i3"], "pos": [[-1, 0, 0], [-2, 0, 0], [-3, 0, 0]],
+      "content": "/Content", "getStar": "/GetStar"}]}]})";
+
+struct WitchCase {
+  const char* name;
+  const char* witch;  // "" when never written
+  bool celebrates;    // island 2, the only one not done yet
+  bool logged;
+};
+
+class IslandsMap : public HubTest, public ::testing::WithParamInterface<WitchCase> {};
+
+TEST_P(IslandsMap, MarksTheDoneIslandsAndCelebratesOnlyAnIslandOfItsOwn) {
+  const WitchCase& c = GetParam();
+  ASSERT_TRUE(test::WriteWav(assetDir() + "/sounds/s.wav", 0.3));
+  prefs().SetInt("i1", 1);
+  prefs().SetInt("i3", 1);
+  if (*c.witch) prefs().SetInt("witch", std::stoi(c.witch));
+  Open("11", kMap);
+  world().Advance(0.1);
+  auto anim = [&](const char* island) {
+    return world().FindPath(std::string("/Content/") + island)->GetComponent<SkeletalAnimation>()->CurrentAnimationName(0);
+  };
+  EXPECT_EQ(anim("Island1"), "idle2");
+  EXPECT_EQ(anim("Island3"), "idle2");
+  EXPECT_EQ(anim("Island2"), c.celebrates ? "play" : "");
+  EXPECT_EQ(prefs().HasKey("i2"), c.celebrates);
+  EXPECT_EQ(world().System<Audio>().CountStarts("sounds/s.wav"), c.celebrates ? 1 : 0);
+  const Vec3 content = world().FindPath("/Content")->localPosition();
+  EXPECT_FLOAT_EQ(content.x, c.celebrates ? -2 : 1);
+  EXPECT_FLOAT_EQ(content.y, c.celebrates ? 0 : 2);
+  EXPECT_EQ(log.Contains("no island to celebrate"), c.logged);
+  // "witch" stays for the next visit, whatever it holds.
+  EXPECT_EQ(prefs().HasKey("witch"), *c.witch != 0);
+  if (*c.witch) {
+    EXPECT_EQ(prefs().GetInt("witch"), std::stoi(c.witch));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Witch, IslandsMap,
+                         ::testing::Values(WitchCase{"island_2", "2", true, false},
+                                           WitchCase{"never_written", "", false, false},
+                                           WitchCase{"none", "0", false, false},
+                                           WitchCase{"below_the_first", "-1", false, true},
+                                           WitchCase{"beyond_the_last", "25", false, true}),
+                         [](const ::testing::TestParamInfo<WitchCase>& c) { return test::CaseName(c.param.name); });
 
 TEST_F(HubTest, NonsenseStarsCountAsNone) {
   prefs().SetInt("c1", 3);

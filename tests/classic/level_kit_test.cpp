@@ -66,7 +66,8 @@ TEST(LoadProgressToBar, HeldActivationFillsTheBar) {
 }
 
 // A level of the classic world: its timer on level 2's keys, the level end
-// and the coin object that pays 20 coins once it is switched on.
+// (island 2 of the map) and the coin object that pays 20 coins once it is
+// switched on.
 constexpr const char* kLevel = R"({"objects": [
   {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
   {"name": "Relay", "components": [{"type": "MyTouchManager"}]},
@@ -77,7 +78,8 @@ constexpr const char* kLevel = R"({"objects": [
   {"name": "Timer", "components": [{"type": "timer", "StarCounter": "c2", "StarLevel": "time2",
       "LockName": "lock3", "LockNmber": 3, "Onestar": "/One", "Twostar": "/Two", "Threestar": "/Three",
       "YouWin": "/Win", "YouLose": "/Lose"}]},
-  {"name": "End", "components": [{"type": "LevelEnd", "next": "/Next", "nextDelay": 4}]},
+  {"name": "End", "components": [{"type": "LevelEnd", "next": "/Next", "nextDelay": 4, "island": 2,
+      "islandKey": "island2"}]},
   {"name": "Bar", "components": [{"type": "UIManagerN", "button": 0, "SceneName": "nowhere",
       "loadingScreen": "/Panel"}]},
   {"name": "Panel", "active": false}
@@ -119,6 +121,18 @@ TEST_F(LevelKitTest, AFinishedRunStoresItsStarsUnlocksTheNextLevelAndPays) {
   Run("expect hidden @/Next");
   world().Advance(1.5);
   Run("expect shown @/Next");
+}
+
+// "witch" holds only the last level won; the island's own key keeps it
+// done on the map when other levels are won before the map is opened.
+TEST_F(LevelKitTest, AWonLevelMarksItsIslandDoneForGood) {
+  prefs().SetInt("witch", 1);
+  Open();
+  world().Advance(5);
+  EXPECT_FALSE(prefs().HasKey("island2"));
+  FinishAfter(5);
+  EXPECT_EQ(prefs().GetInt("witch"), 2);
+  EXPECT_EQ(prefs().GetInt("island2"), 1);
 }
 
 TEST_F(LevelKitTest, ASecondFinishPaysOnce) {

@@ -377,7 +377,7 @@ Json IslandsMap() {
   children.push_back(sea);
   Json islands = Json::array(), keys = Json::array(), offsets = Json::array();
   for (size_t i = 0; i < 24; ++i) {
-    keys.push_back("island" + std::to_string(i + 1));
+    keys.push_back(IslandDoneKey(static_cast<int>(i) + 1));
     // The content slides so the island just won stands in the middle.
     const double x = i < kIslands.size() ? kIslands[i].x : 0;
     offsets.push_back(Json::array({x > 5.5 ? -(x - 5.5) : 0, 0, 0}));
@@ -481,7 +481,8 @@ Json Word() {
   for (int i = 1; i <= 9; ++i) {
     const std::string name = "g" + std::to_string(i);
     fields[name] = "/Letters/" + name;
-    Json letter = Named(name, -8 + 2 * (i - 1), -2.2);
+    // Persian reads from the right: the first letter stands at the right.
+    Json letter = Named(name, 8 - 2 * (i - 1), -2.2);
     if (i >= 3) letter["active"] = false;
     letter["components"] = Json::array({kit::BoxArea(1.5, 1.5), kit::Sprite(kPic + "letter_tile.png", 1.5, 1.5, 4),
                                         Comp("AudioSource", {{"clip", "sounds/click.wav"}})});
@@ -544,6 +545,8 @@ Json Loader() {
 }
 
 }  // namespace
+
+std::string IslandDoneKey(int island) { return "island" + std::to_string(island); }
 
 void WriteClassicHubScenes(const std::string& outDir) {
   WriteScene(outDir + "/main.scene", Hub());

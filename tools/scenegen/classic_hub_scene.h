@@ -9,6 +9,10 @@
 
 namespace scenegen {
 
+// The islands map's done key of island `island` (1..24): 1 once the
+// island's level was won. The levels store it at their end.
+std::string IslandDoneKey(int island);
+
 // Writes every scene above into `outDir` (the build's assets/scenes).
 void WriteClassicHubScenes(const std::string& outDir);
 

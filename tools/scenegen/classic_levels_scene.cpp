@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "classic_hub_scene.h"
 #include "kit/furniture.h"
 #include "kit/objects.h"
 #include "kit/ui.h"
@@ -72,7 +73,8 @@ struct LevelFrame {
   std::string starKey, timeKey, unlockKey;
   int unlockNumber;
   int coins;
-  int island = 0;  // the islands map's island of the level; 0: the level keeps "witch" itself
+  int island = 0;              // the islands map's island of the level; 0: none
+  bool endStoresWitch = true;  // false: the level's own controller stores "witch"
   std::string background = "cl_sky";
 };
 
@@ -102,7 +104,8 @@ void AddFrame(Json& objects, const LevelFrame& f) {
   objects.push_back(t);
   Json end = Obj("LevelEnd");
   end["components"] = Json::array({Comp("LevelEnd", {{"levelTimer", "/Timer"}, {"coins", "/CoinCanvas/coins"}, {"nextDelay", 1},
-                                                    {"island", f.island}})});
+                                                    {"island", f.endStoresWitch ? f.island : 0},
+                                                    {"islandKey", f.island > 0 ? IslandDoneKey(f.island) : ""}})});
   objects.push_back(end);
   Json home = Picture("Home", "cl_home", 8.6, 4.5, 1.2, 40);
   home["components"].push_back(BoxArea(1.2, 1.2));
@@ -121,7 +124,7 @@ void Write(const std::string& outDir, const std::string& scene, const Json& obje
 
 void WriteStory(const std::string& outDir) {
   Json objects = Json::array();
-  AddFrame(objects, {"c1", "time1", "lock2", 2, 10});
+  AddFrame(objects, {"c1", "time1", "lock2", 2, 10, 1, false});
   const std::vector<std::string> numberRigs = {"cl_n1", "cl_n2", "cl_n3"};
   const std::vector<std::string> numberVoices = {"cl_yek", "cl_do", "cl_se"};
   const double xs[] = {-5, -1.5, 2};
