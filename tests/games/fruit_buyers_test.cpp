@@ -27,6 +27,7 @@ struct Fixture {
   std::vector<Customer> customers = {{"Ali", {3}}, {"Sara", {7}}};
   int slots = 6;
   std::vector<int> unpictured;  // goods the basket template has no picture for
+  std::string lookAlikes = "[]";  // the controller's groups, as scene JSON
 };
 
 std::string Scene(const Fixture& f) {
@@ -83,7 +84,8 @@ std::string Scene(const Fixture& f) {
         "startPosition": "/Start", "frontPosition": "/Front", "endPosition": "/End", "inOutWalkDuration": 1,
         "kharidarha": [)" + list + R"(], "draggedFruits": [)" + loose + R"(], "winAnimPanel": "/Win",
         "winSound": "sounds/win.wav", "entekhabeBad": "sounds/bad_drop.wav", "sabadeMiveTemplate": "/Templates/Sabad",
-        "sabadhaPosition": [)" + slots + R"(], "pausePanel": "/Canvas/Pause"}]}]})";
+        "sabadhaPosition": [)" + slots + R"(], "pausePanel": "/Canvas/Pause",
+        "lookAlikes": )" + f.lookAlikes + R"(}]}]})";
 }
 
 class FruitBuyersTest : public test::GameTest {
@@ -147,6 +149,51 @@ TEST_F(FruitBuyersTest, EveryRowHoldsTheWantedGoodOnceAndFiveOtherDistinctGoods)
       EXPECT_EQ(std::ranges::count(goods, static_cast<Enums::Mive>(correct)), 1);
       EXPECT_EQ(std::set<Enums::Mive>(goods.begin(), goods.end()).size(), 6u);
     }
+}
+
+// Goods 2, 4 and 18 look alike, and so do 3 and 15, and 15 and 6: a row
+// never shows a good that shares a group with the one asked for, while
+// goods of other groups, and look-alikes of each other, may meet in it.
+struct LookAlikeCase {
+  int asked;
+  std::vector<int> never;
+};
+
+class LookAlikeRows : public FruitBuyersTest, public ::testing::WithParamInterface<LookAlikeCase> {};
+
+TEST_P(LookAlikeRows, NeverShowAGoodThatLooksLikeTheOneAskedFor) {
+  Load({.lookAlikes = "[[2, 4, 18], [3, 15], [15, 6]]"});
+  world().Advance(0.1);
+  const auto asked = static_cast<Enums::Mive>(GetParam().asked);
+  std::set<Enums::Mive> seen;
+  for (int draw = 0; draw < 300; ++draw) {
+    const auto goods = game().ChooseSabadGoods(asked);
+    ASSERT_EQ(goods.size(), 6u);
+    EXPECT_EQ(std::ranges::count(goods, asked), 1);
+    EXPECT_EQ(std::set<Enums::Mive>(goods.begin(), goods.end()).size(), 6u);
+    for (int n : GetParam().never) EXPECT_EQ(std::ranges::count(goods, static_cast<Enums::Mive>(n)), 0) << n;
+    seen.insert(goods.begin(), goods.end());
+  }
+  // Every other good still comes up in some row.
+  EXPECT_EQ(seen.size(), 39 - GetParam().never.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, LookAlikeRows,
+                         ::testing::Values(LookAlikeCase{2, {4, 18}}, LookAlikeCase{18, {2, 4}},
+                                           LookAlikeCase{3, {15}},  // 6 looks like 15, not like 3
+                                           LookAlikeCase{15, {3, 6}}, LookAlikeCase{7, {}}),
+                         [](const auto& c) { return "Good" + std::to_string(c.param.asked); });
+
+TEST_F(FruitBuyersTest, GroupsThatLeaveTooFewOtherGoodsFillTheRowWithLookAlikes) {
+  std::string all;
+  for (int i = 0; i < 36; ++i) all += std::string(i ? ", " : "") + std::to_string(i);
+  Load({.lookAlikes = "[[" + all + "]]"});  // 0 looks like 1 .. 35: three others are left
+  world().Advance(0.1);
+  const auto goods = game().ChooseSabadGoods(Enums::Mive::Anar);
+  ASSERT_EQ(goods.size(), 6u);
+  EXPECT_EQ(std::set<Enums::Mive>(goods.begin(), goods.end()).size(), 6u);
+  for (int unlike : {36, 37, 38}) EXPECT_EQ(std::ranges::count(goods, static_cast<Enums::Mive>(unlike)), 1) << unlike;
+  EXPECT_TRUE(log.Contains("the look-alikes of good 0 leave too few other goods"));
 }
 
 TEST_F(FruitBuyersTest, TheRowRisesMirroredWithEachGoodOneOrderAboveItsBasket) {
