@@ -368,7 +368,9 @@ struct Painter::Impl {
       }
       const int w = s.result.width;
       const size_t rowBytes = static_cast<size_t>(w) * 4;
-      const int rows = std::min(s.result.height - s.row, static_cast<int>(std::max<size_t>(1, sliceBytes / rowBytes)));
+      // Counted in size_t: an unlimited slice (a screenshot's) fits more rows than an int holds.
+      const size_t fit = std::max<size_t>(1, sliceBytes / rowBytes);
+      const int rows = static_cast<int>(std::min(static_cast<size_t>(s.result.height - s.row), fit));
       SDL_Rect band{0, s.row, w, rows};
       SDL_UpdateTexture(e->texture, &band, s.result.pixels.data() + static_cast<size_t>(s.row) * w, static_cast<int>(rowBytes));
       PictureMade();

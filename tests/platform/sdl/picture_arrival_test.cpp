@@ -99,14 +99,23 @@ TEST_F(Arrivals, ADamagedLargePictureArrivesAsTheMagentaBoxWithALogLine) {
   EXPECT_TRUE(log.Contains("cut.png"));
 }
 
-TEST_F(Arrivals, AScreenshotWaitsForPicturesOnTheirWay) {
-  SaveHalves("big.png", 800, 600);
+// Waiting uploads every row at once, whatever the width: the rows that fit
+// in an unlimited slice are not counted in an int.
+class ScreenshotArrivals : public Arrivals, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ScreenshotArrivals, AScreenshotWaitsForPicturesOnTheirWay) {
+  SaveHalves("big.png", GetParam(), 300);
   Show("big.png");
   canvas.painter().SetBackgroundDecoding(true);
   canvas.Paint(list);
   canvas.painter().FinishPictures();
-  EXPECT_EQ(At(canvas.Paint(list), 100, 90), (std::array<int, 3>{255, 0, 0}));
+  const RgbaImage img = canvas.Paint(list);
+  EXPECT_EQ(At(img, 100, 10), (std::array<int, 3>{0, 255, 0}));
+  EXPECT_EQ(At(img, 100, 90), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_FALSE(canvas.painter().preparing());
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, ScreenshotArrivals, ::testing::Values(800, 377, 1920));
 
 TEST_F(Arrivals, AnnouncedPicturesAreMadeBeforeTheirFirstFrameWithinHalfTheBudget) {
   SaveHalves("a.png", 64, 64);
