@@ -92,6 +92,25 @@ Json Customer(const std::string& who, const Json& asks, const std::vector<std::s
   return o;
 }
 
+// The recipe's look-alike groups, by the goods' names, as groups of goods.
+Json LookAlikes(const Json& recipe, const std::vector<std::string>& goods, const std::string& recipePath) {
+  Json groups = Json::array();
+  if (!recipe.contains("lookAlikes")) return groups;
+  for (const Json& names : recipe.at("lookAlikes")) {
+    Json group = Json::array();
+    for (const Json& name : names) {
+      const auto at = std::find(goods.begin(), goods.end(), name.get<std::string>());
+      if (at == goods.end())
+        throw std::runtime_error(recipePath + ": lookAlikes names '" + name.get<std::string>() +
+                                 "', which the stall does not sell");
+      group.push_back(at - goods.begin());
+    }
+    if (group.size() < 2) throw std::runtime_error(recipePath + ": a lookAlikes group needs two goods or more");
+    groups.push_back(group);
+  }
+  return groups;
+}
+
 Json Picture(const std::string& name, double x, double y, const std::string& sprite, double w, double h, int order,
              std::vector<std::string>& files) {
   Json o = At(name, x, y);
@@ -163,6 +182,7 @@ std::vector<std::string> WriteFruitBuyersScene(const std::string& recipePath, co
                                              {"sabadhaPosition", slots},
                                              {"chidehShodaneSabadhs", "sounds/fruit_buyers_baskets_up.wav"},
                                              {"penhanShodaneSabadhs", "sounds/fruit_buyers_baskets_down.wav"},
+                                             {"lookAlikes", LookAlikes(recipe, goods, recipePath)},
                                              {"pausePanel", kPausePanel}}));
   WriteScene((stage / "scenes" / (recipe.at("scene").get<std::string>() + ".scene")).string(), objects);
   std::sort(files.begin(), files.end());

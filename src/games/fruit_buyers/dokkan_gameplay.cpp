@@ -43,6 +43,7 @@ void Dokkan_GamePlay::Fields(FieldVisitor& v) {
   v("yShift4Sabad", yShift4Sabad);
   v("chidehShodaneSabadhs", chidehShodaneSabadhs);
   v("penhanShodaneSabadhs", penhanShodaneSabadhs);
+  v("lookAlikes", lookAlikes);
   v("pausePanel", pause.pausePanel);
   v("isActivePausePanel", pause.isActivePausePanel);
   v("currentKharidar", currentKharidar);

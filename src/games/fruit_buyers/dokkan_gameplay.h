@@ -13,6 +13,10 @@
 // stall goes on under it, but no copy is taken there. Once the last
 // customer is served the key does nothing: the game is about to leave.
 //
+// A row never shows a good that looks like the one asked for (lookAlikes:
+// groups of goods a child may take for each other, set with the scene), so
+// the right basket is found by knowing the good, not by a lucky guess.
+//
 // A customer that can ask for nothing the stall can serve (no abillities,
 // or only goods without a voice line, a basket picture or a loose copy) is
 // left out with a log line naming it; a stall with fewer than six basket
@@ -55,6 +59,7 @@ class Dokkan_GamePlay : public SceneController {
   float yShift4Sabad = 10;
   AudioClip chidehShodaneSabadhs;
   AudioClip penhanShodaneSabadhs;
+  std::vector<std::vector<Enums::Mive>> lookAlikes;  // goods that look alike, a group each
   PausePanel pause;  // pausePanel (optional), isActivePausePanel
 
   // --- run time
@@ -87,8 +92,10 @@ class Dokkan_GamePlay : public SceneController {
   static int GetSabadSortingOrder(int index);
   static int GetScaleCoefficient(int index);
   // The six goods of a row: `correctFruit` and five distinct others from
-  // totalAvailableTypes, shuffled.
+  // totalAvailableTypes that do not look like it, shuffled.
   std::vector<Enums::Mive> ChooseSabadGoods(Enums::Mive correctFruit);
+  // Every good that shares a lookAlikes group with `mive`, never `mive`.
+  std::vector<Enums::Mive> LookAlikesOf(Enums::Mive mive) const;
 
   void OnPressed(Vec2 position);
   void OnUpdated(Vec2 position);

@@ -1,10 +1,12 @@
 // The basket row of the stall: six baskets rise for every customer and
 // sink again before the next.
+#include <algorithm>
 #include <string>
 
 #include "games/fruit_buyers/dokkan_gameplay.h"
 #include "platform/anim/tween.h"
 #include "platform/core/await.h"
+#include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "shell/game_sounds.h"
@@ -25,11 +27,29 @@ int Dokkan_GamePlay::GetSabadSortingOrder(int index) {
 
 int Dokkan_GamePlay::GetScaleCoefficient(int index) { return index >= 3 && index <= 5 ? -1 : 1; }
 
+std::vector<Enums::Mive> Dokkan_GamePlay::LookAlikesOf(Enums::Mive mive) const {
+  std::vector<Enums::Mive> alike;
+  for (const auto& group : lookAlikes) {
+    if (std::ranges::find(group, mive) == group.end()) continue;
+    for (Enums::Mive m : group)
+      if (m != mive && std::ranges::find(alike, m) == alike.end()) alike.push_back(m);
+  }
+  return alike;
+}
+
 std::vector<Enums::Mive> Dokkan_GamePlay::ChooseSabadGoods(Enums::Mive correctFruit) {
   std::vector<Enums::Mive> goods{correctFruit};
-  std::vector<Enums::Mive> candidates = totalAvailableTypes;
-  std::erase(candidates, correctFruit);
-  for (int i = 1; i < kSabadCount && !candidates.empty(); ++i) {
+  const std::vector<Enums::Mive> alike = LookAlikesOf(correctFruit);
+  std::vector<Enums::Mive> unlike, similar;
+  for (Enums::Mive m : totalAvailableTypes)
+    if (m != correctFruit) (std::ranges::find(alike, m) == alike.end() ? unlike : similar).push_back(m);
+  // A look-alike fills the row only when the groups leave too few others.
+  if (unlike.size() < static_cast<size_t>(kSabadCount - 1) && !similar.empty())
+    Log::Error("the look-alikes of good " + std::to_string(static_cast<int>(correctFruit)) +
+               " leave too few other goods; the row shows some of them");
+  for (int i = 1; i < kSabadCount; ++i) {
+    std::vector<Enums::Mive>& candidates = unlike.empty() ? similar : unlike;
+    if (candidates.empty()) break;
     const int at = world().random().Range(0, static_cast<int>(candidates.size()));
     goods.push_back(candidates[static_cast<size_t>(at)]);
     candidates.erase(candidates.begin() + at);

@@ -117,7 +117,7 @@ TEST_P(ScreenshotArrivals, AScreenshotWaitsForPicturesOnTheirWay) {
   EXPECT_FALSE(canvas.painter().preparing());
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, ScreenshotArrivals, ::testing::Values(519, 800, 1000, 1024),
+INSTANTIATE_TEST_SUITE_P(Widths, ScreenshotArrivals, ::testing::Values(377, 519, 800, 1000, 1024, 1920),
                          [](const auto& c) { return std::to_string(c.param); });
 
 TEST_F(Arrivals, AnnouncedPicturesAreMadeBeforeTheirFirstFrameWithinHalfTheBudget) {
