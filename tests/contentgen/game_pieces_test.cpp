@@ -199,6 +199,36 @@ TEST(GameContent, VoicesNamedByPiecesAreBuiltAndSpeakBriefly) {
   }
 }
 
+// Pieces of one kind drawn alike share a look, the first of them: the
+// wheels, windows, fins, eyes, legs and dots; nothing else, not even the
+// same shape turned another way (the turtle's legs, the flower's petals).
+TEST(GameContent, LookAlikesAreTheRepeatedWheelsWindowsFinsAndDots) {
+  const std::map<std::string, std::vector<int>> alike = {
+      {"shapes/airplane", {1, 2, 3, 4, 4, 4}}, {"shapes/car", {1, 2, 3, 3}},
+      {"shapes/robot", {1, 2, 3, 3, 5, 5}},    {"shapes/rocket", {1, 2, 3, 4, 4}},
+      {"shapes/train", {1, 2, 3, 4, 4, 4}},    {"shapes/turtle", {1, 2, 2, 1, 5, 6}},
+      {"alphabet/te", {1, 2, 2}},              {"alphabet/se", {1, 2, 2, 2}},
+      {"alphabet/pe", {1, 2, 2, 2}},           {"alphabet/che", {1, 2, 2, 2}},
+      {"alphabet/shin", {1, 2, 2, 2}},         {"alphabet/zhe", {1, 2, 2, 2}},
+      {"alphabet/qaf", {1, 2, 2}}};
+  size_t seen = 0;
+  for (const char* group : {"shapes", "alphabet"})
+    for (auto& [name, doc] : PieceDocs(group)) {
+      const std::string key = std::string(group) + "/" + name;
+      SCOPED_TRACE(key);
+      std::vector<int> looks, own;
+      for (auto& p : doc["pieces"]) {
+        ASSERT_TRUE(p.contains("look"));
+        looks.push_back(p["look"]);
+        own.push_back(static_cast<int>(own.size()) + 1);
+      }
+      auto it = alike.find(key);
+      seen += it != alike.end();
+      EXPECT_EQ(looks, it != alike.end() ? it->second : own);
+    }
+  EXPECT_EQ(seen, alike.size());
+}
+
 TEST(GameContent, HoldSoundsLoopSeamlessly) {
   for (const char* rel : {"sounds/drag_loop.wav", "sounds/letter_hold.wav"}) {
     SCOPED_TRACE(rel);
@@ -235,6 +265,29 @@ Image DiscImage(int size, double r) {
       img.At(x, y) = {a, 0, 0, a};
     }
   return img;
+}
+
+// Alike: the same disc a fraction of a pixel over, or cut a pixel short;
+// not alike: another size, another colour, another shape of the same box.
+TEST(PieceData, LookAlikeForgivesAPixelButNotSizeColourOrShape) {
+  Image disc = DiscImage(40, 15), shifted(40, 40), cut = Crop(DiscImage(40, 15), {0, 0, 40, 34});
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      double d = std::hypot(x + 0.5 - 20.4, y + 0.5 - 19.7);
+      float a = static_cast<float>(std::clamp(15 - d + 0.5, 0.0, 1.0));
+      shifted.At(x, y) = {a, 0, 0, a};
+    }
+  Image bigger = DiscImage(40, 18), blue = DiscImage(40, 15), square(40, 40);
+  for (Rgba& p : blue.Pixels()) p = {0, 0, p.a, p.a};
+  for (int y = 5; y < 35; ++y)
+    for (int x = 5; x < 35; ++x) square.At(x, y) = {1, 0, 0, 1};
+  EXPECT_TRUE(LookAlike(disc, shifted));
+  EXPECT_TRUE(LookAlike(disc, cut));
+  EXPECT_FALSE(LookAlike(disc, bigger));
+  EXPECT_FALSE(LookAlike(disc, blue));
+  EXPECT_FALSE(LookAlike(disc, square));
+  // Only pieces of one kind share a look, each that of the first alike.
+  EXPECT_EQ(Looks({"a", "a", "b", "a"}, {&disc, &shifted, &disc, &bigger}), (std::vector<size_t>{0, 0, 2, 3}));
 }
 
 TEST(Silhouettes, HullHugsTheShapeWithFewCorners) {

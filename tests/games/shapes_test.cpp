@@ -12,16 +12,19 @@
 #include "shell/game_controller.h"
 #include "support/case_name.h"
 #include "support/game_test.h"
+#include "support/piece_rig.h"
 #include "support/services_scene.h"
 #include "support/wav.h"
 
 namespace kudak {
 namespace {
 
-// A piece of a fixture composite: its shape type and segment.
+// A piece of a fixture composite: its shape type and segment, and the
+// picture it shows (none: a rig-less piece, alike to no other).
 struct P {
   int type;
   int segment = 0;
+  std::string picture;
 };
 
 // Composite k at the board's centre, its pieces in a row; tray slots at
@@ -33,7 +36,9 @@ std::string Composite(int k, const std::vector<P>& pieces) {
     const std::string n = std::to_string(i);
     children += R"(, {"name": "Piece)" + n + R"(", "layer": "Shape_Spiny_Tarkib", "position": [)" +
                 std::to_string(-3.0 + 2.0 * static_cast<double>(i)) + R"(, 0], "components": [
-        {"type": "SkeletalAnimation"}, {"type": "BoxCollider2D", "size": [1.2, 1.2]},
+        {"type": "SkeletalAnimation")" +
+                (pieces[i].picture.empty() ? "" : R"(, "skeletonData": "rigs/)" + pieces[i].picture + R"(.rig")") +
+                R"(}, {"type": "BoxCollider2D", "size": [1.2, 1.2]},
         {"type": "Shape_Spiny_Tarkib", "shapeType": )" + std::to_string(pieces[i].type) +
                 R"(, "segment": )" + std::to_string(pieces[i].segment) + R"(, "shapeNameAudio": "voices/shape.wav"}]})";
     list += std::string(i ? ", " : "") + "\"" + path + "/Piece" + n + "\"";
@@ -98,6 +103,9 @@ class ShapesTest : public test::GameTest {
     for (const char* c : {"sounds/click.wav", "sounds/drag.wav", "sounds/done.wav", "sounds/win.wav",
                           "sounds/right.wav", "sounds/wrong.wav", "voices/shape.wav"})
       ASSERT_TRUE(test::WriteWav(assetDir() + "/" + c, 0.3));
+    for (const auto& composite : f.composites)
+      for (const P& piece : composite)
+        if (!piece.picture.empty()) test::WritePieceRig(assetDir(), piece.picture);
     AddScene("2_Shapes", Scene(f));
     AddScene("Main_Menu", R"({"objects": [{"name": "Menu"}]})");
     Boot("2_Shapes");
@@ -235,8 +243,42 @@ INSTANTIATE_TEST_SUITE_P(
     Drops, ShapesWrongDrop,
     ::testing::Values(WrongDropCase{"onto nothing", {{1}, {2}}, "960 1000"},
                       WrongDropCase{"onto another shape", {{1}, {2}}, "@/Shape0/Piece1"},
-                      WrongDropCase{"onto the same shape's other segment", {{2, 1}, {2, 2}}, "@/Shape0/Piece1"}),
+                      WrongDropCase{"onto the same shape's other segment", {{2, 1}, {2, 2}}, "@/Shape0/Piece1"},
+                      WrongDropCase{"onto the same shape in another picture", {{2, 1, "wall"}, {2, 2, "window"}},
+                                    "@/Shape0/Piece1"}),
     [](const auto& tc) { return test::CaseName(tc.param.name); });
+
+// A car's two wheels are one picture: either wheel's copy fits either
+// wheel still free, a wheel already placed takes no second copy, and the
+// car is finished when the last copy has placed the last piece.
+TEST_F(ShapesTest, ACopyLandsOnAnyUnplacedPieceThatLooksTheSame) {
+  LoadComposites({{{3, 0, "body"}, {0, 1, "wheel"}, {0, 2, "wheel"}}, {{4}}});
+  UntilPlaying(0);
+  ASSERT_EQ(game().tray.myPosDic[1].inPosFlatShape->segment, SegmentID::_1);
+  Run("drag " + Slot(1) + " " + Piece(2) + " 0.1");  // the first wheel's copy on the second wheel
+  Run("expect sound right");
+  EXPECT_TRUE(PieceOf(0, 2).correctShapeLocated);
+  EXPECT_FALSE(PieceOf(0, 1).correctShapeLocated);
+  world().Advance(0.5);
+  ASSERT_EQ(game().tray.myPosDic[1].inPosFlatShape->segment, SegmentID::_2);
+  // The second wheel's copy on its own wheel, placed already (still
+  // playing "end-t", so its area still takes drops): it goes home.
+  ASSERT_TRUE(PieceOf(0, 2).myCollider->enabled());
+  Run("drag " + Slot(1) + " " + Piece(2) + " 0.1");
+  Run("expect sound wrong");
+  Run("expect no sound right");
+  world().Advance(0.5);
+  Run("drag " + Slot(1) + " " + Piece(1) + " 0.1");
+  Run("expect sound right");
+  EXPECT_TRUE(PieceOf(0, 1).correctShapeLocated);
+  EXPECT_FALSE(log.Contains("Shape Completed."));
+  world().Advance(0.5);
+  Run("drag " + Slot(0) + " " + Piece(0) + " 0.1");
+  EXPECT_TRUE(log.Contains("Shape Completed."));
+  world().Step();
+  EXPECT_EQ(Coins(), 5);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(PieceOf(0, i).correctShapeLocated) << i;
+}
 
 TEST_F(ShapesTest, OnePieceLeavesLM_2EmptyAndOneDropFinishesIt) {
   LoadComposites({{{7}}, {{1}}});

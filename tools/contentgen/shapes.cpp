@@ -170,6 +170,9 @@ std::vector<std::string> MakeComposite(const Node& entry, const std::string& out
   } catch (const ContentError& e) {
     pieces.Fail(e.what());
   }
+  std::vector<const Image*> pictures;
+  for (const Piece& pc : set.pieces) pictures.push_back(&pc.picture);
+  const std::vector<size_t> looks = Looks(kinds, pictures);
   // The finished picture is the pieces laid over each other, so a game
   // that swaps the placed pieces for it changes nothing the child sees.
   Image whole(W, H);
@@ -187,6 +190,7 @@ std::vector<std::string> MakeComposite(const Node& entry, const std::string& out
     perPiece.push_back(Json{{"shapeType", s.kind->value},
                             {"shapeTypeName", s.kind->name},
                             {"segment", segments[i]},
+                            {"look", looks[i] + 1},
                             {"voice", voiceDir + "/" + Lower(s.kind->name) + ".wav"},
                             {"shape", Json{{"offset", {s.x - W / 2.0, H / 2.0 - s.y}},
                                            {"size", {s.w, s.h}},

@@ -34,6 +34,7 @@ struct Piece {
   int shapeType, segment;
   double ox, oy, w, h;  // offset from the composite's centre and size, pixels (y up)
   Json polygon;         // pixels about the piece's centre, y up
+  size_t look;          // the piece whose picture this one shows (itself, or the first look-alike)
 };
 
 struct Composite {
@@ -66,7 +67,10 @@ Composite ReadComposite(const std::string& assetDir, const std::string& name) {
     for (const Json& p : meta.at("pieces"))
       c.pieces.push_back({p.at("picture"), p.at("voice"), p.at("shapeType"), p.at("segment"),
                           p.at("offset")[0].get<double>(), p.at("offset")[1].get<double>(),
-                          p.at("size")[0].get<double>(), p.at("size")[1].get<double>(), p.at("polygon")});
+                          p.at("size")[0].get<double>(), p.at("size")[1].get<double>(), p.at("polygon"),
+                          p.value("look", c.pieces.size() + 1) - 1});
+    for (const Piece& piece : c.pieces)
+      if (piece.look >= c.pieces.size()) throw std::runtime_error(file + ": a piece's look names no piece");
   } catch (const Json::exception& e) {
     throw std::runtime_error(file + ": " + e.what());
   }
@@ -129,8 +133,10 @@ Json CompositeObject(const Composite& c, const Path& path, const Box& board, dou
     const Piece& p = c.pieces[i];
     const double q = trayScales.at(p.shapeType);
     const std::string n = std::to_string(i + 1);
+    // Look-alikes (two wheels) show one picture, so each takes the others' copies.
+    const Piece& shown = c.pieces[p.look];
     const std::string rig = rigDir + "/" + c.name + "_" + n + ".rig";
-    WriteJsonFile((stage / rig).string(), PieceRig(p, q));
+    WriteJsonFile((stage / rig).string(), PieceRig(shown, q));
     Json holder = At("Place" + n, p.ox * m, p.oy * m);
     holder["scale"] = Json::array({m / q, m / q, 1});
     Json piece = Obj("Piece" + n);
@@ -141,7 +147,7 @@ Json CompositeObject(const Composite& c, const Path& path, const Box& board, dou
     holder["children"] = Json::array({piece});
     children.push_back(holder);
     list.push_back(path / ("Place" + n) / ("Piece" + n));
-    files.push_back(p.picture);
+    files.push_back(shown.picture);
     files.push_back(p.voice);
   }
   root["components"] = Json::array(
