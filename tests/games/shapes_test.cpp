@@ -280,6 +280,26 @@ TEST_F(ShapesTest, ACopyLandsOnAnyUnplacedPieceThatLooksTheSame) {
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(PieceOf(0, i).correctShapeLocated) << i;
 }
 
+// An airplane's tail lies inside its body's outline, and the body's area
+// is the topmost there: a drop on the tail's place still lands on the
+// tail once the airplane has opened out to its full size.
+TEST_F(ShapesTest, ACopyLandsOnItsOwnPieceUnderAnotherPiecesArea) {
+  LoadComposites({{{10}, {8}}});
+  world().FindPath("/Shape0/Piece0")->SetLocalPosition({-1.4f, 0, 0});  // inside the body's box, (-1, 0) 1.2 wide
+  UntilPlaying(0);
+  world().Advance(0.3);
+  ASSERT_NEAR(world().FindPath("/Shape0")->localScale().x, 1, 1e-4);
+  Run("drag " + Slot(0) + " " + Piece(0) + " 0.1");
+  Run("expect sound right");
+  EXPECT_TRUE(PieceOf(0, 0).correctShapeLocated);
+  EXPECT_FALSE(PieceOf(0, 1).correctShapeLocated);
+  world().Advance(0.5);
+  Run("drag " + Slot(1) + " " + Piece(1) + " 0.1");
+  EXPECT_TRUE(PieceOf(0, 1).correctShapeLocated);
+  world().Step();
+  EXPECT_EQ(Coins(), 5);
+}
+
 TEST_F(ShapesTest, OnePieceLeavesLM_2EmptyAndOneDropFinishesIt) {
   LoadComposites({{{7}}, {{1}}});
   UntilPlaying(0);
