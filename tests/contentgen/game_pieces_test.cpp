@@ -178,6 +178,17 @@ TEST(AlphabetContent, EveryLetterOnceWithItsGamesNumberAndSegments) {
   EXPECT_EQ(seen.size(), 32u);
 }
 
+// The letter menu and the play from letter to letter follow the list.
+TEST(AlphabetContent, TheGameListsTheLettersInTheAlphabetsOrder) {
+  std::ifstream in(std::string(KUDAK_ASSETS_SOURCE) + "/alphabet/scene.json");
+  const nlohmann::json recipe = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(recipe.is_object());
+  std::string letters;
+  for (const auto& name : recipe["letters"])
+    letters += Doc("pictures/alphabet/" + name.get<std::string>() + "/pieces.json")["letter"].get<std::string>();
+  EXPECT_EQ(letters, "ابپتثجچحخدذرزژسشصضطظعغفقکگلمنوهی");
+}
+
 TEST(GameContent, VoicesNamedByPiecesAreBuiltAndSpeakBriefly) {
   std::set<std::string> voices;
   for (const char* group : {"shapes", "alphabet"})
