@@ -44,7 +44,8 @@ std::string Composite(int k, const std::vector<P>& pieces) {
     list += std::string(i ? ", " : "") + "\"" + path + "/Piece" + n + "\"";
   }
   return R"({"name": "Shape)" + std::to_string(k) + R"(", "position": [2, 0], "components": [{"type": "ShapeInTarkib",
-      "finalShape": ")" + path + R"(/Final", "flatMap": ")" + path + R"(/Map", "flatShapesList": [)" + list + R"(]}],
+      "finalShape": ")" + path + R"(/Final", "flatMap": ")" + path + R"(/Map",
+      "nameAudio": "voices/picture)" + std::to_string(k) + R"(.wav", "flatShapesList": [)" + list + R"(]}],
     "children": [{"name": "Map", "components": [{"type": "SpriteRenderer", "size": [8, 4]}]},
                  {"name": "Final", "components": [{"type": "SpriteRenderer", "size": [8, 4]}]})" +
          children + "]},";
@@ -103,9 +104,11 @@ class ShapesTest : public test::GameTest {
     for (const char* c : {"sounds/click.wav", "sounds/drag.wav", "sounds/done.wav", "sounds/win.wav",
                           "sounds/right.wav", "sounds/wrong.wav", "voices/shape.wav"})
       ASSERT_TRUE(test::WriteWav(assetDir() + "/" + c, 0.3));
-    for (const auto& composite : f.composites)
-      for (const P& piece : composite)
+    for (size_t k = 0; k < f.composites.size(); ++k) {
+      ASSERT_TRUE(test::WriteWav(assetDir() + "/voices/picture" + std::to_string(k) + ".wav", 0.5));
+      for (const P& piece : f.composites[k])
         if (!piece.picture.empty()) test::WritePieceRig(assetDir(), piece.picture);
+    }
     AddScene("2_Shapes", Scene(f));
     AddScene("Main_Menu", R"({"objects": [{"name": "Menu"}]})");
     Boot("2_Shapes");
@@ -330,6 +333,23 @@ TEST_F(ShapesTest, AFinishedCompositeShowsItsPictureThenFoldsAwayForTheNext) {
   Run("until hidden @/Shape0 1.5");
   UntilPlaying(1);
   EXPECT_EQ(game().tray.myPosDic[0].inPosFlatShape->shapeType, ShapeType::Diamond);
+}
+
+TEST_F(ShapesTest, AFinishedCompositeSaysItsNameOnceItsPictureHasFadedIn) {
+  LoadComposites({{{1}}, {{2}}});
+  UntilPlaying(0);
+  Run("drag " + Slot(0) + " " + Piece(0) + " 0.1");
+  Run("expect sound done");
+  world().Advance(1.15);  // 0.8 s, then most of the picture's 0.4 s fade
+  Run("expect shown @/Shape0/Final");
+  EXPECT_EQ(audio().CountStarts("picture0"), 0);
+  world().Advance(0.1);
+  EXPECT_EQ(audio().CountStarts("picture0"), 1);
+  UntilPlaying(1);
+  Solve(1);
+  world().Advance(1.3);
+  EXPECT_EQ(audio().CountStarts("picture0"), 1);
+  EXPECT_EQ(audio().CountStarts("picture1"), 1);
 }
 
 TEST_F(ShapesTest, ACompositeWithoutPiecesShowsItsMapThenItsPictureAndTheGameGoesOn) {

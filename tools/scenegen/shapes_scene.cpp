@@ -41,6 +41,7 @@ struct Composite {
   std::string name;
   double w, h;  // pixels
   std::vector<Piece> pieces;
+  std::string voice;  // the picture's spoken name
 };
 
 std::string Title(const std::string& name) {
@@ -60,8 +61,9 @@ std::string Title(const std::string& name) {
 Composite ReadComposite(const std::string& assetDir, const std::string& name) {
   const std::string file = assetDir + "/pictures/shapes/" + name + "/pieces.json";
   const Json meta = ReadJson(file);
-  Composite c{name, 0, 0, {}};
+  Composite c{name, 0, 0, {}, {}};
   try {
+    c.voice = meta.at("voice");
     c.w = meta.at("size")[0].get<double>();
     c.h = meta.at("size")[1].get<double>();
     for (const Json& p : meta.at("pieces"))
@@ -150,8 +152,11 @@ Json CompositeObject(const Composite& c, const Path& path, const Box& board, dou
     files.push_back(shown.picture);
     files.push_back(p.voice);
   }
-  root["components"] = Json::array(
-      {Comp("ShapeInTarkib", {{"finalShape", path / "Final"}, {"flatMap", path / "Map"}, {"flatShapesList", list}})});
+  root["components"] = Json::array({Comp("ShapeInTarkib", {{"finalShape", path / "Final"},
+                                                            {"flatMap", path / "Map"},
+                                                            {"nameAudio", c.voice},
+                                                            {"flatShapesList", list}})});
+  files.push_back(c.voice);
   root["children"] = children;
   return root;
 }
