@@ -92,10 +92,12 @@ TEST(ShapesContent, CompositesAreBuiltOnlyFromTheElevenShapes) {
   EXPECT_EQ(typesUsed.size(), 11u) << "every shape type appears in some composite";
 }
 
-// Lays the pieces over each other in list order at their offsets, as the
-// game shows them once all are placed.
+// Lays the pieces over each other in list order at their offsets (on the
+// decor, when the picture has one), as the game shows them once all are
+// placed.
 Image Reassemble(const nlohmann::json& doc) {
   Image out(doc["size"][0].get<int>(), doc["size"][1].get<int>());
+  if (doc.contains("decor")) out = Png(doc["decor"]);
   for (auto& p : doc["pieces"]) {
     Image piece = Png(p["picture"]);
     double left = out.Width() / 2.0 + p["offset"][0].get<double>() - piece.Width() / 2.0;
@@ -120,6 +122,32 @@ TEST(ShapesContent, PiecesLieTogetherIntoTheFinishedPicture) {
     }
     EXPECT_LE(worst, 3.0f / 255);  // each picture rounds to 8 bits on its own
   }
+}
+
+// The kite is more than a bare diamond: its tail hangs below it, drawn
+// on the map from the start (where no piece lies, exactly as in the
+// finished picture), so placing the diamond completes the kite.
+TEST(ShapesContent, TheKiteHasItsTailOnTheMapAndInThePicture) {
+  const nlohmann::json kite = Doc("pictures/shapes/kite/pieces.json");
+  ASSERT_TRUE(kite.is_object());
+  ASSERT_TRUE(kite.contains("decor"));
+  ASSERT_EQ(kite["pieces"].size(), 1u);
+  Image whole = Png(kite["whole"]), map = Png(kite["map"]), decor = Png(kite["decor"]);
+  const auto& diamond = kite["pieces"][0];
+  const double bottom = whole.Height() / 2.0 - diamond["offset"][1].get<double>() + diamond["size"][1].get<double>() / 2;
+  const Box ink = OpaqueBounds(whole, 0.5f);
+  EXPECT_GT(ink.y + ink.h, bottom + 200) << "the tail hangs well below the diamond";
+  // Below the diamond (and its rim on the map) the map shows the tail as
+  // the finished picture does.
+  size_t shown = 0;
+  for (int y = static_cast<int>(bottom) + 12; y < map.Height(); ++y)
+    for (int x = 0; x < map.Width(); ++x) {
+      if (decor.At(x, y).a < 0.99f) continue;
+      EXPECT_NEAR(map.At(x, y).a, 1, 2.0 / 255) << x << "," << y;
+      EXPECT_NEAR(map.At(x, y).r, whole.At(x, y).r, 2.0 / 255) << x << "," << y;
+      ++shown;
+    }
+  EXPECT_GT(shown, 2000u);
 }
 
 TEST(ShapesContent, EachPieceSitsInsideItsOwnOutlineAndPolygon) {
