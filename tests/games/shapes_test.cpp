@@ -361,15 +361,31 @@ TEST_F(ShapesTest, ACompositeWithoutPiecesShowsItsMapThenItsPictureAndTheGameGoe
   UntilPlaying(1);
 }
 
+// In play the tray is empty by the time the game is won; here it is won
+// with copies still resting in both slots, so the presses have something
+// to take and are seen to take nothing.
 TEST_F(ShapesTest, AfterTheLastCompositeThePressesAreIgnoredButAHeldCopyIsDropped) {
-  LoadComposites({{{1}, {2}}});
+  LoadComposites({{{1}, {2}, {3}}});
   UntilPlaying(0);
-  Run("drag " + Slot(0) + " " + Piece(0) + " 0.1");
-  Run("press " + Slot(1));
-  game().winned = true;  // as the win would find it
-  Run("move " + Piece(1));
-  Run("release " + Piece(1));
-  EXPECT_TRUE(PieceOf(0, 1).correctShapeLocated);
+  Run("press " + Slot(0));
+  game().winned = true;
+  Run("move " + Piece(0));
+  Run("release " + Piece(0));
+  EXPECT_TRUE(PieceOf(0, 0).correctShapeLocated);
+  world().Advance(0.5);  // the third copy has slid into LM_1
+  for (int slot : {0, 1}) {
+    SCOPED_TRACE(slot);
+    Shape_Spiny_Tarkib& copy = *game().tray.myPosDic[static_cast<size_t>(slot)].inPosFlatShape;
+    const Vec3 home = copy.object().position();
+    Run("press " + Slot(slot));
+    Run("expect field @Tarkib_GamePlay.selectedObject null");
+    Run("move " + Piece(slot == 0 ? 2 : 1));
+    Run("release " + Piece(slot == 0 ? 2 : 1));
+    EXPECT_EQ(copy.object().position(), home);
+  }
+  EXPECT_FALSE(PieceOf(0, 1).correctShapeLocated);
+  EXPECT_FALSE(PieceOf(0, 2).correctShapeLocated);
+  EXPECT_FALSE(audio().IsClipPlaying("drag"));
   Run("until field @Tarkib_GamePlay.currentShape /Shape0 1");
 }
 
@@ -382,7 +398,9 @@ TEST_F(ShapesTest, TheWinPlaysItsAnimationAndLeavesForTheMenu) {
   Run("expect shown @/Win");
   Run("expect anim @/Win play");
   Run("expect sound win");
-  // Presses do nothing now, nor the back key.
+  // Nothing is left in the tray (presses with copies left after a win:
+  // AfterTheLastCompositeThePressesAreIgnoredButAHeldCopyIsDropped), and
+  // the back key does nothing.
   Run("tap @/Tray/Slot1");
   Run("key escape");
   Run("expect hidden @/Canvas/Pause");
