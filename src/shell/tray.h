@@ -2,10 +2,14 @@
 // A figure's pieces lie hidden on its outline map; the game clones each
 // piece into a guide copy, and the tray offers the copies two at a time in
 // its slots `LM_1` and `LM_2`. The child drags a copy onto the map: onto
-// its own piece (same type and segment) it is a right drop, the piece shows
-// itself and the copy goes; anywhere else the copy travels home to its
-// slot. A freed slot takes the next waiting copy, `LM_1` before `LM_2`; a
-// figure is finished exactly when no copy waits and both slots are empty.
+// its own piece (same type and segment), or onto any piece not yet placed
+// that looks the same (same type and picture: the other wheel, the other
+// dot), it is a right drop, that piece shows itself and the copy goes;
+// anywhere else the copy travels home to its slot. A piece is placed once,
+// so each right drop places one piece and spends one copy, and the last
+// copy places the last piece. A freed slot takes the next waiting copy,
+// `LM_1` before `LM_2`; a figure is finished exactly when no copy waits
+// and both slots are empty.
 //
 // The tray is generic over the piece component (Shape_Spiny_Tarkib,
 // Spiny_Alphabet), which provides the piece operations named in TrayPiece.
@@ -68,11 +72,13 @@ namespace kudak {
 template <class P>
 concept TrayPiece = std::derived_from<P, Component> && requires(P& p, const P& q, PositionIndex i, Vec3 v, Action a) {
   { p.positionIndex } -> std::convertible_to<PositionIndex>;
+  { q.correctShapeLocated } -> std::convertible_to<bool>;
   p.InitializeForLeftSizeMenu(i, v);
   p.SetDragOptions();
   p.GoBackToStartPosition(v, a);
   p.CorrectFlatShapeLocated();
   { q.Equals(q) } -> std::same_as<bool>;
+  { q.LooksLike(q) } -> std::same_as<bool>;
 };
 
 // One tray slot: where it is, and the copy resting in it.
@@ -124,9 +130,9 @@ struct TrayRules {
   // A held copy grows to the size its piece has on the map (and shrinks
   // back on its way home), so the child sees what fits where.
   bool heldAtPlacedSize = false;
-  // A copy dropped where its own piece lies under another one's area
-  // (a dot inside a letter's body) lands on its own; off: the topmost
-  // area alone decides.
+  // A copy dropped where a piece it lands on lies under another piece's
+  // area (a dot inside a letter's body, a tail inside a body's outline)
+  // lands there; off: the topmost area alone decides.
   bool ownPieceUnderOthers = false;
 };
 
@@ -179,7 +185,7 @@ class Tray {
                                                                           [](Object& copy, Object& under) {
                                                                             Piece* a = copy.GetComponent<Piece>();
                                                                             Piece* b = under.GetComponent<Piece>();
-                                                                            return a && b && b->Equals(*a);
+                                                                            return a && b && Takes(*b, *a);
                                                                           })
                                                                     : nullptr});
   }
@@ -263,6 +269,12 @@ class Tray {
     return nullptr;
   }
 
+  // Whether `copy` lands on `piece`: a piece still to be placed that is
+  // the copy's own or looks the same.
+  static bool Takes(const Piece& piece, const Piece& copy) {
+    return !piece.correctShapeLocated && (piece.Equals(copy) || piece.LooksLike(copy));
+  }
+
   bool CanPick(Object& o) const {
     if (rules_.value.ignorePresses && rules_.value.ignorePresses()) return false;
     return o.GetComponent<Piece>() != nullptr;
@@ -284,7 +296,7 @@ class Tray {
     Piece* copy = o.GetComponent<Piece>();
     if (!copy) return;                                                      // 2
     Piece* piece = under ? under->GetComponent<Piece>() : nullptr;          // 3
-    if (piece && piece->Equals(*copy)) {                                    // 4
+    if (piece && Takes(*piece, *copy)) {                                    // 4
       std::erase(temporaryFlatShapesList, Ref<Piece>(copy));
       std::erase_if(origins_, [copy](const Origin& x) { return x.copy == copy; });
       for (PosDic<Piece>& slot : myPosDic)

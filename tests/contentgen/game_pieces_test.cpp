@@ -92,10 +92,12 @@ TEST(ShapesContent, CompositesAreBuiltOnlyFromTheElevenShapes) {
   EXPECT_EQ(typesUsed.size(), 11u) << "every shape type appears in some composite";
 }
 
-// Lays the pieces over each other in list order at their offsets, as the
-// game shows them once all are placed.
+// Lays the pieces over each other in list order at their offsets (on the
+// decor, when the picture has one), as the game shows them once all are
+// placed.
 Image Reassemble(const nlohmann::json& doc) {
   Image out(doc["size"][0].get<int>(), doc["size"][1].get<int>());
+  if (doc.contains("decor")) out = Png(doc["decor"]);
   for (auto& p : doc["pieces"]) {
     Image piece = Png(p["picture"]);
     double left = out.Width() / 2.0 + p["offset"][0].get<double>() - piece.Width() / 2.0;
@@ -120,6 +122,32 @@ TEST(ShapesContent, PiecesLieTogetherIntoTheFinishedPicture) {
     }
     EXPECT_LE(worst, 3.0f / 255);  // each picture rounds to 8 bits on its own
   }
+}
+
+// The kite is more than a bare diamond: its tail hangs below it, drawn
+// on the map from the start (where no piece lies, exactly as in the
+// finished picture), so placing the diamond completes the kite.
+TEST(ShapesContent, TheKiteHasItsTailOnTheMapAndInThePicture) {
+  const nlohmann::json kite = Doc("pictures/shapes/kite/pieces.json");
+  ASSERT_TRUE(kite.is_object());
+  ASSERT_TRUE(kite.contains("decor"));
+  ASSERT_EQ(kite["pieces"].size(), 1u);
+  Image whole = Png(kite["whole"]), map = Png(kite["map"]), decor = Png(kite["decor"]);
+  const auto& diamond = kite["pieces"][0];
+  const double bottom = whole.Height() / 2.0 - diamond["offset"][1].get<double>() + diamond["size"][1].get<double>() / 2;
+  const Box ink = OpaqueBounds(whole, 0.5f);
+  EXPECT_GT(ink.y + ink.h, bottom + 200) << "the tail hangs well below the diamond";
+  // Below the diamond (and its rim on the map) the map shows the tail as
+  // the finished picture does.
+  size_t shown = 0;
+  for (int y = static_cast<int>(bottom) + 12; y < map.Height(); ++y)
+    for (int x = 0; x < map.Width(); ++x) {
+      if (decor.At(x, y).a < 0.99f) continue;
+      EXPECT_NEAR(map.At(x, y).a, 1, 2.0 / 255) << x << "," << y;
+      EXPECT_NEAR(map.At(x, y).r, whole.At(x, y).r, 2.0 / 255) << x << "," << y;
+      ++shown;
+    }
+  EXPECT_GT(shown, 2000u);
 }
 
 TEST(ShapesContent, EachPieceSitsInsideItsOwnOutlineAndPolygon) {
@@ -178,6 +206,17 @@ TEST(AlphabetContent, EveryLetterOnceWithItsGamesNumberAndSegments) {
   EXPECT_EQ(seen.size(), 32u);
 }
 
+// The letter menu and the play from letter to letter follow the list.
+TEST(AlphabetContent, TheGameListsTheLettersInTheAlphabetsOrder) {
+  std::ifstream in(std::string(KUDAK_ASSETS_SOURCE) + "/alphabet/scene.json");
+  const nlohmann::json recipe = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(recipe.is_object());
+  std::string letters;
+  for (const auto& name : recipe["letters"])
+    letters += Doc("pictures/alphabet/" + name.get<std::string>() + "/pieces.json")["letter"].get<std::string>();
+  EXPECT_EQ(letters, "ابپتثجچحخدذرزژسشصضطظعغفقکگلمنوهی");
+}
+
 TEST(GameContent, VoicesNamedByPiecesAreBuiltAndSpeakBriefly) {
   std::set<std::string> voices;
   for (const char* group : {"shapes", "alphabet"})
@@ -197,6 +236,36 @@ TEST(GameContent, VoicesNamedByPiecesAreBuiltAndSpeakBriefly) {
     EXPECT_GE(s, 0.25);
     EXPECT_LE(s, 3.0);
   }
+}
+
+// Pieces of one kind drawn alike share a look, the first of them: the
+// wheels, windows, fins, eyes, legs and dots; nothing else, not even the
+// same shape turned another way (the turtle's legs, the flower's petals).
+TEST(GameContent, LookAlikesAreTheRepeatedWheelsWindowsFinsAndDots) {
+  const std::map<std::string, std::vector<int>> alike = {
+      {"shapes/airplane", {1, 2, 3, 4, 4, 4}}, {"shapes/car", {1, 2, 3, 3}},
+      {"shapes/robot", {1, 2, 3, 3, 5, 5}},    {"shapes/rocket", {1, 2, 3, 4, 4}},
+      {"shapes/train", {1, 2, 3, 4, 4, 4}},    {"shapes/turtle", {1, 2, 2, 1, 5, 6}},
+      {"alphabet/te", {1, 2, 2}},              {"alphabet/se", {1, 2, 2, 2}},
+      {"alphabet/pe", {1, 2, 2, 2}},           {"alphabet/che", {1, 2, 2, 2}},
+      {"alphabet/shin", {1, 2, 2, 2}},         {"alphabet/zhe", {1, 2, 2, 2}},
+      {"alphabet/qaf", {1, 2, 2}}};
+  size_t seen = 0;
+  for (const char* group : {"shapes", "alphabet"})
+    for (auto& [name, doc] : PieceDocs(group)) {
+      const std::string key = std::string(group) + "/" + name;
+      SCOPED_TRACE(key);
+      std::vector<int> looks, own;
+      for (auto& p : doc["pieces"]) {
+        ASSERT_TRUE(p.contains("look"));
+        looks.push_back(p["look"]);
+        own.push_back(static_cast<int>(own.size()) + 1);
+      }
+      auto it = alike.find(key);
+      seen += it != alike.end();
+      EXPECT_EQ(looks, it != alike.end() ? it->second : own);
+    }
+  EXPECT_EQ(seen, alike.size());
 }
 
 TEST(GameContent, HoldSoundsLoopSeamlessly) {
@@ -235,6 +304,29 @@ Image DiscImage(int size, double r) {
       img.At(x, y) = {a, 0, 0, a};
     }
   return img;
+}
+
+// Alike: the same disc a fraction of a pixel over, or cut a pixel short;
+// not alike: another size, another colour, another shape of the same box.
+TEST(PieceData, LookAlikeForgivesAPixelButNotSizeColourOrShape) {
+  Image disc = DiscImage(40, 15), shifted(40, 40), cut = Crop(DiscImage(40, 15), {0, 0, 40, 34});
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      double d = std::hypot(x + 0.5 - 20.4, y + 0.5 - 19.7);
+      float a = static_cast<float>(std::clamp(15 - d + 0.5, 0.0, 1.0));
+      shifted.At(x, y) = {a, 0, 0, a};
+    }
+  Image bigger = DiscImage(40, 18), blue = DiscImage(40, 15), square(40, 40);
+  for (Rgba& p : blue.Pixels()) p = {0, 0, p.a, p.a};
+  for (int y = 5; y < 35; ++y)
+    for (int x = 5; x < 35; ++x) square.At(x, y) = {1, 0, 0, 1};
+  EXPECT_TRUE(LookAlike(disc, shifted));
+  EXPECT_TRUE(LookAlike(disc, cut));
+  EXPECT_FALSE(LookAlike(disc, bigger));
+  EXPECT_FALSE(LookAlike(disc, blue));
+  EXPECT_FALSE(LookAlike(disc, square));
+  // Only pieces of one kind share a look, each that of the first alike.
+  EXPECT_EQ(Looks({"a", "a", "b", "a"}, {&disc, &shifted, &disc, &bigger}), (std::vector<size_t>{0, 0, 2, 3}));
 }
 
 TEST(Silhouettes, HullHugsTheShapeWithFewCorners) {

@@ -9,6 +9,7 @@
 #include "shell/game_controller.h"
 #include "shell/loading_screen.h"
 #include "support/game_test.h"
+#include "support/piece_rig.h"
 #include "support/services_scene.h"
 #include "support/wav.h"
 
@@ -17,8 +18,9 @@ namespace {
 
 // Letter k has `pieces` pieces side by side right of the tray, each a unit
 // box; piece i is segment i + 1 (Yekta when it is the only one).
-// `missing`: a listed piece left out of the letter's objects.
-std::string Letter(int k, int pieces, int missing = -1) {
+// `missing`: a listed piece left out of the letter's objects; `pictures`:
+// the pictures its pieces show (none: rig-less pieces, alike to no other).
+std::string Letter(int k, int pieces, int missing = -1, const std::vector<std::string>& pictures = {}) {
   const std::string a = "/Letter" + std::to_string(k);
   std::string children = R"({"name": "Map", "components": [{"type": "SpriteRenderer", "size": [3, 1]}]},
       {"name": "Final1", "components": [{"type": "SpriteRenderer", "size": [3, 1]}]},
@@ -29,7 +31,11 @@ std::string Letter(int k, int pieces, int missing = -1) {
     list += std::string(i ? ", " : "") + "\"" + a + "/Piece" + n + "\"";
     if (i == missing) continue;
     children += R"(, {"name": "Piece)" + n + R"(", "layer": "Shape_Spiny_Tarkib", "position": [)" +
-                std::to_string(1.5 * i) + R"(, 0], "components": [{"type": "SkeletalAnimation"},
+                std::to_string(1.5 * i) + R"(, 0], "components": [{"type": "SkeletalAnimation")" +
+                (static_cast<size_t>(i) < pictures.size()
+                     ? R"(, "skeletonData": "rigs/)" + pictures[static_cast<size_t>(i)] + R"(.rig")"
+                     : std::string()) +
+                R"(},
         {"type": "BoxCollider2D", "size": [1, 1]},
         {"type": "Spiny_Alphabet", "alphabetType": )" + std::to_string(k) + R"(, "segment": )" +
                 std::to_string(pieces == 1 ? 0 : i + 1) + R"(,
@@ -50,6 +56,7 @@ struct Fixture {
   std::string card;        // the cards' picture (none: a picture-less card)
   bool missingSlot = false;   // the tray's first slot left out of the scene
   bool missingPiece = false;  // letter 0's second piece left out
+  std::vector<std::string> pictures;  // letter 0's pieces' pictures
 };
 
 std::string Scene(const Fixture& f) {
@@ -58,7 +65,9 @@ std::string Scene(const Fixture& f) {
     list += std::string(k ? ", " : "") + "{" + (f.card.empty() ? "" : R"("sprite": ")" + f.card + R"(", )") +
             R"("audio": "voices/card)" +
             std::to_string(k) + R"(.wav", "alphabetStructure": "/Letter)" + std::to_string(k) + R"("})";
-    objects += Letter(static_cast<int>(k), f.pieces[k], k == 0 && f.missingPiece ? 1 : -1) + ",";
+    objects += Letter(static_cast<int>(k), f.pieces[k], k == 0 && f.missingPiece ? 1 : -1,
+                      k == 0 ? f.pictures : std::vector<std::string>{}) +
+               ",";
   }
   if (!f.extraEntry.empty()) list += ", " + f.extraEntry;
   test::ServicesScene services;
@@ -112,6 +121,7 @@ class AlphabetTest : public test::GameTest {
       }
       ASSERT_TRUE(test::WriteWav(assetDir() + "/voices/card" + std::to_string(k) + ".wav", 0.5));
     }
+    for (const std::string& picture : f.pictures) test::WritePieceRig(assetDir(), picture);
     AddScene("7_Alphabet", Scene(f));
     AddScene("Main_Menu", R"({"objects": [{"name": "Menu"}]})");
     Boot(first);
@@ -267,6 +277,33 @@ TEST_F(AlphabetTest, ACopyLandsOnItsOwnPieceUnderAnotherPiecesArea) {
   world().Advance(0.5);
   Run("drag " + Slot(1) + " " + Piece(0, 1) + " 0.2");
   EXPECT_TRUE(PieceOf(0, 1).correctShapeLocated);
+  EXPECT_EQ(Coins(), 10);
+}
+
+// The two dots of ت are one picture: either dot's copy fits either dot
+// still free, and the letter is paid once all three pieces are placed.
+TEST_F(AlphabetTest, ADotsCopyLandsOnEitherDot) {
+  Fixture f;
+  f.pieces = {3};
+  f.pictures = {"body", "dot", "dot"};
+  Load(f);
+  OpenMenu();
+  game().StartGameFromSelectedIndex(0);
+  UntilPlayable(0);
+  ASSERT_EQ(InSlot(1)->segment, SegmentID::_2);
+  Run("drag " + Slot(1) + " " + Piece(0, 2) + " 0.2");  // the first dot's copy on the second dot
+  Run("expect sound right");
+  EXPECT_TRUE(PieceOf(0, 2).correctShapeLocated);
+  EXPECT_FALSE(PieceOf(0, 1).correctShapeLocated);
+  world().Advance(0.5);
+  ASSERT_EQ(InSlot(1)->segment, SegmentID::_3);
+  Run("drag " + Slot(1) + " " + Piece(0, 1) + " 0.2");
+  Run("expect sound right");
+  EXPECT_TRUE(PieceOf(0, 1).correctShapeLocated);
+  EXPECT_EQ(Coins(), 0);
+  world().Advance(0.5);
+  Run("drag " + Slot(0) + " " + Piece(0, 0) + " 0.2");
+  EXPECT_TRUE(PieceOf(0, 0).correctShapeLocated);
   EXPECT_EQ(Coins(), 10);
 }
 

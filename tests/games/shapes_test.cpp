@@ -12,16 +12,19 @@
 #include "shell/game_controller.h"
 #include "support/case_name.h"
 #include "support/game_test.h"
+#include "support/piece_rig.h"
 #include "support/services_scene.h"
 #include "support/wav.h"
 
 namespace kudak {
 namespace {
 
-// A piece of a fixture composite: its shape type and segment.
+// A piece of a fixture composite: its shape type and segment, and the
+// picture it shows (none: a rig-less piece, alike to no other).
 struct P {
   int type;
   int segment = 0;
+  std::string picture;
 };
 
 // Composite k at the board's centre, its pieces in a row; tray slots at
@@ -33,13 +36,16 @@ std::string Composite(int k, const std::vector<P>& pieces) {
     const std::string n = std::to_string(i);
     children += R"(, {"name": "Piece)" + n + R"(", "layer": "Shape_Spiny_Tarkib", "position": [)" +
                 std::to_string(-3.0 + 2.0 * static_cast<double>(i)) + R"(, 0], "components": [
-        {"type": "SkeletalAnimation"}, {"type": "BoxCollider2D", "size": [1.2, 1.2]},
+        {"type": "SkeletalAnimation")" +
+                (pieces[i].picture.empty() ? "" : R"(, "skeletonData": "rigs/)" + pieces[i].picture + R"(.rig")") +
+                R"(}, {"type": "BoxCollider2D", "size": [1.2, 1.2]},
         {"type": "Shape_Spiny_Tarkib", "shapeType": )" + std::to_string(pieces[i].type) +
                 R"(, "segment": )" + std::to_string(pieces[i].segment) + R"(, "shapeNameAudio": "voices/shape.wav"}]})";
     list += std::string(i ? ", " : "") + "\"" + path + "/Piece" + n + "\"";
   }
   return R"({"name": "Shape)" + std::to_string(k) + R"(", "position": [2, 0], "components": [{"type": "ShapeInTarkib",
-      "finalShape": ")" + path + R"(/Final", "flatMap": ")" + path + R"(/Map", "flatShapesList": [)" + list + R"(]}],
+      "finalShape": ")" + path + R"(/Final", "flatMap": ")" + path + R"(/Map",
+      "nameAudio": "voices/picture)" + std::to_string(k) + R"(.wav", "flatShapesList": [)" + list + R"(]}],
     "children": [{"name": "Map", "components": [{"type": "SpriteRenderer", "size": [8, 4]}]},
                  {"name": "Final", "components": [{"type": "SpriteRenderer", "size": [8, 4]}]})" +
          children + "]},";
@@ -98,6 +104,11 @@ class ShapesTest : public test::GameTest {
     for (const char* c : {"sounds/click.wav", "sounds/drag.wav", "sounds/done.wav", "sounds/win.wav",
                           "sounds/right.wav", "sounds/wrong.wav", "voices/shape.wav"})
       ASSERT_TRUE(test::WriteWav(assetDir() + "/" + c, 0.3));
+    for (size_t k = 0; k < f.composites.size(); ++k) {
+      ASSERT_TRUE(test::WriteWav(assetDir() + "/voices/picture" + std::to_string(k) + ".wav", 0.5));
+      for (const P& piece : f.composites[k])
+        if (!piece.picture.empty()) test::WritePieceRig(assetDir(), piece.picture);
+    }
     AddScene("2_Shapes", Scene(f));
     AddScene("Main_Menu", R"({"objects": [{"name": "Menu"}]})");
     Boot("2_Shapes");
@@ -235,8 +246,62 @@ INSTANTIATE_TEST_SUITE_P(
     Drops, ShapesWrongDrop,
     ::testing::Values(WrongDropCase{"onto nothing", {{1}, {2}}, "960 1000"},
                       WrongDropCase{"onto another shape", {{1}, {2}}, "@/Shape0/Piece1"},
-                      WrongDropCase{"onto the same shape's other segment", {{2, 1}, {2, 2}}, "@/Shape0/Piece1"}),
+                      WrongDropCase{"onto the same shape's other segment", {{2, 1}, {2, 2}}, "@/Shape0/Piece1"},
+                      WrongDropCase{"onto the same shape in another picture", {{2, 1, "wall"}, {2, 2, "window"}},
+                                    "@/Shape0/Piece1"}),
     [](const auto& tc) { return test::CaseName(tc.param.name); });
+
+// A car's two wheels are one picture: either wheel's copy fits either
+// wheel still free, a wheel already placed takes no second copy, and the
+// car is finished when the last copy has placed the last piece.
+TEST_F(ShapesTest, ACopyLandsOnAnyUnplacedPieceThatLooksTheSame) {
+  LoadComposites({{{3, 0, "body"}, {0, 1, "wheel"}, {0, 2, "wheel"}}, {{4}}});
+  UntilPlaying(0);
+  ASSERT_EQ(game().tray.myPosDic[1].inPosFlatShape->segment, SegmentID::_1);
+  Run("drag " + Slot(1) + " " + Piece(2) + " 0.1");  // the first wheel's copy on the second wheel
+  Run("expect sound right");
+  EXPECT_TRUE(PieceOf(0, 2).correctShapeLocated);
+  EXPECT_FALSE(PieceOf(0, 1).correctShapeLocated);
+  world().Advance(0.5);
+  ASSERT_EQ(game().tray.myPosDic[1].inPosFlatShape->segment, SegmentID::_2);
+  // The second wheel's copy on its own wheel, placed already (still
+  // playing "end-t", so its area still takes drops): it goes home.
+  ASSERT_TRUE(PieceOf(0, 2).myCollider->enabled());
+  Run("drag " + Slot(1) + " " + Piece(2) + " 0.1");
+  Run("expect sound wrong");
+  Run("expect no sound right");
+  world().Advance(0.5);
+  Run("drag " + Slot(1) + " " + Piece(1) + " 0.1");
+  Run("expect sound right");
+  EXPECT_TRUE(PieceOf(0, 1).correctShapeLocated);
+  EXPECT_FALSE(log.Contains("Shape Completed."));
+  world().Advance(0.5);
+  Run("drag " + Slot(0) + " " + Piece(0) + " 0.1");
+  EXPECT_TRUE(log.Contains("Shape Completed."));
+  world().Step();
+  EXPECT_EQ(Coins(), 5);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(PieceOf(0, i).correctShapeLocated) << i;
+}
+
+// An airplane's tail lies inside its body's outline, and the body's area
+// is the topmost there: a drop on the tail's place still lands on the
+// tail once the airplane has opened out to its full size.
+TEST_F(ShapesTest, ACopyLandsOnItsOwnPieceUnderAnotherPiecesArea) {
+  LoadComposites({{{10}, {8}}});
+  world().FindPath("/Shape0/Piece0")->SetLocalPosition({-1.4f, 0, 0});  // inside the body's box, (-1, 0) 1.2 wide
+  UntilPlaying(0);
+  world().Advance(0.3);
+  ASSERT_NEAR(world().FindPath("/Shape0")->localScale().x, 1, 1e-4);
+  Run("drag " + Slot(0) + " " + Piece(0) + " 0.1");
+  Run("expect sound right");
+  EXPECT_TRUE(PieceOf(0, 0).correctShapeLocated);
+  EXPECT_FALSE(PieceOf(0, 1).correctShapeLocated);
+  world().Advance(0.5);
+  Run("drag " + Slot(1) + " " + Piece(1) + " 0.1");
+  EXPECT_TRUE(PieceOf(0, 1).correctShapeLocated);
+  world().Step();
+  EXPECT_EQ(Coins(), 5);
+}
 
 TEST_F(ShapesTest, OnePieceLeavesLM_2EmptyAndOneDropFinishesIt) {
   LoadComposites({{{7}}, {{1}}});
@@ -270,6 +335,23 @@ TEST_F(ShapesTest, AFinishedCompositeShowsItsPictureThenFoldsAwayForTheNext) {
   EXPECT_EQ(game().tray.myPosDic[0].inPosFlatShape->shapeType, ShapeType::Diamond);
 }
 
+TEST_F(ShapesTest, AFinishedCompositeSaysItsNameOnceItsPictureHasFadedIn) {
+  LoadComposites({{{1}}, {{2}}});
+  UntilPlaying(0);
+  Run("drag " + Slot(0) + " " + Piece(0) + " 0.1");
+  Run("expect sound done");
+  world().Advance(1.15);  // 0.8 s, then most of the picture's 0.4 s fade
+  Run("expect shown @/Shape0/Final");
+  EXPECT_EQ(audio().CountStarts("picture0"), 0);
+  world().Advance(0.1);
+  EXPECT_EQ(audio().CountStarts("picture0"), 1);
+  UntilPlaying(1);
+  Solve(1);
+  world().Advance(1.3);
+  EXPECT_EQ(audio().CountStarts("picture0"), 1);
+  EXPECT_EQ(audio().CountStarts("picture1"), 1);
+}
+
 TEST_F(ShapesTest, ACompositeWithoutPiecesShowsItsMapThenItsPictureAndTheGameGoesOn) {
   LoadComposites({{}, {{1}}});
   Run("until field @Tarkib_GamePlay.currentShape /Shape0 2");
@@ -279,15 +361,31 @@ TEST_F(ShapesTest, ACompositeWithoutPiecesShowsItsMapThenItsPictureAndTheGameGoe
   UntilPlaying(1);
 }
 
+// In play the tray is empty by the time the game is won; here it is won
+// with copies still resting in both slots, so the presses have something
+// to take and are seen to take nothing.
 TEST_F(ShapesTest, AfterTheLastCompositeThePressesAreIgnoredButAHeldCopyIsDropped) {
-  LoadComposites({{{1}, {2}}});
+  LoadComposites({{{1}, {2}, {3}}});
   UntilPlaying(0);
-  Run("drag " + Slot(0) + " " + Piece(0) + " 0.1");
-  Run("press " + Slot(1));
-  game().winned = true;  // as the win would find it
-  Run("move " + Piece(1));
-  Run("release " + Piece(1));
-  EXPECT_TRUE(PieceOf(0, 1).correctShapeLocated);
+  Run("press " + Slot(0));
+  game().winned = true;
+  Run("move " + Piece(0));
+  Run("release " + Piece(0));
+  EXPECT_TRUE(PieceOf(0, 0).correctShapeLocated);
+  world().Advance(0.5);  // the third copy has slid into LM_1
+  for (int slot : {0, 1}) {
+    SCOPED_TRACE(slot);
+    Shape_Spiny_Tarkib& copy = *game().tray.myPosDic[static_cast<size_t>(slot)].inPosFlatShape;
+    const Vec3 home = copy.object().position();
+    Run("press " + Slot(slot));
+    Run("expect field @Tarkib_GamePlay.selectedObject null");
+    Run("move " + Piece(slot == 0 ? 2 : 1));
+    Run("release " + Piece(slot == 0 ? 2 : 1));
+    EXPECT_EQ(copy.object().position(), home);
+  }
+  EXPECT_FALSE(PieceOf(0, 1).correctShapeLocated);
+  EXPECT_FALSE(PieceOf(0, 2).correctShapeLocated);
+  EXPECT_FALSE(audio().IsClipPlaying("drag"));
   Run("until field @Tarkib_GamePlay.currentShape /Shape0 1");
 }
 
@@ -300,7 +398,9 @@ TEST_F(ShapesTest, TheWinPlaysItsAnimationAndLeavesForTheMenu) {
   Run("expect shown @/Win");
   Run("expect anim @/Win play");
   Run("expect sound win");
-  // Presses do nothing now, nor the back key.
+  // Nothing is left in the tray (presses with copies left after a win:
+  // AfterTheLastCompositeThePressesAreIgnoredButAHeldCopyIsDropped), and
+  // the back key does nothing.
   Run("tap @/Tray/Slot1");
   Run("key escape");
   Run("expect hidden @/Canvas/Pause");

@@ -24,15 +24,17 @@ class TrayTestPiece : public Component {
 
   int kind = 0;
   int segment = 0;
+  int look = 0;  // pieces of one kind and one look (not 0) look alike
   PositionIndex positionIndex = PositionIndex::OnOriginalShape;
-  bool located = false;
+  bool correctShapeLocated = false;
   int dragged = 0;
 
   void Fields(FieldVisitor& v) override {
     v("kind", kind);
     v("segment", segment);
+    v("look", look);
     v("positionIndex", positionIndex);
-    v("located", located);
+    v("correctShapeLocated", correctShapeLocated);
   }
 
   void InitializeForLeftSizeMenu(PositionIndex i, Vec3 point) {
@@ -53,10 +55,11 @@ class TrayTestPiece : public Component {
     });
   }
   void CorrectFlatShapeLocated() {
-    located = true;
+    correctShapeLocated = true;
     Area(false);
   }
   bool Equals(const TrayTestPiece& o) const { return kind == o.kind && segment == o.segment; }
+  bool LooksLike(const TrayTestPiece& o) const { return kind == o.kind && look != 0 && look == o.look; }
 
  private:
   void Area(bool on) {
@@ -101,8 +104,9 @@ class TrayTestGame : public Component {
   }
 };
 
-// kinds[i] (and segments[i]) make piece i, laid out along the map.
-std::string Scene(const std::vector<int>& kinds, const std::vector<int>& segments, float entryOffsetX) {
+// kinds[i] (and segments[i], looks[i]) make piece i, laid out along the map.
+std::string Scene(const std::vector<int>& kinds, const std::vector<int>& segments, const std::vector<int>& looks,
+                  float entryOffsetX) {
   std::string pieces, list;
   for (size_t i = 0; i < kinds.size(); ++i) {
     const std::string n = std::to_string(i);
@@ -114,7 +118,7 @@ std::string Scene(const std::vector<int>& kinds, const std::vector<int>& segment
               std::to_string(2.5 * static_cast<double>(i)) + R"(, 0], "components": [
                  {"type": "BoxCollider2D", "size": [1, 1]},
                  {"type": "TrayTestPiece", "kind": )" + std::to_string(kinds[i]) + R"(, "segment": )" +
-              std::to_string(segments[i]) + "}]}";
+              std::to_string(segments[i]) + R"(, "look": )" + std::to_string(looks[i]) + "}]}";
     list += R"("/Map/Piece)" + n + R"(")";
   }
   test::ServicesScene services;
@@ -128,15 +132,17 @@ std::string Scene(const std::vector<int>& kinds, const std::vector<int>& segment
 
 class TrayTest : public test::GameTest {
  protected:
-  void Load(const std::vector<int>& kinds, std::vector<int> segments = {}, float entryOffsetX = -20) {
+  void Load(const std::vector<int>& kinds, std::vector<int> segments = {}, float entryOffsetX = -20,
+            std::vector<int> looks = {}) {
     if (segments.empty()) segments.assign(kinds.size(), 0);
+    if (looks.empty()) looks.assign(kinds.size(), 0);
     auto hook = app().onWorldCreated;
     app().onWorldCreated = [hook](World& w) {
       hook(w);
       w.Registry().Register<TrayTestPiece>();
       w.Registry().Register<TrayTestGame>();
     };
-    AddScene("Tray", Scene(kinds, segments, entryOffsetX));
+    AddScene("Tray", Scene(kinds, segments, looks, entryOffsetX));
     Boot("Tray");
     world().Step();
     game().Play();
@@ -222,13 +228,42 @@ TEST_F(TrayTest, OnlyTheSameKindAndSegmentIsARightDrop) {
   Load({4, 4}, {1, 2});
   Settle();
   Run("drag " + Slot(0) + " " + Piece(1) + " 0.1");  // same kind, other segment
-  EXPECT_FALSE(game().pieces[1]->located);
+  EXPECT_FALSE(game().pieces[1]->correctShapeLocated);
   EXPECT_EQ(SlotPiece(0), 0);
   EXPECT_EQ(game().released, 1);
   Settle();
   RightDrop(0);
-  EXPECT_TRUE(game().pieces[0]->located);
+  EXPECT_TRUE(game().pieces[0]->correctShapeLocated);
   EXPECT_EQ(game().released, 2);
+}
+
+// Two pieces that look alike (two wheels): either copy lands on either
+// piece still to be placed, never on one placed already, and the figure is
+// finished once both are placed.
+TEST_F(TrayTest, LookAlikesTakeEachOthersCopiesAndEachIsPlacedOnce) {
+  Load({4, 4, 5}, {1, 2, 0}, -20, {7, 7, 7});
+  Settle();
+  Run("drag " + Slot(0) + " " + Piece(1) + " 0.1");  // piece 0's copy on piece 1
+  EXPECT_TRUE(game().pieces[1]->correctShapeLocated);
+  EXPECT_FALSE(game().pieces[0]->correctShapeLocated);
+  Settle();
+  // Piece 1's copy on piece 1 itself, placed already (its area still on,
+  // as a piece still playing its placing): home again.
+  game().pieces[1]->object().GetComponent<Collider2D>()->SetEnabled(true);
+  Run("drag " + Slot(1) + " " + Piece(1) + " 0.1");
+  EXPECT_EQ(tray().selectedObjectIsInStartPosition, false);
+  Settle();
+  // Nor on a piece of another kind in the same look.
+  Run("drag " + Slot(1) + " " + Piece(2) + " 0.1");
+  EXPECT_FALSE(game().pieces[2]->correctShapeLocated);
+  Settle();
+  Run("drag " + Slot(1) + " " + Piece(0) + " 0.1");
+  EXPECT_TRUE(game().pieces[0]->correctShapeLocated);
+  EXPECT_EQ(game().completed, 0);
+  Settle();
+  RightDrop(0);
+  EXPECT_TRUE(game().pieces[2]->correctShapeLocated);
+  EXPECT_EQ(game().completed, 1);
 }
 
 TEST_F(TrayTest, ACopyTravellingHomeCannotBePickedUpAndIsSettledWhenItArrives) {
@@ -246,7 +281,7 @@ TEST_F(TrayTest, ACopyTravellingHomeCannotBePickedUpAndIsSettledWhenItArrives) {
   Run("expect field @TrayTestGame.selectedObjectIsInStartPosition null");
   EXPECT_EQ(copy->object().position(), Vec3(-7, 2, 0));
   RightDrop(0);  // home again, it can be played
-  EXPECT_TRUE(game().pieces[0]->located);
+  EXPECT_TRUE(game().pieces[0]->correctShapeLocated);
 }
 
 TEST_F(TrayTest, PressesAreIgnoredOnceWonButAHeldCopyIsStillDropped) {
@@ -256,9 +291,9 @@ TEST_F(TrayTest, PressesAreIgnoredOnceWonButAHeldCopyIsStillDropped) {
   game().won = true;
   Run("move " + Piece(0));
   Run("release " + Piece(0));
-  EXPECT_TRUE(game().pieces[0]->located);
+  EXPECT_TRUE(game().pieces[0]->correctShapeLocated);
   Run("drag " + Slot(1) + " " + Piece(1) + " 0.1");
-  EXPECT_FALSE(game().pieces[1]->located);
+  EXPECT_FALSE(game().pieces[1]->correctShapeLocated);
   EXPECT_EQ(tray().myPosDic[1].inPosFlatShape->dragged, 0);
 }
 

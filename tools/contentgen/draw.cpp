@@ -140,7 +140,7 @@ void Note(cairo_t* cr, double a, double b) {
 
 // Builds the path of one shape of half-size (a, b) centred on the origin.
 // Returns false for a shape that is drawn as strokes (check, cross, waves,
-// slash), whose line width is then the layer's "line".
+// wavy, slash), whose line width is then the layer's "line".
 bool ShapePath(cairo_t* cr, const std::string& shape, const Node& layer, double a, double b) {
   double r = layer.Number("radius", 0, 0, 1e5);
   if (shape == "rectangle" || shape == "square") {
@@ -228,6 +228,19 @@ bool ShapePath(cairo_t* cr, const std::string& shape, const Node& layer, double 
       cairo_arc(cr, -a, 0, rr, -0.8, 0.8);
     }
     (void)b;
+    return false;
+  } else if (shape == "wavy") {
+    // A wavy line across the box from its left edge to its right, as high
+    // as the box (a kite's string).
+    const int count = layer.Int("count", 3, 1, 12), steps = 24 * count;
+    for (int i = 0; i <= steps; ++i) {
+      const double t = static_cast<double>(i) / steps;
+      const double px = -a + 2 * a * t, py = -b * std::sin(2 * kPi * count * t);
+      if (i == 0)
+        cairo_move_to(cr, px, py);
+      else
+        cairo_line_to(cr, px, py);
+    }
     return false;
   } else {
     layer.At("shape").Fail("unknown shape '" + shape + "'");

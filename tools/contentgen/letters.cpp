@@ -175,10 +175,16 @@ std::vector<std::string> MakeLetter(const Node& e, const std::string& outDir, co
     e.Fail("the letter splits into " + std::to_string(set.pieces.size()) + " pieces, not " + std::to_string(expect));
   const int rim = std::max(3, static_cast<int>(std::lround(px * 0.008)));
   std::vector<Json> perPiece;
-  std::vector<int> segments = Segments(std::vector<std::string>(set.pieces.size(), letter));
+  const std::vector<std::string> kinds(set.pieces.size(), letter);
+  std::vector<int> segments = Segments(kinds);
+  std::vector<const Image*> pictures;
+  for (const Piece& pc : set.pieces) pictures.push_back(&pc.picture);
+  const std::vector<size_t> looks = Looks(kinds, pictures);
   for (size_t i = 0; i < set.pieces.size(); ++i) {
     set.pieces[i].outline = Silhouette(set.pieces[i].picture, {0.35f, 0.8f, rim});
-    perPiece.push_back(Json{{"segment", segments[i]}, {"polygon", PolygonJson(HullPolygon(set.pieces[i].picture, 12))}});
+    perPiece.push_back(Json{{"segment", segments[i]},
+                            {"look", looks[i] + 1},
+                            {"polygon", PolygonJson(HullPolygon(set.pieces[i].picture, 12))}});
   }
   std::string name = fs::path(rel).filename().string();
   // The letter's pieces lie above its map, so the map can be a full

@@ -17,6 +17,17 @@ namespace contentgen {
 // occurs more than six times, which the games cannot number.
 std::vector<int> Segments(const std::vector<std::string>& kinds);
 
+// Whether two piece pictures look the same to a child: solid parts of one
+// outline and size (give or take the pixel or two that anti-aliasing and
+// the split between touching rims move) in the same colour.
+bool LookAlike(const Image& a, const Image& b);
+
+// For each piece, the first piece in list order of the same kind whose
+// picture looks the same as its own (itself when none does): the piece
+// whose picture the games show for it, so that look-alikes share one
+// picture and each takes the others' copies.
+std::vector<size_t> Looks(const std::vector<std::string>& kinds, const std::vector<const Image*>& pictures);
+
 // Cuts `picture` to its visible pixels plus `margin`, recording where the
 // crop lies relative to the centre of a canvas of canvasW x canvasH (x
 // right, y up), as WritePieces expects. `keepInside` keeps the margin within

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "draw.h"
 #include "piece_data.h"
@@ -136,6 +137,7 @@ std::vector<std::string> CompositeOutputs(const Node& entry, const std::string& 
   CanvasSize(entry);
   size_t n = PiecesOf(entry).Size();
   std::vector<std::string> out = {rel + ".png", rel + "/map.png", rel + "/pieces.json"};
+  if (entry.Has("decor")) out.push_back(rel + "/decor.png");
   for (size_t i = 1; i <= n; ++i) {
     out.push_back(rel + "/piece_" + std::to_string(i) + ".png");
     out.push_back(rel + "/outline_" + std::to_string(i) + ".png");
@@ -163,6 +165,9 @@ std::vector<std::string> MakeComposite(const Node& entry, const std::string& out
     specs.push_back(s);
     kinds.push_back(s.kind->name);
   }
+  // What of the picture is no piece (a kite's tail), painted under them.
+  std::optional<Image> decor;
+  if (auto d = entry.Find("decor")) decor = DrawLayers(*d, W, H);
   entry.Done();
   std::vector<int> segments;
   try {
@@ -170,9 +175,13 @@ std::vector<std::string> MakeComposite(const Node& entry, const std::string& out
   } catch (const ContentError& e) {
     pieces.Fail(e.what());
   }
-  // The finished picture is the pieces laid over each other, so a game
-  // that swaps the placed pieces for it changes nothing the child sees.
-  Image whole(W, H);
+  std::vector<const Image*> pictures;
+  for (const Piece& pc : set.pieces) pictures.push_back(&pc.picture);
+  const std::vector<size_t> looks = Looks(kinds, pictures);
+  // The finished picture is the pieces laid over each other (on the
+  // decor), so a game that swaps the placed pieces for it changes nothing
+  // the child sees.
+  Image laid(W, H);
   std::vector<Placed> placed;
   const int rim = std::max(3, static_cast<int>(std::lround(std::min(W, H) * 0.008)));
   std::vector<Json> perPiece;
@@ -181,12 +190,13 @@ std::vector<std::string> MakeComposite(const Node& entry, const std::string& out
     const PieceSpec& s = specs[i];
     int left = static_cast<int>(std::lround(W / 2.0 + pc.offsetX - pc.picture.Width() / 2.0));
     int top = static_cast<int>(std::lround(H / 2.0 - pc.offsetY - pc.picture.Height() / 2.0));
-    Over(whole, pc.picture, left, top);
+    Over(laid, pc.picture, left, top);
     placed.push_back({&pc.picture, left, top});
     pc.outline = Silhouette(pc.picture, {0.35f, 0.8f, rim});
     perPiece.push_back(Json{{"shapeType", s.kind->value},
                             {"shapeTypeName", s.kind->name},
                             {"segment", segments[i]},
+                            {"look", looks[i] + 1},
                             {"voice", voiceDir + "/" + Lower(s.kind->name) + ".wav"},
                             {"shape", Json{{"offset", {s.x - W / 2.0, H / 2.0 - s.y}},
                                            {"size", {s.w, s.h}},
@@ -194,15 +204,34 @@ std::vector<std::string> MakeComposite(const Node& entry, const std::string& out
                             {"polygon", PolygonJson(HullPolygon(pc.picture, 12))}});
   }
   // The map lies over pieces already placed (the games draw it above
-  // them), so its body stays faint and its rims do the showing.
+  // them), so its body stays faint and its rims do the showing. The decor
+  // is on it from the start, where no piece will lie over it.
   Image map = SilhouetteMap(placed, W, H, {0.22f, 0.85f, rim});
+  Image whole = laid;
+  if (decor) {
+    Image bare = *decor;
+    for (size_t i = 0; i < bare.Pixels().size(); ++i) {
+      const float open = 1 - laid.Pixels()[i].a;
+      Rgba& p = bare.Pixels()[i];
+      p = {p.r * open, p.g * open, p.b * open, p.a * open};
+    }
+    Over(bare, map);
+    map = std::move(bare);
+    whole = *decor;
+    Over(whole, laid);
+  }
   SavePng(whole, outDir + "/" + rel + ".png");
   SavePng(map, outDir + "/" + rel + "/map.png");
   std::string name = std::filesystem::path(rel).filename().string();
   Json extra{{"map", rel + "/map.png"}, {"voice", voiceDir + "/" + name + ".wav"}};
+  if (decor) {
+    SavePng(*decor, outDir + "/" + rel + "/decor.png");
+    extra["decor"] = rel + "/decor.png";
+  }
   auto files = WriteGamePieces(set, outDir, outDir + "/" + rel, rel + ".png", extra, perPiece);
   files.push_back(rel + ".png");
   files.push_back(rel + "/map.png");
+  if (decor) files.push_back(rel + "/decor.png");
   return files;
 }
 

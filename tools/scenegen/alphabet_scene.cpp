@@ -93,10 +93,12 @@ Json Letter(Stage& s, const std::string& name, Json& entry) {
     const Json& list = meta.at("pieces");
     for (size_t i = 0; i < list.size(); ++i) {
       const Json& p = list[i];
-      const double pw = p.at("size")[0].get<double>() / ppu, ph = p.at("size")[1].get<double>() / ppu;
+      // Look-alikes (the dots of ت) show one picture, so each takes the others' copies.
+      const Json& shown = list.at(p.value("look", i + 1) - 1);
+      const double pw = shown.at("size")[0].get<double>() / ppu, ph = shown.at("size")[1].get<double>() / ppu;
       Json points = Json::array();
       for (const Json& c : p.at("polygon")) points.push_back(Vec(c[0].get<double>() / ppu, c[1].get<double>() / ppu));
-      const std::string rig = WritePieceRig(s, name, i, p.at("picture"), pw, ph);
+      const std::string rig = WritePieceRig(s, name, i, shown.at("picture"), pw, ph);
       Json piece = OnLayer("Piece" + std::to_string(i + 1), "Shape_Spiny_Tarkib", p.at("offset")[0].get<double>() / ppu,
                            p.at("offset")[1].get<double>() / ppu);
       piece["components"] = Json::array({Comp("SkeletalAnimation", {{"skeletonData", rig}, {"sortingOrder", 6}}),

@@ -34,12 +34,14 @@ struct Piece {
   int shapeType, segment;
   double ox, oy, w, h;  // offset from the composite's centre and size, pixels (y up)
   Json polygon;         // pixels about the piece's centre, y up
+  size_t look;          // the piece whose picture this one shows (itself, or the first look-alike)
 };
 
 struct Composite {
   std::string name;
   double w, h;  // pixels
   std::vector<Piece> pieces;
+  std::string voice;  // the picture's spoken name
 };
 
 std::string Title(const std::string& name) {
@@ -59,14 +61,18 @@ std::string Title(const std::string& name) {
 Composite ReadComposite(const std::string& assetDir, const std::string& name) {
   const std::string file = assetDir + "/pictures/shapes/" + name + "/pieces.json";
   const Json meta = ReadJson(file);
-  Composite c{name, 0, 0, {}};
+  Composite c{name, 0, 0, {}, {}};
   try {
+    c.voice = meta.at("voice");
     c.w = meta.at("size")[0].get<double>();
     c.h = meta.at("size")[1].get<double>();
     for (const Json& p : meta.at("pieces"))
       c.pieces.push_back({p.at("picture"), p.at("voice"), p.at("shapeType"), p.at("segment"),
                           p.at("offset")[0].get<double>(), p.at("offset")[1].get<double>(),
-                          p.at("size")[0].get<double>(), p.at("size")[1].get<double>(), p.at("polygon")});
+                          p.at("size")[0].get<double>(), p.at("size")[1].get<double>(), p.at("polygon"),
+                          p.value("look", c.pieces.size() + 1) - 1});
+    for (const Piece& piece : c.pieces)
+      if (piece.look >= c.pieces.size()) throw std::runtime_error(file + ": a piece's look names no piece");
   } catch (const Json::exception& e) {
     throw std::runtime_error(file + ": " + e.what());
   }
@@ -129,8 +135,10 @@ Json CompositeObject(const Composite& c, const Path& path, const Box& board, dou
     const Piece& p = c.pieces[i];
     const double q = trayScales.at(p.shapeType);
     const std::string n = std::to_string(i + 1);
+    // Look-alikes (two wheels) show one picture, so each takes the others' copies.
+    const Piece& shown = c.pieces[p.look];
     const std::string rig = rigDir + "/" + c.name + "_" + n + ".rig";
-    WriteJsonFile((stage / rig).string(), PieceRig(p, q));
+    WriteJsonFile((stage / rig).string(), PieceRig(shown, q));
     Json holder = At("Place" + n, p.ox * m, p.oy * m);
     holder["scale"] = Json::array({m / q, m / q, 1});
     Json piece = Obj("Piece" + n);
@@ -141,11 +149,14 @@ Json CompositeObject(const Composite& c, const Path& path, const Box& board, dou
     holder["children"] = Json::array({piece});
     children.push_back(holder);
     list.push_back(path / ("Place" + n) / ("Piece" + n));
-    files.push_back(p.picture);
+    files.push_back(shown.picture);
     files.push_back(p.voice);
   }
-  root["components"] = Json::array(
-      {Comp("ShapeInTarkib", {{"finalShape", path / "Final"}, {"flatMap", path / "Map"}, {"flatShapesList", list}})});
+  root["components"] = Json::array({Comp("ShapeInTarkib", {{"finalShape", path / "Final"},
+                                                            {"flatMap", path / "Map"},
+                                                            {"nameAudio", c.voice},
+                                                            {"flatShapesList", list}})});
+  files.push_back(c.voice);
   root["children"] = children;
   return root;
 }

@@ -47,6 +47,16 @@ int Spiny_Alphabet::DrawOrder() const {
   return skel ? skel->sortingOrder : 0;
 }
 
+const Sprite* Spiny_Alphabet::Picture() const {
+  const SkeletalAnimation* skel = skelAnim ? skelAnim.Get() : object().GetComponent<SkeletalAnimation>();
+  return skel && skel->Picture() ? &skel->Picture() : nullptr;
+}
+
+bool Spiny_Alphabet::LooksLike(const Spiny_Alphabet& other) const {
+  const Sprite *mine = Picture(), *theirs = other.Picture();
+  return alphabetType == other.alphabetType && mine && theirs && *mine == *theirs;
+}
+
 void Spiny_Alphabet::SetHit(bool on) {
   if (Collider2D* area = Area()) area->SetEnabled(on);
 }

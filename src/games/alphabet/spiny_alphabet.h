@@ -3,7 +3,8 @@
 // a guide copy is a clone of the piece that waits in the side tray, is
 // picked up, follows the finger and either lands on its piece or goes
 // home. A copy matches a piece when both name the same letter and the same
-// segment; position, rotation and size play no part.
+// segment; position, rotation and size play no part. Pieces that look
+// alike (the dots of ت, one picture) take each other's copies.
 //
 // Draw orders: 4 for a copy resting in the tray, 5 for the outline map
 // (the letter's), 6 for a piece on the map and a copy being dragged. A
@@ -60,12 +61,16 @@ class Spiny_Alphabet : public Component {
   bool Equals(const Spiny_Alphabet& other) const {
     return alphabetType == other.alphabetType && segment == other.segment;
   }
+  // The same letter in the same picture; a piece without a picture looks
+  // like no other.
+  bool LooksLike(const Spiny_Alphabet& other) const;
 
   bool Visible() const;
   int DrawOrder() const;
 
  private:
   SkeletalAnimation* Skel();
+  const Sprite* Picture() const;
   Collider2D* Area();
   void SetVisible(bool visible);
   void SetDrawOrder(int order);

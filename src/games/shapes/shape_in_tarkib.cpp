@@ -2,6 +2,7 @@
 
 #include "platform/core/object.h"
 #include "platform/render/sprite_renderer.h"
+#include "shell/game_sounds.h"
 
 namespace kudak {
 
@@ -20,9 +21,12 @@ Sequence ShapeInTarkib::ShapeCompleted_Co(Action onComplete) {
   flatMap->SetActive(false);                                                    // 2
   for (auto& piece : flatShapesList)
     if (Shape_Spiny_Tarkib* p = piece.Get()) p->object().SetActive(false);
-  if (auto* picture = finalShape->GetComponent<SpriteRenderer>()) {             // 3
+  const AudioClip name = nameAudio;                                             // 3
+  if (auto* picture = finalShape->GetComponent<SpriteRenderer>()) {
     picture->color = {1, 1, 1, 0};
-    TweenFade(*picture, 1, 0.4f);
+    TweenFade(*picture, 1, 0.4f).OnComplete([name] { Sounds::OneShot(name); });
+  } else {
+    Sounds::OneShot(name);
   }
   finalShape->SetActive(true);
   co_await Wait(2);                                                             // 4

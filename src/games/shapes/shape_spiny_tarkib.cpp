@@ -40,6 +40,16 @@ int Shape_Spiny_Tarkib::SortingOrder() const {
   return s ? s->sortingOrder : 0;
 }
 
+const Sprite* Shape_Spiny_Tarkib::Picture() const {
+  const SkeletalAnimation* s = skelAnim ? skelAnim.Get() : object().GetComponent<SkeletalAnimation>();
+  return s && s->Picture() ? &s->Picture() : nullptr;
+}
+
+bool Shape_Spiny_Tarkib::LooksLike(const Shape_Spiny_Tarkib& other) const {
+  const Sprite *mine = Picture(), *theirs = other.Picture();
+  return shapeType == other.shapeType && mine && theirs && *mine == *theirs;
+}
+
 void Shape_Spiny_Tarkib::InitializeForOriginalShape() {
   SetVisible(false);
   SetSortingOrder(6);

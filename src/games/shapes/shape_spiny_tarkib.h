@@ -5,7 +5,9 @@
 // finger while held and travels home after a wrong drop; its hit area is
 // off from pick-up until it is home again, so a travelling copy cannot be
 // caught. A right drop is one of the same shape type and segment: place,
-// turn and size play no part.
+// turn and size play no part. Pieces that look alike (the same shape in
+// the same picture: a car's two wheels) take each other's copies, so a
+// wheel's copy fits whichever wheel is still free.
 //
 // Draw orders: 4 at rest in the tray and once placed, 6 on the map before
 // and during placement and while held (the outline map draws at 5).
@@ -46,12 +48,16 @@ class Shape_Spiny_Tarkib : public Component {
   bool Equals(const Shape_Spiny_Tarkib& other) const {
     return shapeType == other.shapeType && segment == other.segment;
   }
+  // The same shape type in the same picture; a piece without a picture
+  // looks like no other.
+  bool LooksLike(const Shape_Spiny_Tarkib& other) const;
 
   int SortingOrder() const;
 
  private:
   Sequence CorrectFlatShapeLocated_Co();
   SkeletalAnimation* Skel();
+  const Sprite* Picture() const;
   void SetVisible(bool on);
   void SetArea(bool on);
   void SetSortingOrder(int order);

@@ -73,7 +73,10 @@ void Tarkib_GamePlay::SubscribeTouches() {
                          .onReleased = [this] {
                            if (isTutorialScene) CheckTutorial();
                          },
-                         .heldAtPlacedSize = true});
+                         .heldAtPlacedSize = true,
+                         // A piece may lie inside a larger one's outline
+                         // (the airplane's tail in its body's).
+                         .ownPieceUnderOthers = true});
 }
 
 void Tarkib_GamePlay::OnEnable() { SubscribeTouches(); }

@@ -2,11 +2,12 @@
 // is played once, in an order shuffled afresh each visit: the composite
 // opens out, its pieces become guide copies fed two at a time into the
 // side tray on the left (the tray kit), and the child drags each copy onto
-// its place on the outline map. A finished composite earns 5 coins, shows
-// its finished drawing and folds away; after the last one the win
-// animation plays and the game returns to the main menu. Tutorial mode
-// plays the second composite of the scene's list with a pointing hand and
-// leaves through the fading screen.
+// its place on the outline map (or onto a look-alike's place: either
+// wheel). A finished composite earns 5 coins, shows its finished drawing,
+// says its name and folds away; after the last one the win animation
+// plays and the game returns to the main menu. Tutorial mode plays the
+// second composite of the scene's list with a pointing hand and leaves
+// through the fading screen.
 //
 // The back key opens and closes a pause panel (resume, home) while the
 // game plays; the game goes on under it, but no copy is picked up there. Once every composite is finished
