@@ -38,10 +38,10 @@ void BackAndroid::Update() {
   if (world().System<Input>().GetKeyDown(Key::Escape)) Back();
 }
 
-void BackAndroid::Back() { world().Scenes().LoadScene(MySceneName); }
+void BackAndroid::Back() { world().System<SceneManager>().LoadScene(MySceneName); }
 
 void exitapp::exit() { world().System<Application>().Quit(); }
 
-void resetScene::reset() { world().Scenes().ReloadActiveScene(); }
+void resetScene::reset() { world().System<SceneManager>().ReloadActiveScene(); }
 
 }  // namespace kudak

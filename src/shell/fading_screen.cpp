@@ -21,7 +21,7 @@ void FadingScreen::Update() {
 
 void FadingScreen::LoadSceneFaded(const std::string& scene) {
   auto load = [scene] {
-    if (World* w = World::Current()) w->Scenes().LoadScene(scene);
+    if (World* w = World::Current()) w->System<SceneManager>().LoadScene(scene);
   };
   if (FadingScreen* fade = instance.Get()) fade->LoadFadingScreen(load, {}, 0);
   else load();

@@ -39,7 +39,7 @@ Sequence IntroScene::Intro_Co() {
 }
 
 Sequence IntroScene::MenuLoad_Co() {
-  LoadOperation op = world().Scenes().LoadSceneAsync("Main_Menu");
+  LoadOperation op = world().System<SceneManager>().LoadSceneAsync("Main_Menu");
   op.SetAllowSceneActivation(false);
   while (!op.isDone() && op.progress() < 0.9f) co_await NextFrame();
   op.SetAllowSceneActivation(true);

@@ -18,8 +18,8 @@ constexpr const char* kIntro = "Intro";
 void LoadingScreen::Awake() {
   if (!ClaimServiceInstance(instance, *this)) return;
   overlayRoot->SetActive(false);
-  subscriptions_ += world().Scenes().sceneLoadFailed.Add([this](const SceneLoadFailure& f) { OnSceneLoadFailed(f); });
-  subscriptions_ += world().Scenes().sceneLoaded.Add([this](const std::string& name) { OnSceneLoaded(name); });
+  subscriptions_ += world().System<SceneManager>().sceneLoadFailed.Add([this](const SceneLoadFailure& f) { OnSceneLoadFailed(f); });
+  subscriptions_ += world().System<SceneManager>().sceneLoaded.Add([this](const std::string& name) { OnSceneLoaded(name); });
 }
 
 void LoadingScreen::OnSceneLoaded(const std::string& name) {
@@ -29,20 +29,20 @@ void LoadingScreen::OnSceneLoaded(const std::string& name) {
   // is the hub, with nowhere further back.
   if (name == kIntro && !world().FindComponent<IntroScene>(false)) {
     Log::Error(std::string(kIntro) + " has no live IntroScene to show its play button; opening " + kMenu);
-    world().Scenes().LoadScene(kMenu);
+    world().System<SceneManager>().LoadScene(kMenu);
   } else if (name == kMenu && !world().FindComponent<MainMenuController>(false)) {
     Log::Error(std::string(kMenu) + " has no live MainMenuController: its game buttons do nothing");
   }
 }
 
 void LoadingScreen::OnSceneLoadFailed(const SceneLoadFailure& failure) {
-  const std::string& active = world().Scenes().activeSceneName();
+  const std::string& active = world().System<SceneManager>().activeSceneName();
   if (active == kMenu || failure.request == kMenu) {
     Log::Warning("'" + failure.request + "' did not open; staying in " + active);
     return;
   }
   Log::Warning("'" + failure.request + "' did not open; back to " + kMenu);
-  world().Scenes().LoadScene(kMenu);
+  world().System<SceneManager>().LoadScene(kMenu);
 }
 
 void LoadingScreen::Update() {
@@ -69,7 +69,7 @@ Sequence LoadingScreen::ShowLoadingScreen_Co(Action onComplete, float delay) {
 
 void LoadingScreen::LoadSceneCovered(const std::string& scene, float delay) {
   auto load = [scene] {
-    if (World* w = World::Current()) w->Scenes().LoadScene(scene);
+    if (World* w = World::Current()) w->System<SceneManager>().LoadScene(scene);
   };
   if (LoadingScreen* overlay = instance.Get()) overlay->ShowLoadingScreen(load, delay);
   else load();

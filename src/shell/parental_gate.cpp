@@ -7,6 +7,7 @@
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_taps.h"
 #include "shell/loading_screen.h"
 #include "shell/scene_controller.h"
 
@@ -77,7 +78,7 @@ void ParentalGate::Update() {
   const auto& pointers = input.pointers();
   bool holding = false;
   if (pointers.size() == 1)
-    if (Object* under = input.RaycastUi(pointers.front().position))
+    if (Object* under = world().System<UiTaps>().RaycastUi(pointers.front().position))
       holding = under == holdButton.Get() || under->IsChildOf(*holdButton.Get());
   held = holding ? held + world().clock().deltaTime : 0;
   if (Image* fill = holdFill.Get()) fill->fillAmount = std::min(held / std::max(holdSeconds, 0.1f), 1.f);

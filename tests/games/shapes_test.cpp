@@ -313,7 +313,7 @@ TEST_F(ShapesTest, TheCompositeOrderChangesBetweenVisitsAndThePieceOrderDoesNot)
   LoadComposites(six);
   world().Step();
   const auto first = Order();
-  world().Scenes().LoadScene("2_Shapes");
+  world().System<SceneManager>().LoadScene("2_Shapes");
   world().Advance(0.1);
   const auto second = Order();
   EXPECT_NE(first, second);
@@ -502,7 +502,7 @@ TEST_F(ShapesTest, AMissingTraySlotStopsTheSceneAndTheGameReturnsToTheMenu) {
   AddScene("2_Shapes", scene);
   AddScene("Main_Menu", R"({"objects": [{"name": "Menu"}]})");
   Boot("Start");
-  world().Scenes().LoadScene("2_Shapes");
+  world().System<SceneManager>().LoadScene("2_Shapes");
   Run("until scene Main_Menu 5");
   EXPECT_TRUE(log.Contains("transformPos_2"));
 }

@@ -46,7 +46,7 @@ TEST_F(TouchRelay, DisabledRelayStopsCallingAndAnUnloadedOneReadsEmpty) {
   world().System<Input>().PointerDown(0, {1, 1});
   world().Step();
   EXPECT_EQ(calls, 0);
-  world().Scenes().LoadScene("Other");
+  world().System<SceneManager>().LoadScene("Other");
   world().Step();
   EXPECT_FALSE(MyTouchManager::Instance);
 }

@@ -82,7 +82,7 @@ TEST_F(Services, DamagedSettingsFileFallsBackToDefaultsAndIsRewritten) {
 TEST_F(Services, SecondCopiesInALaterSceneDestroyThemselves) {
   Ref<GameController> first = GameController::Instance;
   settings().SetSFXMusic(false);
-  world().Scenes().LoadScene("Next");
+  world().System<SceneManager>().LoadScene("Next");
   world().Step();
   world().Step();
   EXPECT_EQ(GameController::Instance, first);

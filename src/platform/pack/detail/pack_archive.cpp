@@ -1,4 +1,4 @@
-#include "platform/io/detail/pack_archive.h"
+#include "platform/pack/detail/pack_archive.h"
 
 #include <sys/stat.h>
 #include <zip.h>

@@ -1,11 +1,11 @@
-#include "platform/io/pack.h"
+#include "platform/pack/pack.h"
 
 #include <nlohmann/json.hpp>
 
 #include <set>
 
 #include "platform/scene/asset_library.h"
-#include "platform/io/detail/pack_archive.h"
+#include "platform/pack/detail/pack_archive.h"
 #include "platform/core/log.h"
 #include "platform/io/pack_stream.h"
 #include "platform/scene/scene_manager.h"
@@ -211,7 +211,7 @@ PackHandle Packs::Register(std::shared_ptr<detail::PackArchive> archive, detail:
   static uint64_t nextId = 0;  // process-wide, so handles never match a later world's packs
   uint64_t id = ++nextId;
   archive->SetFallback(world().System<AssetLibrary>().builtin());
-  world().Scenes().AddSource(std::shared_ptr<SceneSource>(archive, archive.get()));
+  world().System<SceneManager>().AddSource(std::shared_ptr<SceneSource>(archive, archive.get()));
   Log::Info("pack '" + archive->manifest().name + "' loaded from " + std::string(origin) + " (" +
             std::to_string(archive->manifest().scenes.size()) + " scenes, " +
             std::to_string(archive->manifest().assets.size()) + " files)");
@@ -238,7 +238,7 @@ void Packs::Unload(PackHandle pack) {
   if (it == loaded_.end()) return;
   std::shared_ptr<detail::PackArchive> archive = std::move(it->second);
   loaded_.erase(it);
-  world().Scenes().RemoveSource(archive.get());
+  world().System<SceneManager>().RemoveSource(archive.get());
   // A later archive may reuse this address; the cache must not answer for it.
   world().System<AssetLibrary>().cache().Forget(archive.get());
   Log::Info("pack '" + archive->manifest().name + "' unloaded");

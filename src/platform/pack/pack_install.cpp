@@ -1,9 +1,9 @@
 // Putting a downloaded pack in place (pack.h): checked in full under its
 // temporary name, synced, renamed; and what a killed run left cleared away.
-#include "platform/io/pack.h"
+#include "platform/pack/pack.h"
 
 #include "platform/core/log.h"
-#include "platform/io/detail/pack_archive.h"
+#include "platform/pack/detail/pack_archive.h"
 #include "platform/io/pack_stream.h"
 
 namespace kudak {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/scene/asset.h"
-#include "platform/io/pack.h"
+#include "platform/pack/pack.h"
 #include "platform/scene/scene_manager.h"
 
 struct zip;
