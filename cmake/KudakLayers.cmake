@@ -1,7 +1,7 @@
 # Each folder of src/ is a library of its own, which may include and link
 # only the folders it names as using (and what those use in turn), so the
-# layers run one way: kudak_layer(TARGET FOLDER [USES FOLDER...] [PUBLIC
-# LIBS...] [PRIVATE LIBS...] [SOURCES FILES...]). Every compile of a layer
+# layers run one way: kudak_layer(TARGET FOLDER [RECURSE] [USES FOLDER...]
+# [PUBLIC LIBS...] [PRIVATE LIBS...] [SOURCES FILES...]). Every compile of a layer
 # goes through tools/layers/check_includes.py, which reads the compiler's
 # own list of included headers and fails the compile on a header of a
 # folder the layer may not use, however the include is written.
@@ -10,9 +10,11 @@ set(KUDAK_LAYER_RULES ${CMAKE_BINARY_DIR}/layers.rules)
 set(KUDAK_LAYER_CHECK ${CMAKE_SOURCE_DIR}/tools/layers/check_includes.py)
 set_property(GLOBAL PROPERTY KUDAK_LAYER_LINES "root ${CMAKE_SOURCE_DIR}/src\nroot ${CMAKE_BINARY_DIR}/src/generated\n")
 function(kudak_layer target folder)
-  cmake_parse_arguments(L "" "" "USES;PUBLIC;PRIVATE;SOURCES" ${ARGN})
+  cmake_parse_arguments(L "RECURSE" "" "USES;PUBLIC;PRIVATE;SOURCES" ${ARGN})
   set(dir ${CMAKE_SOURCE_DIR}/src/${folder})
-  if(NOT L_SOURCES)
+  if(NOT L_SOURCES AND L_RECURSE)
+    file(GLOB_RECURSE L_SOURCES CONFIGURE_DEPENDS ${dir}/*.cpp)
+  elseif(NOT L_SOURCES)
     file(GLOB L_SOURCES CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/detail/*.cpp)
   endif()
   set(below "")

@@ -12,7 +12,7 @@
 #include "platform/core/world.h"
 #include "platform/io/prefs.h"
 #include "platform/scene/scene_manager.h"
-#include "shell/audio_controller.h"
+#include "kit/audio_controller.h"
 
 namespace kudak {
 

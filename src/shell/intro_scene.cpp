@@ -3,7 +3,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/core/world.h"
 #include "platform/core/log.h"
-#include "shell/audio_controller.h"
+#include "kit/audio_controller.h"
 #include "shell/way_on.h"
 
 namespace kudak {

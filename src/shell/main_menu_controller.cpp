@@ -11,8 +11,8 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/anim/skeletal_animation.h"
 #include "platform/core/world.h"
-#include "shell/audio_controller.h"
-#include "shell/game_controller.h"
+#include "kit/audio_controller.h"
+#include "kit/game_controller.h"
 #include "shell/loading_screen.h"
 
 namespace kudak {

@@ -12,7 +12,7 @@
 #include "games/numbers/cards_gameplay.h"
 #include "platform/audio/audio.h"
 #include "platform/io/prefs.h"
-#include "shell/audio_controller.h"
+#include "kit/audio_controller.h"
 #include "support/case_name.h"
 #include "support/game_test.h"
 #include "support/services_scene.h"

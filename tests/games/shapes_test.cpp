@@ -9,7 +9,7 @@
 #include "platform/io/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
-#include "shell/game_controller.h"
+#include "kit/game_controller.h"
 #include "support/case_name.h"
 #include "support/game_test.h"
 #include "support/services_scene.h"

@@ -98,8 +98,9 @@ def main(argv):
     if not wrong:
         return 0
     for other, rel in wrong:
+        below = ", ".join(uses[layer])
         sys.stderr.write(f"{source_rel}: includes {rel}, of {other}, which {layer} may not use "
-                         f"(it uses {', '.join(sorted(allowed - {layer})) or 'nothing'})\n")
+                         f"({'it uses ' + below + ' and what they use' if below else 'it uses nothing'})\n")
     for f in (output, depfile):
         if f and os.path.exists(f):
             os.remove(f)

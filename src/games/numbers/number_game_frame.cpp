@@ -8,12 +8,11 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics2d.h"
-#include "shell/audio_controller.h"
-#include "shell/celebrations.h"
-#include "shell/game_sounds.h"
-#include "shell/loading_screen.h"
-#include "shell/my_touch_manager.h"
-#include "shell/my_utilities.h"
+#include "kit/audio_controller.h"
+#include "kit/celebrations.h"
+#include "kit/game_sounds.h"
+#include "kit/my_touch_manager.h"
+#include "kit/my_utilities.h"
 
 namespace kudak {
 

@@ -21,8 +21,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/action.h"
 #include "platform/core/object.h"
-#include "shell/pause_panel.h"
-#include "shell/scene_controller.h"
+#include "kit/pause_panel.h"
+#include "kit/scene_controller.h"
 
 namespace kudak {
 

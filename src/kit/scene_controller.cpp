@@ -1,12 +1,12 @@
-#include "shell/scene_controller.h"
+#include "kit/scene_controller.h"
 
 #include <vector>
 
 #include "platform/core/input.h"
 #include "platform/core/world.h"
-#include "shell/fading_screen.h"
-#include "shell/game_sounds.h"
-#include "shell/loading_screen.h"
+#include "kit/fading_screen.h"
+#include "kit/game_sounds.h"
+#include "kit/navigation.h"
 
 namespace kudak {
 namespace {
@@ -45,7 +45,7 @@ void SceneController::BackButtonPressed() {
 void SceneController::ExitLevel() {
   OnLeaving();
   canPressBackButton = false;
-  LoadingScreen::LoadSceneCovered("Main_Menu", 1);
+  world().System<Navigation>().OpenCovered("Main_Menu", 1);
 }
 
 void SceneController::ExitLevel_ViaFading() {

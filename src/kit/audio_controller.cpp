@@ -1,9 +1,9 @@
-#include "shell/audio_controller.h"
+#include "kit/audio_controller.h"
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "shell/service_instance.h"
-#include "shell/game_controller.h"
+#include "kit/service_instance.h"
+#include "kit/game_controller.h"
 
 namespace kudak {
 void AudioController::Fields(FieldVisitor& v) {

@@ -59,8 +59,8 @@
 #include "platform/core/ref.h"
 #include "platform/core/world.h"
 #include "platform/scene/asset.h"
-#include "shell/drag_and_drop.h"
-#include "shell/enums.h"
+#include "kit/drag_and_drop.h"
+#include "kit/enums.h"
 
 namespace kudak {
 

@@ -1,4 +1,4 @@
-#include "shell/parental_gate.h"
+#include "kit/parental_gate.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,8 +8,8 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_taps.h"
-#include "shell/loading_screen.h"
-#include "shell/scene_controller.h"
+#include "kit/navigation.h"
+#include "kit/scene_controller.h"
 
 namespace kudak {
 
@@ -40,7 +40,9 @@ void ParentalGate::Methods(MethodVisitor& m) {
     if (TextField* f = answer.Get()) f->EraseLast();
   });
   m("AskForScene", [this](const std::string& scene) {
-    Ask([scene] { LoadingScreen::LoadSceneCovered(scene, 0); });
+    Ask([scene] {
+      if (World* w = World::Current()) w->System<Navigation>().OpenCovered(scene, 0);
+    });
   });
   for (int d = 0; d <= 9; ++d) m("Digit" + std::to_string(d), [this, d] { Digit(d); });
 }

@@ -1,7 +1,7 @@
-#include "shell/keep_alive.h"
+#include "kit/keep_alive.h"
 
 #include "platform/core/world.h"
-#include "shell/service_instance.h"
+#include "kit/service_instance.h"
 
 namespace kudak {
 

@@ -1,12 +1,12 @@
-#include "shell/drag_and_drop.h"
+#include "kit/drag_and_drop.h"
 
 #include <algorithm>
 
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics2d.h"
-#include "shell/my_touch_manager.h"
-#include "shell/my_utilities.h"
+#include "kit/my_touch_manager.h"
+#include "kit/my_utilities.h"
 
 namespace kudak {
 namespace {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/core/ref.h"
-#include "shell/scene_controller.h"
+#include "kit/scene_controller.h"
 
 namespace kudak {
 

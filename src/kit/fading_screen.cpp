@@ -1,10 +1,10 @@
-#include "shell/fading_screen.h"
+#include "kit/fading_screen.h"
 
 #include "platform/core/input.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/anim/tween.h"
 #include "platform/core/world.h"
-#include "shell/service_instance.h"
+#include "kit/service_instance.h"
 
 namespace kudak {
 

@@ -1,4 +1,4 @@
-#include "shell/screen_helpers.h"
+#include "kit/screen_helpers.h"
 
 #include "platform/core/application.h"
 #include "platform/render/camera.h"
@@ -6,7 +6,7 @@
 #include "platform/core/object.h"
 #include "platform/core/screen.h"
 #include "platform/render/text_mesh.h"
-#include "shell/parental_gate.h"
+#include "kit/parental_gate.h"
 
 namespace kudak {
 

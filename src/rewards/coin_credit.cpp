@@ -1,4 +1,4 @@
-#include "shell/coin_credit.h"
+#include "rewards/coin_credit.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "shell/carousel.h"
+#include "kit/carousel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "shell/tray.h"
+#include "kit/tray.h"
 
 #include "platform/anim/tween.h"
 #include "platform/core/log.h"
-#include "shell/audio_controller.h"
-#include "shell/game_sounds.h"
+#include "kit/audio_controller.h"
+#include "kit/game_sounds.h"
 
 namespace kudak::detail {
 

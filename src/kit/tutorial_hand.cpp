@@ -1,4 +1,4 @@
-#include "shell/tutorial_hand.h"
+#include "kit/tutorial_hand.h"
 
 #include "platform/anim/tween.h"
 #include "platform/core/object.h"

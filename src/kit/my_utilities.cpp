@@ -1,4 +1,4 @@
-#include "shell/my_utilities.h"
+#include "kit/my_utilities.h"
 
 #include "platform/render/camera.h"
 #include "platform/core/log.h"

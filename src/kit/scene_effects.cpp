@@ -1,4 +1,4 @@
-#include "shell/scene_effects.h"
+#include "kit/scene_effects.h"
 
 #include "platform/anim/skeletal_animation.h"
 #include "platform/core/world.h"

@@ -8,7 +8,7 @@
 
 #include "platform/core/sequence.h"
 #include "platform/scene/asset.h"
-#include "shell/audio_controller.h"
+#include "kit/audio_controller.h"
 
 namespace kudak::Sounds {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/core/component.h"
-#include "shell/saved_data.h"
+#include "kit/saved_data.h"
 
 namespace kudak {
 

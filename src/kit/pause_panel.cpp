@@ -1,4 +1,4 @@
-#include "shell/pause_panel.h"
+#include "kit/pause_panel.h"
 
 #include "platform/core/object.h"
 

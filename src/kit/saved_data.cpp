@@ -1,4 +1,4 @@
-#include "shell/saved_data.h"
+#include "kit/saved_data.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "shell/back_keys.h"
+#include "kit/back_keys.h"
 
 #include "platform/core/application.h"
 #include "platform/core/input.h"

@@ -11,7 +11,7 @@
 
 #include "platform/anim/skeletal_animation.h"
 #include "platform/core/sequence.h"
-#include "shell/tutorial_data.h"
+#include "kit/tutorial_data.h"
 
 namespace kudak {
 

@@ -1,4 +1,4 @@
-#include "shell/game_sounds.h"
+#include "kit/game_sounds.h"
 
 namespace kudak::Sounds {
 

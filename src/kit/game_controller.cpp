@@ -1,10 +1,10 @@
-#include "shell/game_controller.h"
+#include "kit/game_controller.h"
 
 #include "platform/io/files.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "shell/service_instance.h"
-#include "shell/audio_controller.h"
+#include "kit/service_instance.h"
+#include "kit/audio_controller.h"
 
 namespace kudak {
 

@@ -1,4 +1,4 @@
-#include "shell/my_touch_manager.h"
+#include "kit/my_touch_manager.h"
 
 #include <algorithm>
 

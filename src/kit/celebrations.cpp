@@ -1,7 +1,7 @@
-#include "shell/celebrations.h"
+#include "kit/celebrations.h"
 
 #include "platform/core/object.h"
-#include "shell/game_sounds.h"
+#include "kit/game_sounds.h"
 
 namespace kudak {
 namespace {
