@@ -28,6 +28,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     };
     if (a == "--headless") o.headless = true;
     else if (a == "--version") o.version = true;
+    else if (a == "--dev") o.developmentKeys = true;
     else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
     else if (a == "--config") { if (!value(o.configFile)) return false; }
     else if (a == "--assets") { if (!value(o.assetRoot)) return false; }
@@ -53,7 +54,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       }
     } else if (a == "--help" || a == "-h") {
       error = "usage: kudak [--version] [--headless] [--data-dir DIR] [--config FILE] [--seed N] [--script FILE|-] "
-              "[--screenshot FILE] [--size WxH] [--assets DIR] [--scene NAME]";
+              "[--screenshot FILE] [--size WxH] [--assets DIR] [--scene NAME] [--dev]";
       return false;
     } else {
       error = "unknown option " + std::string(a);
@@ -104,6 +105,7 @@ bool App::Boot() {
   cfg.dataDir = options_.dataDir;
   cfg.configFile = options_.configFile;
   cfg.headless = options_.headless;
+  cfg.developmentKeys = options_.developmentKeys;
   cfg.seed = options_.seedSet ? options_.seed : static_cast<uint64_t>(::getpid()) * 2654435761u;
   world_ = std::make_unique<World>(cfg);
   RegisterBuiltinComponents(*world_);

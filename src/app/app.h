@@ -16,6 +16,7 @@ namespace kudak {
 struct AppOptions {
   bool headless = false;
   bool version = false;    // print the version and stop
+  bool developmentKeys = false;  // --dev: the testing shortcuts on the keyboard count
   std::string dataDir;     // default: $XDG_DATA_HOME/kudak or ~/.local/share/kudak
   std::string configFile;  // web service settings; default: the built-in one
   std::string assetRoot;   // default: DefaultAssetRoot

@@ -16,7 +16,7 @@ void FadingScreen::Awake() {
 }
 
 void FadingScreen::Update() {
-  if (world().System<Input>().GetKeyDown(Key::F)) LoadFadingScreen({}, {}, 0);
+  if (world().System<Input>().GetDevelopmentKeyDown(Key::F)) LoadFadingScreen({}, {}, 0);
 }
 
 void FadingScreen::LoadSceneFaded(const std::string& scene) {

@@ -44,7 +44,7 @@ void LoadingScreen::OnSceneLoaded(const std::string& name) {
 }
 
 void LoadingScreen::Update() {
-  if (world().System<Input>().GetKeyDown(Key::L)) ShowLoadingScreen({}, 0);
+  if (world().System<Input>().GetDevelopmentKeyDown(Key::L)) ShowLoadingScreen({}, 0);
 }
 
 void LoadingScreen::ShowLoadingScreen(Action onComplete, float delay) {

@@ -9,7 +9,7 @@
 namespace kudak {
 
 void SceneLoader::Update() {
-  if (!loadScene && world().System<Input>().GetKeyUp(Key::Space)) {
+  if (!loadScene && world().System<Input>().GetDevelopmentKeyUp(Key::Space)) {
     loadScene = true;
     // Stored reversed and shaped for right-to-left display: "please wait a few moments".
     if (Text* t = loadingText.Get()) t->text = "... ﺪﯿﻧﺎﻤﺑ ﺮﻈﺘﻨﻣ ﻪﻈﺤﻟ ﺪﻨﭼ ًﺎﻔﻄﻟ";

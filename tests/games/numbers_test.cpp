@@ -182,6 +182,51 @@ TEST_F(BalloonsTest, AWrongBalloonMayBeTouchedAgainAndARightOnePaysThreeOnceTheT
   EXPECT_EQ(game().ballonsInGame.size(), 1u);
 }
 
+TEST_F(BalloonsTest, TheStarsCelebrateOverTheBalloonTouched) {
+  Boot("Ballons", BalloonsScene(10, 5));
+  std::set<int> places;
+  for (int t = 0; t < 4; ++t) {
+    UntilTouchable();
+    const int right = Right();
+    places.insert(right);
+    const Vec3 at = game().ballonsInGame[static_cast<size_t>(right)]->object().position();
+    Tap(right);
+    ASSERT_TRUE(StepUntil([this] { return game().roundCompleted; }, 2));
+    world().Step();  // the celebration begins
+    ASSERT_EQ(audio().CountStarts("stars"), t + 1);
+    const Vec3 stars = world().FindPath("/Stars")->position();
+    EXPECT_NEAR(stars.x, at.x, 1e-4) << t;
+    EXPECT_NEAR(stars.y, at.y, 1e-4) << t;
+  }
+  EXPECT_GT(places.size(), 1u);  // not one place every turn
+}
+
+TEST_F(BalloonsTest, TheDevelopmentKeyTouchesTheRightBalloonAndLeavesNoneTouchable) {
+  Boot("Ballons", BalloonsScene(10, 2));
+  UntilTouchable();
+  Tap(Wrong());  // still reacting when the key comes
+  Run("key v");
+  Run("expect sound right");
+  const int right = Right();
+  EXPECT_EQ(game().ballonsInGame[static_cast<size_t>(right)]->skelAnim->CurrentAnimationName(), "correct");
+  EXPECT_FALSE(game().canDrag);
+  EXPECT_EQ(Coins(), 3);
+  Run("key v");
+  EXPECT_EQ(Coins(), 3);
+  ASSERT_TRUE(StepUntil([this] { return game().roundCompleted; }, 2));
+  // Through the stars no balloon takes a touch.
+  world().Step();
+  for (int k = 0; k < 3; ++k) Tap(k);
+  Run("expect no sound right");
+  Run("expect no sound wrong");
+  EXPECT_EQ(Coins(), 3);
+  // The next turn as usual.
+  UntilTouchable();
+  EXPECT_EQ(game().ballonsInGame.size(), 3u);
+  Tap(Right());
+  EXPECT_EQ(Coins(), 6);
+}
+
 struct TurnsCase {
   const char* name;
   int countToPlay;
@@ -326,6 +371,52 @@ TEST_F(BubblesTest, ABubbleOutOfOrderIsWrongAndTheNextNumberStaysNext) {
   EXPECT_EQ(game().currentNumber, 3);
   // Bubble 1 shrinks away after its "correct".
   EXPECT_NEAR(BubbleOf(1).object().localScale().x, 0, 1e-4);
+}
+
+TEST_F(BubblesTest, ABubbleTouchedTooEarlyPopsInItsTurnEvenDuringItsWrongReaction) {
+  Boot("Bubbles", BubblesScene(5));
+  UntilTouchable();
+  Tap(2);
+  Run("expect sound wrong");
+  ASSERT_EQ(BubbleOf(2).skelAnim->CurrentAnimationName(), "incorrect");
+  Tap(1);
+  Tap(2);  // its turn, its wrong reaction still playing
+  Run("expect sound right");
+  EXPECT_EQ(game().currentNumber, 3);
+  EXPECT_EQ(BubbleOf(2).skelAnim->CurrentAnimationName(), "correct");
+  world().Advance(1.5);  // the pop's second and the shrink
+  EXPECT_NEAR(BubbleOf(2).object().localScale().x, 0, 1e-4);
+  EXPECT_EQ(BubbleOf(2).skelAnim->CurrentAnimationName(), "correct");  // no "idle" after it
+  // Nothing is left where it was to be judged wrong.
+  Tap(2);
+  Run("expect no sound wrong");
+  Tap(3);
+  Run("expect sound right");
+}
+
+TEST_F(BubblesTest, TheDevelopmentKeyPopsEveryBubbleLeftAndTheNextTurnStartsAtOne) {
+  Boot("Bubbles", BubblesScene(3));
+  UntilTouchable();
+  Tap(1);
+  Tap(3);  // wrong, and still reacting when the key comes
+  Run("expect sound wrong");
+  Run("key v");
+  Run("expect sound right");
+  EXPECT_TRUE(game().roundCompleted);
+  EXPECT_EQ(game().currentNumber, 1);
+  for (int n = 2; n <= 10; ++n) EXPECT_EQ(BubbleOf(n).skelAnim->CurrentAnimationName(), "correct") << n;
+  Run("key v");  // a solved turn is not solved again
+  world().Advance(1.5);
+  for (int n = 1; n <= 10; ++n) EXPECT_NEAR(BubbleOf(n).object().localScale().x, 0, 1e-4) << n;
+  Tap(5);  // where a bubble was, through the stars
+  Run("expect no sound wrong");
+  EXPECT_EQ(Coins(), 10);
+  UntilTouchable();  // the second turn, from 1
+  EXPECT_EQ(game().currentNumber, 1);
+  PopAll();
+  EXPECT_TRUE(game().roundCompleted);
+  world().Step();
+  EXPECT_EQ(Coins(), 20);
 }
 
 TEST_F(BubblesTest, TheHintPulsesTheNextOfOneToFourInTheFirstTurnOnly) {
@@ -517,6 +608,38 @@ TEST_F(CardsTest, AWrongPairTurnsBothDownAndAThirdCardWaitsUntilAPairIsJudged) {
   world().Advance(1.1);
   Tap(c);
   EXPECT_EQ(game().selectedCard1.Get(), &CardAt(c));
+}
+
+TEST_F(CardsTest, TheDevelopmentKeyMatchesEveryCardLeftOnceTheReactionsHaveEnded) {
+  Boot("Cards", CardsScene(2));
+  UntilTouchable();
+  const auto pairs = Pairs();
+  Tap(pairs[0].first);
+  Tap(pairs[0].second);
+  world().Advance(0.5);
+  const size_t c = pairs[1].first, other = NotMatching(c);
+  Tap(c);
+  Tap(other);  // a wrong pair, reacting when the key comes
+  Tap(pairs[2].first);
+  Run("key v");
+  EXPECT_FALSE(game().canDrag);
+  Tap(pairs[3].first);  // no card is picked now
+  EXPECT_NE(CardAt(pairs[3].first).skelAnim->CurrentAnimationName(), "select");
+  ASSERT_TRUE(StepUntil([this] { return game().roundCompleted; }, 4));
+  for (size_t k = 0; k < 12; ++k) {
+    EXPECT_TRUE(CardAt(k).correctCardPressed) << k;
+    EXPECT_FALSE(CardAt(k).boxCollider->enabled()) << k;
+  }
+  EXPECT_FALSE(game().selectedCard1);
+  EXPECT_FALSE(game().canDrag);
+  Run("key v");
+  world().Advance(0.9);
+  EXPECT_EQ(Coins(), 10);
+  UntilTouchable();  // the second turn: a fresh deal
+  ASSERT_EQ(game().inGameCardsList.size(), 12u);
+  for (size_t k = 0; k < 12; ++k) EXPECT_FALSE(CardAt(k).correctCardPressed) << k;
+  SolveTurn();
+  ASSERT_TRUE(StepUntil([this] { return game().roundCompleted; }, 3));
 }
 
 class CardsTurns : public CardsTest, public ::testing::WithParamInterface<TurnsCase> {};

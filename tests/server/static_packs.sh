@@ -29,7 +29,7 @@ base="http://127.0.0.1:$port"
 printf '{"updateService": "%s", "timeService": "%s", "clipTimeUrl": "%s/cliptime.php", "scoreService": "%s", "packServer": "%s", "probeUrl": "%s/"}\n' \
   "$base" "$base" "$base" "$base" "$base" "$base" >"$work/services.json"
 mkdir -p "$work/data"
-timeout 120 "$build/src/app/kudak" --headless --seed 7 --data-dir "$work/data" --assets "$build/assets" \
+timeout 120 "$build/src/app/kudak" --headless --dev --seed 7 --data-dir "$work/data" --assets "$build/assets" \
   --config "$work/services.json" --script "$scenario"
 # The pack came from the static server, by HEAD and GET.
 grep -q "\"HEAD /4_Colors" "$work/server.log" || { cat "$work/server.log"; exit 1; }

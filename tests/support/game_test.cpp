@@ -42,6 +42,7 @@ GameTest::~GameTest() {
 void GameTest::Boot(const std::string& first) {
   AppOptions o = app_->options();
   o.firstScene = first;
+  o.developmentKeys = developmentKeys_;
   auto hook = app_->onWorldCreated;
   app_ = std::make_unique<App>(o);
   app_->onWorldCreated = hook;

@@ -51,8 +51,11 @@ class GameTest : public ::testing::Test {
   ~GameTest() override;
 
   void AddScene(const std::string& name, const std::string& json) { scenes_->scenes[name] = json; }
-  // Boots the app into `first` (a scene added with AddScene).
+  // Boots the app into `first` (a scene added with AddScene). The
+  // development keys are on, as in the scenario runs, unless a test has
+  // turned them off before.
   void Boot(const std::string& first);
+  void SetDevelopmentKeys(bool on) { developmentKeys_ = on; }
   World& world() { return app_->world(); }
   App& app() { return *app_; }
   // Runs one scenario line; fails the test with the runner's message.
@@ -75,6 +78,7 @@ class GameTest : public ::testing::Test {
   std::unique_ptr<App> app_;
   std::ostringstream out_;
   std::unique_ptr<ScenarioRunner> runner_;
+  bool developmentKeys_ = true;
 };
 
 }  // namespace kudak::test

@@ -86,7 +86,7 @@ void AlphabetTarkib_GamePlay::Start() {
 }
 
 void AlphabetTarkib_GamePlay::Update() {
-  if (world().System<Input>().GetKeyDown(Key::V)) canGoToNextShape = true;  // development
+  if (world().System<Input>().GetDevelopmentKeyDown(Key::V)) canGoToNextShape = true;
 }
 
 bool AlphabetTarkib_GamePlay::Shown(const Ref<Object>& o) const {

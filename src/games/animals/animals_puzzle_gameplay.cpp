@@ -127,7 +127,7 @@ void AnimalsPuzzle_GamePlay::HideAllStructures() {
 }
 
 void AnimalsPuzzle_GamePlay::Update() {
-  if (world().System<Input>().GetKeyDown(Key::T)) {  // development: the tutorial animal
+  if (world().System<Input>().GetDevelopmentKeyDown(Key::T)) {  // the tutorial animal
     // As a new choice would: the run in play stops, and the menu, which
     // takes every touch over the board, goes away.
     StopRun();

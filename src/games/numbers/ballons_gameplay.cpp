@@ -42,6 +42,7 @@ Sequence Ballons_GamePlay::PlayAllSelectedNumbers() {
     StartSequence(PlayNumber(selectedListToPlay[turn], {}));
     co_await Until([this] { return roundCompleted; });
     if (turn + 1 == selectedListToPlay.size()) break;                       // 2
+    StarsOnRightBallon();
     co_await RoundWin_Co(kNoAction);
     co_await HideInGameBallons();
   }
@@ -89,6 +90,25 @@ void Ballons_GamePlay::OnItemHit(Object& item) {
     Sounds::OneShot(incorrectSelectSound);
     ballon->IncorrectBallonPressed({});
   }
+}
+
+void Ballons_GamePlay::SolveTurn() {
+  if (Ballon* right = RightBallon()) OnItemHit(right->object());
+}
+
+Ballon* Ballons_GamePlay::RightBallon() const {
+  for (const Ref<Ballon>& ref : ballonsInGame)
+    if (Ballon* b = ref.Get(); b && b->ballonNumber == currectNumber.number) return b;
+  return nullptr;
+}
+
+void Ballons_GamePlay::StarsOnRightBallon() {
+  SkeletalAnimation* stars = winStars.Get();
+  Ballon* right = RightBallon();
+  if (!stars || !right) return;
+  Object& o = stars->object();
+  const Vec3 at = right->object().position();
+  o.SetPosition({at.x, at.y, o.position().z});
 }
 
 Sequence Ballons_GamePlay::HideInGameBallons() {

@@ -3,8 +3,9 @@
 // balloon that shows it. `countToPlay` numbers a game, asked in the order
 // of `numbersList`. A right balloon pays 3 coins at once (the last turn's
 // too); wrong touches cost nothing and may be repeated. Between turns the
-// stars celebrate and the balloons fly up and away; after the last turn
-// the win panel plays and the game returns to the main menu.
+// stars celebrate over the balloon that was touched and the balloons fly
+// up and away; after the last turn the win panel plays and the game
+// returns to the main menu.
 #pragma once
 
 #include <vector>
@@ -53,7 +54,13 @@ class Ballons_GamePlay : public NumbersGameFrame {
   std::string HitLayer() const override { return "Ballon"; }
   Sequence Start_Co() override;
   void OnItemHit(Object& item) override;
+  // Touches the right balloon.
+  void SolveTurn() override;
 
+ private:
+  Ballon* RightBallon() const;
+  // Moves the stars over the right balloon, wherever it stands.
+  void StarsOnRightBallon();
 };
 
 }  // namespace kudak

@@ -21,7 +21,10 @@ void Bubble::GoToIdle() {
 }
 
 void Bubble::CorrectBallonPressed(Action onPlayCompleted) {
-  if (isPlaying) return;
+  if (popped_) return;
+  // A wrong reaction still playing (the bubble was touched too early) ends
+  // here without its completion, so it queues no "idle" after the pop.
+  popped_ = true;
   isPlaying = true;
   Ref<Bubble> self(this);
   PlayAnim("correct", [self, onPlayCompleted] {
@@ -31,7 +34,7 @@ void Bubble::CorrectBallonPressed(Action onPlayCompleted) {
 }
 
 void Bubble::IncorrectBallonPressed(Action onPlayCompleted) {
-  if (isPlaying) return;
+  if (isPlaying || popped_) return;
   isPlaying = true;
   Ref<Bubble> self(this);
   PlayAnim("incorrect", [self, onPlayCompleted] {

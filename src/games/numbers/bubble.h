@@ -1,7 +1,9 @@
 // One bubble of the bubbles game: its number, its voice and its
 // reactions. "correct" and "incorrect" play once; after "incorrect" the
 // bubble goes back to wobbling ("idle"). A touch during a reaction does not
-// restart it.
+// restart it, with one exception: the pop ("correct") cuts a wrong
+// reaction short, since a pop the game has counted must be seen. A popped
+// bubble reacts no more.
 #pragma once
 
 #include "platform/anim/skeletal_animation.h"
@@ -30,6 +32,9 @@ class Bubble : public Component {
   void GoToIdle();
   void CorrectBallonPressed(Action onPlayCompleted);
   void IncorrectBallonPressed(Action onPlayCompleted);
+
+ private:
+  bool popped_ = false;
 };
 
 }  // namespace kudak

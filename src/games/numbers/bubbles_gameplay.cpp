@@ -88,8 +88,14 @@ void Bubbles_GamePlay::OnItemHit(Object& item) {
     Sounds::OneShot(incorrectSelectAudio);
     return;
   }
+  Pop(*bubble);                                                             // 1, 2, 3
+  Sounds::OneShot(correctSelectAudio);                                      // 4
+  StartSequence(WaitAndPlayAudio(bubble->bubbleNameAudio));                 // 5
+}
+
+void Bubbles_GamePlay::Pop(Bubble& bubble) {
   Ref<Bubble> popped(bubble);
-  bubble->CorrectBallonPressed([popped] {                                   // 1
+  bubble.CorrectBallonPressed([popped] {                                    // 1
     if (Bubble* b = popped.Get()) {
       KillTweensOf(b->object());  // a hint's pulse still swinging
       TweenScale(b->object(), 0.0f, 0.4f);
@@ -101,8 +107,22 @@ void Bubbles_GamePlay::OnItemHit(Object& item) {
     roundCompleted = true;
     currentNumber = 1;
   }
-  Sounds::OneShot(correctSelectAudio);                                      // 4
-  StartSequence(WaitAndPlayAudio(bubble->bubbleNameAudio));                 // 5
+}
+
+void Bubbles_GamePlay::SolveTurn() {
+  // Only once the whole turn is on the board: between turns touches stay
+  // on while the aeroplane flies and no bubble is there yet.
+  std::vector<Bubble*> left;
+  for (int n = currentNumber; n <= kLastNumber; ++n) {
+    Bubble* next = nullptr;
+    for (const Ref<Bubble>& ref : bubblesInGame)
+      if (Bubble* b = ref.Get(); b && static_cast<int>(b->numberType) == n) next = b;
+    if (!next) return;  // not all there: nothing is popped, as the child could not finish it either
+    left.push_back(next);
+  }
+  for (Bubble* b : left) Pop(*b);
+  // One pop for the lot; the numbers are not said over each other.
+  Sounds::OneShot(correctSelectAudio);
 }
 
 Sequence Bubbles_GamePlay::WaitAndPlayAudio(AudioClip clip) {

@@ -53,7 +53,13 @@ class Bubbles_GamePlay : public NumbersGameFrame {
   Sequence Start_Co() override;
   void OnItemHit(Object& item) override;
   double WinSectionPause() const override { return 1.2; }
+  // Pops every bubble left, from the next one on, as right touches would.
+  void SolveTurn() override;
 
+ private:
+  // A right touch's pop: the bubble pops and shrinks away, the next number
+  // is up, and after the last the turn is solved.
+  void Pop(Bubble& bubble);
 };
 
 }  // namespace kudak

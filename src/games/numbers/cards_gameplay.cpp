@@ -133,13 +133,41 @@ Sequence Cards_GamePlay::CheckCards_Co() {
   const bool* over = ended.get();  // a plain pointer, as in Appear_Co
   co_await Until([over] { return *over; });                                 // 5
   co_await Wait(1);                                                         // 6
-  bool allMatched = !inGameCardsList.empty();                               // 7
-  for (const Ref<Card>& c : inGameCardsList)
-    if (Card* card = c.Get(); card && !card->correctCardPressed) allMatched = false;
-  if (allMatched && !roundCompleted) {
+  if (AllMatched() && !roundCompleted) {                                    // 7
     canDrag = false;
     roundCompleted = true;
   }
+}
+
+bool Cards_GamePlay::AllMatched() const {
+  bool all = !inGameCardsList.empty();
+  for (const Ref<Card>& c : inGameCardsList)
+    if (Card* card = c.Get(); card && !card->correctCardPressed) all = false;
+  return all;
+}
+
+Sequence Cards_GamePlay::SolveTurn_Co() {
+  canDrag = false;  // no card is picked while the turn plays out
+  // A pair being judged ends its reactions first: a card playing
+  // "incorrect" would refuse to be matched.
+  co_await Until([this] {
+    for (const Ref<Card>& c : inGameCardsList)
+      if (Card* card = c.Get(); card && card->isPlaying) return false;
+    return true;
+  });
+  selectedCard1 = selectedCard2 = nullptr;
+  auto reacting = std::make_shared<size_t>(0);
+  for (const Ref<Card>& c : inGameCardsList) {
+    Card* card = c.Get();
+    if (!card || card->correctCardPressed) continue;
+    ++*reacting;
+    card->CorrectCardsPressed([reacting] { --*reacting; });
+  }
+  Sounds::OneShot(correctSelectAudio);
+  const size_t* left = reacting.get();  // a plain pointer, as in Appear_Co
+  co_await Until([left] { return *left == 0; });
+  co_await Wait(1);  // as after a pair found by hand
+  if (AllMatched() && !roundCompleted) roundCompleted = true;
 }
 
 void Cards_GamePlay::ClearInGameCards() {

@@ -53,8 +53,13 @@ class Cards_GamePlay : public NumbersGameFrame {
   std::string HitLayer() const override { return "Card"; }
   Sequence Start_Co() override;
   void OnItemHit(Object& item) override;
+  // Turns up every card not yet matched as found pairs, once the cards
+  // still reacting have ended.
+  void SolveTurn() override { StartSequence(SolveTurn_Co()); }
 
  private:
+  Sequence SolveTurn_Co();
+  bool AllMatched() const;
   Card* TemplateOf(Number number) const;
 };
 

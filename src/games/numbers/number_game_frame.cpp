@@ -54,7 +54,9 @@ void NumbersGameFrame::Start() {
 }
 
 void NumbersGameFrame::Update() {
-  if (world().System<Input>().GetKeyDown(Key::V) && canDrag) roundCompleted = true;  // development key
+  if (!world().System<Input>().GetDevelopmentKeyDown(Key::V)) return;
+  // Bubbles keep touches on between turns: a solved turn is not solved again.
+  if (canDrag && !roundCompleted && !winSequence_) SolveTurn();
 }
 
 void NumbersGameFrame::SubscribeTouches() {

@@ -9,7 +9,9 @@
 // The back key opens and closes a pause panel (resume, home). Play goes on
 // under it, but no touch counts there. Once the final win has begun the
 // panel closes and the key does nothing: the game is about to leave.
-// Development key: V counts the current turn as solved.
+// Development key: V, while the turn takes touches, plays it out as the
+// child's right answers would (the game's SolveTurn): every item of the
+// turn ends as in a real finish and none takes a touch afterwards.
 #pragma once
 
 #include <functional>
@@ -84,6 +86,9 @@ class NumbersGameFrame : public SceneController {
   virtual void OnItemHit(Object& item) = 0;
   // Bubbles: a pause before the final win music.
   virtual double WinSectionPause() const { return 0; }
+  // The development key's finish of the turn in play, called only while
+  // the turn takes touches.
+  virtual void SolveTurn() = 0;
 
   Sequence RoundWin_Co(Action onComplete);
   Sequence WinSection_Co();

@@ -106,8 +106,8 @@ void Tarkib_GamePlay::Start() {
 
 void Tarkib_GamePlay::Update() {
   Input& in = world().System<Input>();
-  if (in.GetKeyDown(Key::V)) canGoToNextShape = true;  // development keys
-  if (in.GetKeyDown(Key::W)) WinSection();
+  if (in.GetDevelopmentKeyDown(Key::V)) canGoToNextShape = true;
+  if (in.GetDevelopmentKeyDown(Key::W)) WinSection();
 }
 
 // ---------------------------------------------------------------- play

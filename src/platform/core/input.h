@@ -71,6 +71,12 @@ class Input : public WorldSystem {
   bool GetKeyDown(Key k) const { return Bit(down_, k); }
   bool GetKey(Key k) const { return Bit(held_, k); }
   bool GetKeyUp(Key k) const { return Bit(up_, k); }
+  // The development keys (a turn solved, a cover shown at once...): live
+  // only in a world made with them on, so that no key a child strikes in
+  // the released game skips or breaks anything.
+  bool GetDevelopmentKeyDown(Key k) const { return developmentKeys() && GetKeyDown(k); }
+  bool GetDevelopmentKeyUp(Key k) const { return developmentKeys() && GetKeyUp(k); }
+  bool developmentKeys() const { return world().config().developmentKeys; }
   bool focused() const { return focused_; }
   const std::vector<Pointer>& pointers() const { return pointers_; }
   // The text typed since the previous frame, in order.

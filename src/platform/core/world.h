@@ -40,6 +40,7 @@ struct WorldConfig {
   uint64_t seed = 12345;
   bool headless = true;
   std::string configFile;  // web service settings given on the command line (settings.h)
+  bool developmentKeys = false;  // the keyboard's testing shortcuts count (input.h)
 };
 
 // An engine system owned by the world (tweens, physics, audio, input...).
