@@ -136,8 +136,7 @@ bool MainMenuController::BeginOpening(Ref<Button> button) {
 }
 
 Sequence MainMenuController::OpenGame_Co(Ref<Button> button, AudioClip audio, std::string sceneName) {
-  // Named, not a temporary of the co_await expression: the compiler
-  // destroys such temporaries twice.
+  // Named, not a temporary of the co_await (sequence.h).
   Action open = [this, sceneName] { LoadingScreen::LoadSceneCovered(packScene_.empty() ? sceneName : packScene_, 0); };
   Sequence announce = AnimateButtonThenInvoke(button, audio, open);
   co_await announce;

@@ -138,8 +138,7 @@ Sequence NumbersGameFrame::Appear_Co(std::vector<Ref<Object>> templates, AppearS
     TweenScale(copy, scale, style.duration).SetEase(style.ease).OnComplete([scaledIn] { ++*scaledIn; });
     co_await Wait(style.pause);
   }
-  // A predicate holding only a plain pointer: the compiler frees the
-  // captures of a co_await's temporaries twice.
+  // A predicate holding only a plain pointer (sequence.h: temporaries).
   const size_t* finished = scaledIn.get();
   co_await Until([finished, created] { return *finished >= created; });
 }

@@ -66,7 +66,7 @@ class NumbersGameFrame : public SceneController {
 
  protected:
   // For the sequences that take an action and are given none: an argument
-  // of a co_await is passed named, never as a temporary (see Appear_Co).
+  // of a co_await is passed named, never as a temporary (sequence.h).
   inline static const Action kNoAction{};
 
   struct AppearStyle {
