@@ -189,7 +189,7 @@ int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, co
   // expectations, which would count as the game's growth.
   std::unique_ptr<ScenarioRunner> tourRunner;
   auto run = [&](const std::string& line) { return tourRunner->RunLine(line).ok; };
-  auto scene = [&] { return app.world().Scenes().activeSceneName(); };
+  auto scene = [&] { return app.world().System<SceneManager>().activeSceneName(); };
   std::map<std::string, double> longest;  // per game scene, in ms
   std::vector<std::string> order;
   auto atMenu = [&painter](const std::string& when, const std::string& stop) {
@@ -308,7 +308,7 @@ int main(int argc, char** argv) {
   double frameMs = 0;  // the last frame's
   ScenarioRunner runner(app, std::cout);
   runner.step = [&] {
-    const std::string scene = app.world().Scenes().activeSceneName();
+    const std::string scene = app.world().System<SceneManager>().activeSceneName();
     auto t0 = std::chrono::steady_clock::now();
     fe->PollEvents(app.world(), false);
     app.world().Step(FrameClock::kDefaultStep);
@@ -318,7 +318,7 @@ int main(int argc, char** argv) {
     frameMs = ms;
     // The frame that swaps the scenes (the menu made, its pictures decoded)
     // is neither scene's: only its length is shown.
-    if (app.world().Scenes().activeSceneName() != scene) longest = std::max(longest, ms);
+    if (app.world().System<SceneManager>().activeSceneName() != scene) longest = std::max(longest, ms);
     else if (tours == 0) frames[scene].push_back(ms);  // the tours keep only the longest, or they would grow
   };
   auto run = [&](const std::string& line) { return runner.RunLine(line).ok; };

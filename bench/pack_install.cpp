@@ -8,7 +8,7 @@
 
 #include "platform/io/http.h"
 #include "platform/core/log.h"
-#include "platform/io/pack.h"
+#include "platform/pack/pack.h"
 #include "platform/io/pack_stream.h"
 #include "platform/core/world.h"
 

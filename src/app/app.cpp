@@ -108,10 +108,10 @@ bool App::Boot() {
   cfg.developmentKeys = options_.developmentKeys;
   cfg.seed = options_.seedSet ? options_.seed : static_cast<uint64_t>(::getpid()) * 2654435761u;
   world_ = std::make_unique<World>(cfg);
-  RegisterBuiltinComponents(world_->Registry());
+  RegisterBuiltinComponents(*world_);
   RegisterGameComponents(*world_);
   if (onWorldCreated) onWorldCreated(*world_);
-  if (!world_->Scenes().LoadSceneNow(options_.firstScene)) {
+  if (!world_->System<SceneManager>().LoadSceneNow(options_.firstScene)) {
     Log::Error("the first scene '" + options_.firstScene + "' could not be loaded from " + options_.assetRoot);
     return false;
   }

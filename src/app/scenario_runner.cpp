@@ -238,8 +238,8 @@ bool ScenarioRunner::Condition(std::string_view cond, std::string& found) {
   auto [kind, arg] = Split(cond);
   World& w = app_.world();
   if (kind == "scene") {
-    found = "scene " + w.Scenes().activeSceneName();
-    return w.Scenes().activeSceneName() == Unquote(Trim(arg));  // "leader board"
+    found = "scene " + w.System<SceneManager>().activeSceneName();
+    return w.System<SceneManager>().activeSceneName() == Unquote(Trim(arg));  // "leader board"
   }
   if (kind == "shown" || kind == "hidden") {
     std::string err;
@@ -419,7 +419,7 @@ ScenarioRunner::Result ScenarioRunner::Restart(std::string_view, std::string_vie
 ScenarioRunner::Result ScenarioRunner::Load(std::string_view, std::string_view args) {
   const std::string name = Unquote(args);
   if (name.empty()) return Fail("load needs a scene name");
-  if (!app_.world().Scenes().LoadSceneNow(name)) return Fail("no scene named " + name);
+  if (!app_.world().System<SceneManager>().LoadSceneNow(name)) return Fail("no scene named " + name);
   Step();
   return {};
 }

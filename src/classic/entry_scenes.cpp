@@ -173,7 +173,7 @@ void VideoController::LoadMain() {
   // Whichever timer comes first switches; the other finds the switch asked.
   if (leaving_) return;
   leaving_ = true;
-  world().Scenes().LoadScene(kHub);
+  world().System<SceneManager>().LoadScene(kHub);
 }
 
 // --- intro

@@ -12,7 +12,7 @@
 #include "platform/core/world.h"
 #include "platform/io/prefs.h"
 #include "platform/scene/scene_manager.h"
-#include "shell/audio_controller.h"
+#include "kit/audio_controller.h"
 
 namespace kudak {
 
@@ -186,7 +186,7 @@ void GoAnimLayoutMain::GoAnimMain() {
 Sequence GoAnimLayoutMain::Cloud_Co() {
   if (Object* c = CloudSound.Get()) PlayOwnSound(*c);
   co_await Wait(2.08);
-  world().Scenes().LoadScene(std::to_string(SceneName));
+  world().System<SceneManager>().LoadScene(std::to_string(SceneName));
 }
 
 // --- golayout
@@ -195,7 +195,7 @@ void golayout::Methods(MethodVisitor& m) {
   m("go2LevelAsync", [this](const std::string& name) { go2LevelAsync(name); });
 }
 
-void golayout::go2LevelAsync(const std::string& name) { world().Scenes().LoadScene(name); }
+void golayout::go2LevelAsync(const std::string& name) { world().System<SceneManager>().LoadScene(name); }
 
 // --- backformain
 

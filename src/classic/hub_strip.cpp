@@ -4,8 +4,9 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics2d.h"
-#include "shell/my_touch_manager.h"
-#include "shell/my_utilities.h"
+#include "platform/ui/ui_taps.h"
+#include "kit/my_touch_manager.h"
+#include "kit/my_utilities.h"
 
 namespace kudak {
 
@@ -48,7 +49,7 @@ void HubStrip::Follow() {
 
 void HubStrip::Pressed(Vec2 screen) {
   // A button, a character or a panel has the press; only the empty hub swipes.
-  if (world().System<Input>().RaycastUi(screen)) return;
+  if (world().System<UiTaps>().RaycastUi(screen)) return;
   if (world().System<Physics2D>().OverlapPoint(MyUtilities::GetWorldPosition(screen))) return;
   swiping_ = true;
   last_ = screen;

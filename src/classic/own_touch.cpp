@@ -5,8 +5,8 @@
 #include "platform/core/world.h"
 #include "platform/physics/hit_area.h"
 #include "platform/physics/physics2d.h"
-#include "shell/my_touch_manager.h"
-#include "shell/my_utilities.h"
+#include "kit/my_touch_manager.h"
+#include "kit/my_utilities.h"
 
 namespace kudak {
 

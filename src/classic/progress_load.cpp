@@ -14,11 +14,11 @@ float LoadProgressToBar(float progress) { return std::clamp(progress / 0.9f, 0.0
 
 Sequence LoadAfter_Co(World& world, std::string scene, double seconds) {
   co_await Wait(seconds);
-  world.Scenes().LoadScene(scene);
+  world.System<SceneManager>().LoadScene(scene);
 }
 
 Sequence LoadWithProgress_Co(World& world, std::string scene, Ref<Object> loadingScreen, Ref<Slider> slider) {
-  LoadOperation op = world.Scenes().LoadSceneAsync(scene);
+  LoadOperation op = world.System<SceneManager>().LoadSceneAsync(scene);
   if (Object* panel = loadingScreen.Get()) panel->SetActive(true);
   while (!op.isDone()) {
     if (Slider* s = slider.Get()) s->value = LoadProgressToBar(op.progress());

@@ -53,7 +53,7 @@ void UIManagerN::Press() {
 
 Sequence UIManagerN::Reload_Co() {
   co_await Wait(0.2);
-  world().Scenes().ReloadActiveScene();
+  world().System<SceneManager>().ReloadActiveScene();
 }
 
 void bk::Fields(FieldVisitor& v) {

@@ -311,7 +311,7 @@ void AssetBundleManager::OpenScenesOfDownload(int i) {
   loadingStart = false;
   for (const std::string& path : DownloadedHandle().ScenePaths()) {
     if (!IsSceneOf(path, i)) continue;
-    world().Scenes().LoadScene(StemOf(path));
+    world().System<SceneManager>().LoadScene(StemOf(path));
     world().System<Prefs>().SetInt(PackKey(i), 1);
   }
 }
@@ -397,7 +397,7 @@ void AssetBundleManager::OpenStored(int i) {
     Log::Info("scene255= " + scene);
     if (!isSubMenu) {
       if (openStoredScene) openStoredScene(i, scene);
-      else world().Scenes().LoadScene(scene);
+      else world().System<SceneManager>().LoadScene(scene);
       continue;
     }
     Component* menu = mySubMenu.Get();
@@ -421,10 +421,10 @@ void AssetBundleManager::btnMain() {
 void AssetBundleManager::btnDelete(int i) {
   Delete(i);
   DeleteHafeze(i);
-  world().Scenes().ReloadActiveScene();
+  world().System<SceneManager>().ReloadActiveScene();
 }
 
-void AssetBundleManager::loadScene(const std::string& name) { world().Scenes().LoadScene(name); }
+void AssetBundleManager::loadScene(const std::string& name) { world().System<SceneManager>().LoadScene(name); }
 
 std::string AssetBundleManager::PercentText(float progress) {
   // Two decimals, ties to even, then times 100.

@@ -27,7 +27,7 @@
 
 #include "platform/core/component.h"
 #include "platform/io/http.h"
-#include "platform/io/pack.h"
+#include "platform/pack/pack.h"
 #include "platform/ui/text.h"
 #include "platform/ui/slider.h"
 

@@ -9,7 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/io/settings.h"
 #include "platform/core/world.h"
-#include "shell/parental_gate.h"
+#include "kit/parental_gate.h"
 
 namespace kudak {
 

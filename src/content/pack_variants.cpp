@@ -59,7 +59,7 @@ void playGameScript::btnDelete() {
     Delete(static_cast<int>(i));
     DeleteHafeze(static_cast<int>(i));
   }
-  world().Scenes().ReloadActiveScene();
+  world().System<SceneManager>().ReloadActiveScene();
 }
 
 // ---------------------------------------------------------------- Host255
@@ -119,7 +119,7 @@ void Host255::Loader_Assets(const std::string& address) {
 void Host255::Loader_Scene(const std::string& address) {
   PackHandle pack = OpenOrDownload(kSceneFile, address);
   if (!pack) return;
-  for (const std::string& scenePath : pack.ScenePaths()) world().Scenes().LoadScene(scenePath);
+  for (const std::string& scenePath : pack.ScenePaths()) world().System<SceneManager>().LoadScene(scenePath);
 }
 
 void Host255::Start() {

@@ -5,6 +5,9 @@
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/core/component_registry.h"
+#include "platform/core/world.h"
+#include "platform/scene/asset_library.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/physics/hit_area.h"
 #include "platform/ui/list_view.h"
 #include "platform/anim/particle_system.h"
@@ -26,7 +29,17 @@
 
 namespace kudak {
 
-void RegisterBuiltinComponents(ComponentRegistry& r) {
+void RegisterBuiltinComponents(World& world) {
+  world.System<SceneManager>().NamePicturesOf(
+      ".rig", [](AssetLibrary& library, const std::shared_ptr<const AssetSource>& source, const std::string& path) {
+        std::vector<std::string> pictures;
+        if (Rig rig = library.Load<RigAsset>(source, path)) {
+          pictures.push_back(rig->picture);
+          for (const RigPart& part : rig->parts) pictures.push_back(part.sprite);
+        }
+        return pictures;
+      });
+  ComponentRegistry& r = world.Registry();
   r.Register<Camera>();
   r.Register<SpriteRenderer>();
   r.Register<ShapeRenderer>();

@@ -15,8 +15,8 @@
 #include "platform/ui/canvas.h"
 #include "rewards/child_profile.h"
 #include "rewards/coin_controller.h"
-#include "shell/game_sounds.h"
-#include "shell/loading_screen.h"
+#include "kit/game_sounds.h"
+#include "kit/navigation.h"
 
 namespace kudak {
 
@@ -243,7 +243,7 @@ Sequence leaderBoardManager::Open_Co() {
       co_await Wait(kToastSeconds);
     }
   }
-  LoadingScreen::LoadSceneCovered("leader board", 0);
+  world().System<Navigation>().OpenCovered("leader board", 0);
 }
 
 void leaderBoardManager::toast() { _ShowAndroidToastMessage(kNoNetworkToast); }
@@ -263,7 +263,7 @@ Sequence leaderBoardManager::Toast_Co(std::string message) {
   if (Object* o = shown.Get()) o->SetActive(false);
 }
 
-void leaderBoardManager::GoHome() { LoadingScreen::LoadSceneCovered("Main_Menu", 0); }
+void leaderBoardManager::GoHome() { world().System<Navigation>().OpenCovered("Main_Menu", 0); }
 
 void leaderBoardManager::openCoinBox() {
   if (Object* o = coinsBoxAnim.Get()) o->SetActive(false);

@@ -8,7 +8,7 @@
 #include "platform/io/prefs.h"
 #include "platform/io/settings.h"
 #include "rewards/leader_board_manager.h"
-#include "shell/loading_screen.h"
+#include "kit/navigation.h"
 
 namespace kudak {
 
@@ -157,7 +157,7 @@ Sequence ParentsArea::Erase_Co(std::string phone) {
 
 void ParentsArea::GoHome() {
   canPressBackButton = false;
-  LoadingScreen::LoadSceneCovered("Main_Menu", 0);
+  world().System<Navigation>().OpenCovered("Main_Menu", 0);
 }
 
 void ParentsArea::Say(const std::string& text) {

@@ -18,7 +18,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/text_field.h"
 #include "rewards/child_profile.h"
-#include "shell/scene_controller.h"
+#include "kit/scene_controller.h"
 
 namespace kudak {
 

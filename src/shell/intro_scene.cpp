@@ -4,7 +4,7 @@
 #include "platform/core/world.h"
 #include "platform/core/log.h"
 #include "platform/io/prefs.h"
-#include "shell/audio_controller.h"
+#include "kit/audio_controller.h"
 #include "shell/way_on.h"
 
 namespace kudak {
@@ -46,7 +46,7 @@ Sequence IntroScene::Intro_Co() {
 }
 
 Sequence IntroScene::MenuLoad_Co() {
-  LoadOperation op = world().Scenes().LoadSceneAsync("Main_Menu");
+  LoadOperation op = world().System<SceneManager>().LoadSceneAsync("Main_Menu");
   op.SetAllowSceneActivation(false);
   while (!op.isDone() && op.progress() < 0.9f) co_await NextFrame();
   op.SetAllowSceneActivation(true);

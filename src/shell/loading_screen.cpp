@@ -6,20 +6,28 @@
 #include "platform/core/world.h"
 #include "shell/intro_scene.h"
 #include "shell/main_menu_controller.h"
-#include "shell/service_instance.h"
+#include "kit/navigation.h"
+#include "kit/service_instance.h"
 
 namespace kudak {
 
 namespace {
-constexpr const char* kMenu = "Main_Menu";
+constexpr const char* kMenu = Navigation::kMenu;
 constexpr const char* kIntro = "Intro";
 }
 
 void LoadingScreen::Awake() {
   if (!ClaimServiceInstance(instance, *this)) return;
   overlayRoot->SetActive(false);
-  subscriptions_ += world().Scenes().sceneLoadFailed.Add([this](const SceneLoadFailure& f) { OnSceneLoadFailed(f); });
-  subscriptions_ += world().Scenes().sceneLoaded.Add([this](const std::string& name) { OnSceneLoaded(name); });
+  world().System<Navigation>().SetCover([self = Ref<LoadingScreen>(this)](const std::string& scene, float delay) {
+    LoadingScreen* cover = self.Get();
+    if (!cover) return false;
+    cover->ShowLoadingScreen([scene] {
+      if (World* w = World::Current()) w->System<SceneManager>().LoadScene(scene);
+    }, delay);
+    return true;
+  });
+  subscriptions_ += world().System<SceneManager>().sceneLoaded.Add([this](const std::string& name) { OnSceneLoaded(name); });
 }
 
 void LoadingScreen::OnSceneLoaded(const std::string& name) {
@@ -29,20 +37,10 @@ void LoadingScreen::OnSceneLoaded(const std::string& name) {
   // is the hub, with nowhere further back.
   if (name == kIntro && !world().FindComponent<IntroScene>(false)) {
     Log::Error(std::string(kIntro) + " has no live IntroScene to show its play button; opening " + kMenu);
-    world().Scenes().LoadScene(kMenu);
+    world().System<SceneManager>().LoadScene(kMenu);
   } else if (name == kMenu && !world().FindComponent<MainMenuController>(false)) {
     Log::Error(std::string(kMenu) + " has no live MainMenuController: its game buttons do nothing");
   }
-}
-
-void LoadingScreen::OnSceneLoadFailed(const SceneLoadFailure& failure) {
-  const std::string& active = world().Scenes().activeSceneName();
-  if (active == kMenu || failure.request == kMenu) {
-    Log::Warning("'" + failure.request + "' did not open; staying in " + active);
-    return;
-  }
-  Log::Warning("'" + failure.request + "' did not open; back to " + kMenu);
-  world().Scenes().LoadScene(kMenu);
 }
 
 void LoadingScreen::Update() {
@@ -68,11 +66,7 @@ Sequence LoadingScreen::ShowLoadingScreen_Co(Action onComplete, float delay) {
 }
 
 void LoadingScreen::LoadSceneCovered(const std::string& scene, float delay) {
-  auto load = [scene] {
-    if (World* w = World::Current()) w->Scenes().LoadScene(scene);
-  };
-  if (LoadingScreen* overlay = instance.Get()) overlay->ShowLoadingScreen(load, delay);
-  else load();
+  if (World* w = World::Current()) w->System<Navigation>().OpenCovered(scene, delay);
 }
 
 void LoadingScreen::ShowLoadingScreen() {

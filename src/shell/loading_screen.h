@@ -5,13 +5,10 @@
 // lives for the whole run, so a cover started in one scene finishes in the
 // next. Key L shows it (development).
 //
-// It also decides where the player goes when a scene does not load (a
-// missing or damaged file, a required reference left unset): the old scene
-// stays if it is the main menu, or the load was the main menu's own;
-// otherwise the main menu is loaded, so a broken game never leaves the
-// child on a screen from which nothing leads on. An intro that loads
-// without a live IntroScene (nothing would ever show its play button) goes
-// on to the main menu with an error line.
+// It carries the covered openings of the navigation service
+// (kit/navigation.h), which also decides where a failed load leads. An
+// intro that loads without a live IntroScene (nothing would ever show its
+// play button) goes on to the main menu with an error line.
 #pragma once
 
 #include <string>
@@ -43,13 +40,12 @@ class LoadingScreen : public Component {
   void ShowLoadingScreen();
   void HideLoadingScreen();
 
-  // The app's way to change scenes: the overlay runs and loads `scene` at
-  // its one-second mark. Without a live overlay (a scene opened on its own)
-  // the scene loads at once.
+  // The app's way to change scenes (Navigation::OpenCovered): the overlay
+  // runs and loads `scene` at its one-second mark. Without a live overlay
+  // (a scene opened on its own) the scene loads at once.
   static void LoadSceneCovered(const std::string& scene, float delay);
 
  private:
-  void OnSceneLoadFailed(const SceneLoadFailure& failure);
   void OnSceneLoaded(const std::string& name);
   Subscriptions subscriptions_;  // a copy made from this one starts with none
 };

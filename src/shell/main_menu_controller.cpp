@@ -11,8 +11,8 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/anim/skeletal_animation.h"
 #include "platform/core/world.h"
-#include "shell/audio_controller.h"
-#include "shell/game_controller.h"
+#include "kit/audio_controller.h"
+#include "kit/game_controller.h"
 #include "shell/loading_screen.h"
 
 namespace kudak {
@@ -136,8 +136,7 @@ bool MainMenuController::BeginOpening(Ref<Button> button) {
 }
 
 Sequence MainMenuController::OpenGame_Co(Ref<Button> button, AudioClip audio, std::string sceneName) {
-  // Named, not a temporary of the co_await expression: the compiler
-  // destroys such temporaries twice.
+  // Named, not a temporary of the co_await (sequence.h).
   Action open = [this, sceneName] { LoadingScreen::LoadSceneCovered(packScene_.empty() ? sceneName : packScene_, 0); };
   Sequence announce = AnimateButtonThenInvoke(button, audio, open);
   co_await announce;

@@ -20,7 +20,7 @@
 #include "platform/scene/asset.h"
 #include "platform/core/component.h"
 #include "platform/ui/button.h"
-#include "shell/scene_controller.h"
+#include "kit/scene_controller.h"
 #include "shell/toggle_controller.h"
 
 namespace kudak {

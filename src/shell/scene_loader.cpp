@@ -25,7 +25,7 @@ void SceneLoader::Update() {
 
 Sequence SceneLoader::Load_Co() {
   co_await Wait(3);
-  LoadOperation op = world().Scenes().LoadSceneAsync(scene);
+  LoadOperation op = world().System<SceneManager>().LoadSceneAsync(scene);
   while (!op.isDone()) co_await NextFrame();
 }
 

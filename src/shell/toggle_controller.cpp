@@ -2,7 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/anim/tween.h"
-#include "shell/audio_controller.h"
+#include "kit/audio_controller.h"
 
 namespace kudak {
 namespace {

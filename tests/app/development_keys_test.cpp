@@ -17,7 +17,7 @@
 #include "app/state_hash.h"
 #include "platform/core/log.h"
 #include "platform/io/files.h"
-#include "platform/io/pack.h"
+#include "platform/pack/pack.h"
 #include "platform/scene/asset_library.h"
 #include "platform/scene/scene_manager.h"
 #include "support/case_name.h"
@@ -63,7 +63,7 @@ class DevelopmentKeys : public ::testing::TestWithParam<KeyCase> {
     scenes->scenes["Loader"] = kLoaderScene;
     app.onWorldCreated = [scenes](World& w) {
       scenes->assets = w.System<AssetLibrary>().builtin();
-      w.Scenes().AddSource(scenes);
+      w.System<SceneManager>().AddSource(scenes);
     };
     if (!app.Boot()) {
       ADD_FAILURE() << "the app did not start";

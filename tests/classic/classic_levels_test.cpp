@@ -337,8 +337,8 @@ TEST_P(FinalWinTest, FinalStepsDoneAtTheStartWinAtOnce) {
   Steps(0.6);
   EXPECT_EQ(Find("/A1").GetComponent<SkeletalAnimation>()->CurrentAnimationName(0), "win");
   Steps(GetParam().toScene - 2.2 - 0.2);
-  EXPECT_EQ(world().Scenes().activeSceneName(), "level");
-  ASSERT_TRUE(StepUntil([&] { return world().Scenes().activeSceneName() == "main"; }, 0.5));
+  EXPECT_EQ(world().System<SceneManager>().activeSceneName(), "level");
+  ASSERT_TRUE(StepUntil([&] { return world().System<SceneManager>().activeSceneName() == "main"; }, 0.5));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FinalWinTest,
@@ -350,8 +350,8 @@ TEST_F(ClassicTest, TheLevelEndsAfterTheClosingVoiceWhenItGuides) {
   Steps(1.5 + 5 + 0.1);
   EXPECT_TRUE(Find("/Floating").activeSelf());
   EXPECT_NEAR(world().FindComponent<GameControlerN>()->timeforguide, 1.5, 0.05);
-  EXPECT_EQ(world().Scenes().activeSceneName(), "level");
-  ASSERT_TRUE(StepUntil([&] { return world().Scenes().activeSceneName() == "main"; }, 3));
+  EXPECT_EQ(world().System<SceneManager>().activeSceneName(), "level");
+  ASSERT_TRUE(StepUntil([&] { return world().System<SceneManager>().activeSceneName() == "main"; }, 3));
 }
 
 TEST_F(ClassicTest, AFourPiecePuzzleFreesItsPiecesAfterTheEntranceAndWinsOnceWhenAllArePlaced) {

@@ -39,10 +39,10 @@ class HubLifeTest : public test::GameTest {
   Prefs& prefs() { return world().System<Prefs>(); }
   void Open(const std::string& objects) {
     AddScene("Hub", Frame(objects));
-    world().Scenes().LoadScene("Hub");
+    world().System<SceneManager>().LoadScene("Hub");
     world().Step();  // the switch
     world().Step();  // the scene's start
-    ASSERT_EQ(world().Scenes().activeSceneName(), "Hub");
+    ASSERT_EQ(world().System<SceneManager>().activeSceneName(), "Hub");
     start_ = world().time();
   }
   // Advances to `t` seconds after the scene started.
@@ -296,10 +296,10 @@ class BackgroundTest : public HubLifeTest {
                       "scrollSpeed": )" + std::to_string(scrollSpeed) + R"(}]},
       {"name": "Sky", "position": [0, 0.4, 0],
        "components": [{"type": "SpriteRenderer", "size": [12.05, 11.05], "sortingOrder": 3}]}]})");
-    world().Scenes().LoadScene("Hub");
+    world().System<SceneManager>().LoadScene("Hub");
     world().Step();
     world().Step();
-    ASSERT_EQ(world().Scenes().activeSceneName(), "Hub");
+    ASSERT_EQ(world().System<SceneManager>().activeSceneName(), "Hub");
   }
   Object& sky() { return Find("/Sky"); }
   float cameraX() { return Find("/Camera").position().x; }

@@ -50,10 +50,10 @@ class HubStripTest : public test::GameTest {
     Boot("Empty");
   }
   void OpenHub() {
-    world().Scenes().LoadScene("Hub");
+    world().System<SceneManager>().LoadScene("Hub");
     world().Step();
     world().Step();
-    ASSERT_EQ(world().Scenes().activeSceneName(), "Hub");
+    ASSERT_EQ(world().System<SceneManager>().activeSceneName(), "Hub");
     changes += bar().onValueChanged.Add([this](float v) { told.push_back(v); });
   }
   Scrollbar& bar() { return *world().FindComponent<Scrollbar>(); }
@@ -125,7 +125,7 @@ TEST_F(HubStripTest, ASwipeFromALevelButtonIsItsPressNotAScroll) {
   Run("drag 360 740 100 740 0.05");
   EXPECT_FLOAT_EQ(bar().value, 0);
   world().Advance(0.5);
-  EXPECT_EQ(world().Scenes().activeSceneName(), "Level");
+  EXPECT_EQ(world().System<SceneManager>().activeSceneName(), "Level");
 }
 
 TEST_F(HubStripTest, ButtonsTouchedDuringASwipeStartNoLevel) {
@@ -147,7 +147,7 @@ TEST_F(HubStripTest, ButtonsTouchedDuringASwipeStartNoLevel) {
   in.PointerUp(0, At(260, 740));
   world().Step();
   world().Advance(1);
-  EXPECT_EQ(world().Scenes().activeSceneName(), "Hub");
+  EXPECT_EQ(world().System<SceneManager>().activeSceneName(), "Hub");
   EXPECT_FALSE(prefs().HasKey("scrollbar"));
   EXPECT_GT(bar().value, 0);
 }
@@ -161,9 +161,9 @@ TEST_F(HubStripTest, ComingBackTheStripStandsWhereTheChildLeftIt) {
   Run("drag 1000 300 1100 300");
   Run("tap @/Camera/Strip/Level");
   world().Advance(0.5);
-  ASSERT_EQ(world().Scenes().activeSceneName(), "Level");
+  ASSERT_EQ(world().System<SceneManager>().activeSceneName(), "Level");
   EXPECT_NEAR(prefs().GetFloat("scrollbar"), 0.3f, 1e-3);
-  world().Scenes().LoadScene("Hub");
+  world().System<SceneManager>().LoadScene("Hub");
   world().Step();
   world().Step();
   EXPECT_NEAR(bar().value, 0.3f, 1e-3);

@@ -107,10 +107,10 @@ class HubTest : public test::GameTest {
   }
   void Open(const std::string& name, const std::string& json) {
     AddScene(name, json);
-    world().Scenes().LoadScene(name);
+    world().System<SceneManager>().LoadScene(name);
     world().Step();
     world().Step();
-    ASSERT_EQ(world().Scenes().activeSceneName(), name);
+    ASSERT_EQ(world().System<SceneManager>().activeSceneName(), name);
   }
 };
 
@@ -264,14 +264,14 @@ TEST_P(VideoEnd, TheHubOpensAfterTheClipOrTheShortestTiming) {
   introToMain::newtime = GetParam().clipTime;
   AddScene("Video", R"({"objects": [{"name": "Bubbles", "active": false},
       {"name": "Intro", "components": [{"type": "VideoController", "hobabb": "/Bubbles"}]}]})");
-  world().Scenes().LoadScene("Video");
+  world().System<SceneManager>().LoadScene("Video");
   world().Step();
   if (GetParam().stillThere > 0) {
     world().Advance(GetParam().stillThere);
-    EXPECT_EQ(world().Scenes().activeSceneName(), "Video");
+    EXPECT_EQ(world().System<SceneManager>().activeSceneName(), "Video");
   }
   world().Advance(GetParam().gone - GetParam().stillThere);
-  EXPECT_EQ(world().Scenes().activeSceneName(), "main");
+  EXPECT_EQ(world().System<SceneManager>().activeSceneName(), "main");
   introToMain::newtime = 0;
 }
 

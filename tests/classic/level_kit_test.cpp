@@ -94,10 +94,10 @@ class LevelKitTest : public test::GameTest {
   }
   Prefs& prefs() { return world().System<Prefs>(); }
   void Open() {
-    world().Scenes().LoadScene("Level");
+    world().System<SceneManager>().LoadScene("Level");
     world().Step();
     world().Step();
-    ASSERT_EQ(world().Scenes().activeSceneName(), "Level");
+    ASSERT_EQ(world().System<SceneManager>().activeSceneName(), "Level");
   }
   void FinishAfter(double seconds) {
     world().Advance(seconds);
@@ -184,7 +184,7 @@ TEST_F(LevelKitTest, ABarButtonToAMissingSceneStaysWithItsPanelHidden) {
   Open();
   world().FindComponent<UIManagerN>()->Press();
   world().Advance(0.5);
-  EXPECT_EQ(world().Scenes().activeSceneName(), "Level");
+  EXPECT_EQ(world().System<SceneManager>().activeSceneName(), "Level");
   Run("expect hidden @/Panel");
   EXPECT_TRUE(log.Contains("cannot open scene \"nowhere\""));
 }
@@ -199,7 +199,7 @@ constexpr const char* kStarTimers = R"({"objects": [
 TEST_F(LevelKitTest, FallingStarsGoEveryTenSecondsAndAHugeHealthReadsAsAFreshCountdown) {
   prefs().SetFloat("Health", 1e9f);
   AddScene("Stars", kStarTimers);
-  world().Scenes().LoadScene("Stars");
+  world().System<SceneManager>().LoadScene("Stars");
   world().Step();
   world().Step();
   Run("expect shown @/B3");

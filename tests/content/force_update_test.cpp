@@ -12,7 +12,7 @@
 #include "support/game_test.h"
 #include "support/case_name.h"
 #include "support/gate_scene.h"
-#include "shell/parental_gate.h"
+#include "kit/parental_gate.h"
 
 namespace kudak {
 namespace {

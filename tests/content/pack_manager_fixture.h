@@ -13,7 +13,7 @@
 #include "platform/core/application.h"
 #include "platform/io/files.h"
 #include "platform/io/http.h"
-#include "platform/io/pack.h"
+#include "platform/pack/pack.h"
 #include "platform/io/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/text.h"
@@ -156,7 +156,7 @@ class PackManager : public GameTest {
     for (const LogLine& line : log.Lines()) n += line.level == LogLevel::Error;
     return n;
   }
-  std::string Scene() { return world().Scenes().activeSceneName(); }
+  std::string Scene() { return world().System<SceneManager>().activeSceneName(); }
 
   // Lets every transfer finish and the sequences waiting on them resume.
   void Settle() {

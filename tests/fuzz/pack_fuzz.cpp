@@ -4,7 +4,7 @@
 
 #include "platform/scene/asset.h"
 #include "platform/core/log.h"
-#include "platform/io/pack.h"
+#include "platform/pack/pack.h"
 #include "platform/io/settings.h"
 #include "platform/core/world.h"
 

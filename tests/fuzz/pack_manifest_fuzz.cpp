@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/io/pack.h"
+#include "platform/pack/pack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = (kudak::Log::SetConsoleLevel(kudak::LogLevel::Error), true);
   (void)quiet;
   kudak::World world;
-  kudak::RegisterBuiltinComponents(world.Registry());
+  kudak::RegisterBuiltinComponents(world);
   std::string text(reinterpret_cast<const char*>(data), size);
   std::string error;
   auto doc = kudak::ParseScene(text, "fuzz.scene", &error);

@@ -7,7 +7,7 @@
 #include "platform/render/camera.h"
 #include "platform/io/prefs.h"
 #include "rewards/coin_controller.h"
-#include "shell/game_controller.h"
+#include "kit/game_controller.h"
 #include "support/game_test.h"
 #include "support/services_scene.h"
 #include "support/wav.h"

@@ -9,7 +9,7 @@
 #include "platform/core/input.h"
 #include "platform/core/object.h"
 #include "platform/io/files.h"
-#include "shell/audio_controller.h"
+#include "kit/audio_controller.h"
 #include "support/case_name.h"
 #include "support/game_test.h"
 #include "support/services_scene.h"

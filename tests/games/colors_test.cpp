@@ -87,7 +87,7 @@ class ColorsTest : public test::GameTest {
   Audio& audio() { return world().System<Audio>(); }
   Input& input() { return world().System<Input>(); }
   int Coins() { return world().System<Prefs>().GetInt("coins"); }
-  std::string SceneName() { return world().Scenes().activeSceneName(); }
+  std::string SceneName() { return world().System<SceneManager>().activeSceneName(); }
   Vec2 Screen(Vec2 worldPoint) { return Camera::Main(world())->WorldToScreenPoint(worldPoint); }
   Vec2 ScreenOf(const Object& o) { return Screen({o.position().x, o.position().y}); }
   void UntilReady() { ASSERT_TRUE(StepUntil([&] { return game().canDrag; }, 20)); }

@@ -12,7 +12,7 @@
 #include "games/numbers/cards_gameplay.h"
 #include "platform/audio/audio.h"
 #include "platform/io/prefs.h"
-#include "shell/audio_controller.h"
+#include "kit/audio_controller.h"
 #include "support/case_name.h"
 #include "support/game_test.h"
 #include "support/services_scene.h"
@@ -75,7 +75,7 @@ class NumbersTest : public test::GameTest {
   }
   Audio& audio() { return world().System<Audio>(); }
   int Coins() { return world().System<Prefs>().GetInt("coins"); }
-  bool InMainMenu() { return world().Scenes().activeSceneName() == "Main_Menu"; }
+  bool InMainMenu() { return world().System<SceneManager>().activeSceneName() == "Main_Menu"; }
 };
 
 // ---------------------------------------------------------------- balloons
@@ -714,7 +714,7 @@ class NumbersMenuTest : public NumbersTest {
     Boot("6_Numbers_Menu", services.Scene(R"({"name": "Menu", "components": [{"type": "AadadMenu"}]})"));
   }
   AadadMenu& menu() { return *world().FindComponent<AadadMenu>(); }
-  std::string Active() { return world().Scenes().activeSceneName(); }
+  std::string Active() { return world().System<SceneManager>().activeSceneName(); }
 };
 
 TEST_F(NumbersMenuTest, TheFirstGameOpenedWinsAndTheOverlayCoversTheSwitch) {

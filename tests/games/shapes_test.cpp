@@ -9,7 +9,7 @@
 #include "platform/io/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
-#include "shell/game_controller.h"
+#include "kit/game_controller.h"
 #include "support/case_name.h"
 #include "support/game_test.h"
 #include "support/piece_rig.h"
@@ -413,7 +413,7 @@ TEST_F(ShapesTest, TheCompositeOrderChangesBetweenVisitsAndThePieceOrderDoesNot)
   LoadComposites(six);
   world().Step();
   const auto first = Order();
-  world().Scenes().LoadScene("2_Shapes");
+  world().System<SceneManager>().LoadScene("2_Shapes");
   world().Advance(0.1);
   const auto second = Order();
   EXPECT_NE(first, second);
@@ -602,7 +602,7 @@ TEST_F(ShapesTest, AMissingTraySlotStopsTheSceneAndTheGameReturnsToTheMenu) {
   AddScene("2_Shapes", scene);
   AddScene("Main_Menu", R"({"objects": [{"name": "Menu"}]})");
   Boot("Start");
-  world().Scenes().LoadScene("2_Shapes");
+  world().System<SceneManager>().LoadScene("2_Shapes");
   Run("until scene Main_Menu 5");
   EXPECT_TRUE(log.Contains("transformPos_2"));
 }

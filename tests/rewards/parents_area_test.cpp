@@ -13,7 +13,7 @@
 #include "platform/io/http.h"
 #include "platform/io/prefs.h"
 #include "platform/ui/text_field.h"
-#include "shell/parental_gate.h"
+#include "kit/parental_gate.h"
 #include "support/game_test.h"
 #include "support/gate_scene.h"
 

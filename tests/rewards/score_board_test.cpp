@@ -297,7 +297,7 @@ class ScoreExchange : public ScoreBoard {
     Boot("leader board");
     Profile(consent);
     world().System<Prefs>().SetInt("coins", coins);
-    world().Scenes().ReloadActiveScene();
+    world().System<SceneManager>().ReloadActiveScene();
     Settle();
   }
 };
@@ -343,7 +343,7 @@ TEST_F(ScoreExchange, WithoutANetworkTheBoardOpensAfterAToastOnTheMenu) {
   ASSERT_TRUE(StepUntil([&] { return Shown("/Board/Toast"); }, 5));
   EXPECT_EQ(world().FindPath("/Board/Toast")->GetComponent<Text>()->text, leaderBoardManager::kNoNetworkToast);
   EXPECT_TRUE(log.Contains("toast: "));
-  ASSERT_TRUE(StepUntil([&] { return world().Scenes().activeSceneName() == "leader board"; }, 5));
+  ASSERT_TRUE(StepUntil([&] { return world().System<SceneManager>().activeSceneName() == "leader board"; }, 5));
   EXPECT_EQ(log.Count("toast: "), 1) << "one toast for two taps";
 }
 
@@ -355,7 +355,7 @@ TEST_F(ScoreExchange, ADownloadThatIsNoPictureIsDropped) {
   Boot("leader board");
   Profile(true);
   ASSERT_TRUE(Files::WriteAtomic(dataDir() + "/gift.png", std::string("kept")));
-  world().Scenes().ReloadActiveScene();
+  world().System<SceneManager>().ReloadActiveScene();
   Settle();
   ASSERT_TRUE(board().exchanged);
   EXPECT_TRUE(log.Contains("it is dropped"));

@@ -48,17 +48,17 @@ TEST_F(Covers, OverlayCoversASceneChangeForThreeSecondsPlusTheDelay) {
   } cases[] = {{0, 3.0}, {1, 4.0}};
   for (auto c : cases) {
     double start = world().time(), switchedAt = -1, goneAt = -1;
-    LoadingScreen::instance->ShowLoadingScreen([this] { world().Scenes().LoadScene("Game"); }, c.delay);
+    LoadingScreen::instance->ShowLoadingScreen([this] { world().System<SceneManager>().LoadScene("Game"); }, c.delay);
     EXPECT_TRUE(Up());
     EXPECT_EQ(LoadingScreen::instance->nimboraAnimation->CurrentAnimationName(0), "animation");
     while (world().time() - start < c.goneAt + 0.5) {
       world().Step();
-      if (switchedAt < 0 && world().Scenes().activeSceneName() == "Game") switchedAt = world().time() - start;
+      if (switchedAt < 0 && world().System<SceneManager>().activeSceneName() == "Game") switchedAt = world().time() - start;
       if (goneAt < 0 && !Up()) goneAt = world().time() - start;
     }
     EXPECT_NEAR(switchedAt, 1.0, 0.02) << c.delay;
     EXPECT_NEAR(goneAt, c.goneAt, 0.02) << c.delay;
-    world().Scenes().LoadScene("Main_Menu");
+    world().System<SceneManager>().LoadScene("Main_Menu");
     world().Step();
   }
 }
@@ -81,20 +81,20 @@ TEST_F(Covers, OverlappingCoversRunTheirOwnActionsAndTheFirstEndUncovers) {
 }
 
 TEST_F(Covers, AMissingSceneStillUncoversAndLeadsToTheMenu) {
-  LoadingScreen::instance->ShowLoadingScreen([this] { world().Scenes().LoadScene("NoSuchScene"); }, 0);
+  LoadingScreen::instance->ShowLoadingScreen([this] { world().System<SceneManager>().LoadScene("NoSuchScene"); }, 0);
   world().Advance(3.1);
   EXPECT_FALSE(Up());
-  EXPECT_EQ(world().Scenes().activeSceneName(), "Main_Menu");
+  EXPECT_EQ(world().System<SceneManager>().activeSceneName(), "Main_Menu");
   EXPECT_TRUE(log.Contains("Scene 'NoSuchScene' couldn't be loaded: no scene of that name or path"));
 }
 
 TEST_F(Covers, ABrokenGameChosenInTheMenuKeepsTheMenuAsItWas) {
-  world().Scenes().LoadScene("Main_Menu");
+  world().System<SceneManager>().LoadScene("Main_Menu");
   world().Step();
   Ref<Object> menu = world().FindPath("/Menu");
   LoadingScreen::LoadSceneCovered("Broken", 0);
   world().Advance(3.1);
-  EXPECT_EQ(world().Scenes().activeSceneName(), "Main_Menu");
+  EXPECT_EQ(world().System<SceneManager>().activeSceneName(), "Main_Menu");
   EXPECT_TRUE(menu);  // not reloaded
   EXPECT_FALSE(world().FindPath("/Game"));
   EXPECT_FALSE(Up());
@@ -103,11 +103,11 @@ TEST_F(Covers, ABrokenGameChosenInTheMenuKeepsTheMenuAsItWas) {
 }
 
 TEST_F(Covers, ABrokenSceneOpenedFromAnotherGameReturnsToTheMenu) {
-  world().Scenes().LoadScene("Game");
+  world().System<SceneManager>().LoadScene("Game");
   world().Step();
   LoadingScreen::LoadSceneCovered("Broken", 0);
   world().Advance(1.1);
-  EXPECT_EQ(world().Scenes().activeSceneName(), "Main_Menu");
+  EXPECT_EQ(world().System<SceneManager>().activeSceneName(), "Main_Menu");
   EXPECT_TRUE(world().FindPath("/Menu"));
   EXPECT_FALSE(world().FindPath("/GameRoot"));
   EXPECT_TRUE(log.Contains("'Broken' did not open; back to Main_Menu"));

@@ -10,9 +10,9 @@
 #include "platform/io/prefs.h"
 #include "platform/anim/skeletal_animation.h"
 #include "platform/ui/text.h"
-#include "shell/game_controller.h"
+#include "kit/game_controller.h"
 #include "shell/loading_screen.h"
-#include "shell/saved_data.h"
+#include "kit/saved_data.h"
 #include "shell/toggle_controller.h"
 #include "support/game_test.h"
 #include "support/services_scene.h"
@@ -74,9 +74,9 @@ class MainMenu : public test::GameTest {
     world().Step();
     if (cleanedUp) prefs().SetInt("updated", 1);
     for (int k : keys) prefs().SetInt(AssetBundleManager::PackKey(k), 1);
-    world().Scenes().LoadScene("Main_Menu");
+    world().System<SceneManager>().LoadScene("Main_Menu");
     Run("until scene Main_Menu 1");
-    loadedSubscription = world().Scenes().sceneLoaded.Add([this](const std::string& name) { loaded.push_back(name); });
+    loadedSubscription = world().System<SceneManager>().sceneLoaded.Add([this](const std::string& name) { loaded.push_back(name); });
     world().Step();  // the menu's Start
   }
   // Button i's pack, stored where the menu's pack table looks for it.
@@ -94,7 +94,7 @@ class MainMenu : public test::GameTest {
   AssetBundleManager& packs() { return *world().FindComponent<AssetBundleManager>(); }
   Prefs& prefs() { return world().System<Prefs>(); }
   Audio& audio() { return world().System<Audio>(); }
-  std::string Scene() { return world().Scenes().activeSceneName(); }
+  std::string Scene() { return world().System<SceneManager>().activeSceneName(); }
   bool Shown(const std::string& path) {
     Object* o = world().FindPath(path);
     return o && o->activeInHierarchy();

@@ -2,8 +2,8 @@
 
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
-#include "shell/my_utilities.h"
-#include "shell/screen_helpers.h"
+#include "kit/my_utilities.h"
+#include "kit/screen_helpers.h"
 
 namespace kudak {
 namespace {

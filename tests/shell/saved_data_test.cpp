@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/saved_data.h"
+#include "kit/saved_data.h"
 
 namespace kudak {
 namespace {

@@ -213,7 +213,7 @@ class SceneDamage : public ::testing::Test {
         break;
       }
     }
-    run.scene = app.world().Scenes().activeSceneName();
+    run.scene = app.world().System<SceneManager>().activeSceneName();
     if (atEnd) atEnd(runner, run.stuckAt);
     return run;
   }

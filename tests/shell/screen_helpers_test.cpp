@@ -5,9 +5,9 @@
 #include "platform/core/input.h"
 #include "platform/core/screen.h"
 #include "platform/render/text_mesh.h"
-#include "shell/back_keys.h"
-#include "shell/my_touch_manager.h"
-#include "shell/screen_helpers.h"
+#include "kit/back_keys.h"
+#include "kit/my_touch_manager.h"
+#include "kit/screen_helpers.h"
 #include "support/game_test.h"
 
 namespace kudak {
@@ -46,7 +46,7 @@ TEST_F(TouchRelay, DisabledRelayStopsCallingAndAnUnloadedOneReadsEmpty) {
   world().System<Input>().PointerDown(0, {1, 1});
   world().Step();
   EXPECT_EQ(calls, 0);
-  world().Scenes().LoadScene("Other");
+  world().System<SceneManager>().LoadScene("Other");
   world().Step();
   EXPECT_FALSE(MyTouchManager::Instance);
 }

@@ -7,9 +7,9 @@
 #include "platform/io/files.h"
 #include "platform/io/prefs.h"
 #include "rewards/coin_controller.h"
-#include "shell/audio_controller.h"
-#include "shell/fading_screen.h"
-#include "shell/game_controller.h"
+#include "kit/audio_controller.h"
+#include "kit/fading_screen.h"
+#include "kit/game_controller.h"
 #include "support/game_test.h"
 #include "support/services_scene.h"
 #include "support/wav.h"
@@ -82,7 +82,7 @@ TEST_F(Services, DamagedSettingsFileFallsBackToDefaultsAndIsRewritten) {
 TEST_F(Services, SecondCopiesInALaterSceneDestroyThemselves) {
   Ref<GameController> first = GameController::Instance;
   settings().SetSFXMusic(false);
-  world().Scenes().LoadScene("Next");
+  world().System<SceneManager>().LoadScene("Next");
   world().Step();
   world().Step();
   EXPECT_EQ(GameController::Instance, first);

@@ -10,7 +10,7 @@
 #include "platform/core/input.h"
 #include "platform/physics/hit_area.h"
 #include "platform/render/camera.h"
-#include "shell/tray.h"
+#include "kit/tray.h"
 #include "support/case_name.h"
 #include "support/game_test.h"
 #include "support/services_scene.h"

@@ -30,7 +30,7 @@ GameTest::GameTest() : scenes_(std::make_shared<MemoryScenes>()) {
   app_ = std::make_unique<App>(o);
   app_->onWorldCreated = [this](World& w) {
     scenes_->assets = w.System<AssetLibrary>().builtin();
-    w.Scenes().AddSource(scenes_);
+    w.System<SceneManager>().AddSource(scenes_);
   };
 }
 

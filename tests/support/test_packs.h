@@ -14,7 +14,7 @@
 #include "pack_writer.h"
 #include "platform/io/detail/sha256.h"
 #include "platform/io/files.h"
-#include "platform/io/pack.h"
+#include "platform/pack/pack.h"
 
 namespace kudak::test {
 

@@ -12,7 +12,7 @@ namespace kudak::test {
 
 class TestWorld : public World {
  public:
-  explicit TestWorld(WorldConfig config = {}) : World(std::move(config)) { RegisterBuiltinComponents(Registry()); }
+  explicit TestWorld(WorldConfig config = {}) : World(std::move(config)) { RegisterBuiltinComponents(*this); }
 };
 
 }  // namespace kudak::test

@@ -6,7 +6,7 @@
 
 #include "pack_writer.h"
 #include "platform/core/log.h"
-#include "platform/io/pack.h"
+#include "platform/pack/pack.h"
 #include "platform/core/world.h"
 
 namespace {

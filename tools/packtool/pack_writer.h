@@ -1,4 +1,4 @@
-// Builds game packs (platform/io/pack.h): collects files, computes the
+// Builds game packs (platform/pack/pack.h): collects files, computes the
 // manifest (sizes, SHA-256, the scene list) and writes the zip archive.
 // Used by the kudak-pack command and by the content build. The output is
 // reproducible: entries in path order with a fixed time stamp. Text
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/io/files.h"
-#include "platform/io/pack.h"
+#include "platform/pack/pack.h"
 
 namespace kudak::packtool {
 

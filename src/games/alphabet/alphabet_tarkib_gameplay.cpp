@@ -7,10 +7,10 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/sprite_renderer.h"
-#include "shell/coin_credit.h"
-#include "shell/fading_screen.h"
-#include "shell/game_controller.h"
-#include "shell/game_sounds.h"
+#include "rewards/coin_credit.h"
+#include "kit/fading_screen.h"
+#include "kit/game_controller.h"
+#include "kit/game_sounds.h"
 
 namespace kudak {
 

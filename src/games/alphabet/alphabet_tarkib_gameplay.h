@@ -22,9 +22,9 @@
 
 #include "games/alphabet/alphabet_data.h"
 #include "games/alphabet/alphabets_items_menu.h"
-#include "shell/pause_panel.h"
-#include "shell/scene_controller.h"
-#include "shell/tray.h"
+#include "kit/pause_panel.h"
+#include "kit/scene_controller.h"
+#include "kit/tray.h"
 
 namespace kudak {
 

@@ -5,8 +5,8 @@
 #include "games/alphabet/alphabet_tarkib_gameplay.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "shell/carousel.h"
-#include "shell/game_sounds.h"
+#include "kit/carousel.h"
+#include "kit/game_sounds.h"
 
 namespace kudak {
 

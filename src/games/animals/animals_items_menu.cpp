@@ -3,8 +3,8 @@
 #include "games/animals/animals_puzzle_gameplay.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "shell/carousel.h"
-#include "shell/game_sounds.h"
+#include "kit/carousel.h"
+#include "kit/game_sounds.h"
 
 namespace kudak {
 

@@ -7,12 +7,12 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/hit_area.h"
-#include "shell/celebrations.h"
-#include "shell/coin_credit.h"
-#include "shell/fading_screen.h"
-#include "shell/game_controller.h"
-#include "shell/game_sounds.h"
-#include "shell/tutorial_hand.h"
+#include "kit/celebrations.h"
+#include "rewards/coin_credit.h"
+#include "kit/fading_screen.h"
+#include "kit/game_controller.h"
+#include "kit/game_sounds.h"
+#include "kit/tutorial_hand.h"
 
 namespace kudak {
 

@@ -19,10 +19,10 @@
 #include "games/animals/animals_items_menu.h"
 #include "platform/anim/skeletal_animation.h"
 #include "platform/anim/tween.h"
-#include "shell/drag_and_drop.h"
-#include "shell/pause_panel.h"
-#include "shell/scene_controller.h"
-#include "shell/tutorial_data.h"
+#include "kit/drag_and_drop.h"
+#include "kit/pause_panel.h"
+#include "kit/scene_controller.h"
+#include "kit/tutorial_data.h"
 
 namespace kudak {
 

@@ -6,7 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
-#include "shell/game_sounds.h"
+#include "kit/game_sounds.h"
 
 namespace kudak {
 

@@ -21,7 +21,7 @@
 #include "platform/anim/skeletal_animation.h"
 #include "platform/gesture/pinned_rotation_gesture.h"
 #include "platform/gesture/rotation_applier.h"
-#include "shell/scene_controller.h"
+#include "kit/scene_controller.h"
 
 namespace kudak {
 

@@ -10,7 +10,7 @@
 #include "platform/core/action.h"
 #include "platform/core/component.h"
 #include "platform/scene/asset.h"
-#include "shell/enums.h"
+#include "kit/enums.h"
 
 namespace kudak {
 

@@ -29,9 +29,9 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/action.h"
 #include "platform/core/sequence.h"
-#include "shell/enums.h"
-#include "shell/pause_panel.h"
-#include "shell/scene_controller.h"
+#include "kit/enums.h"
+#include "kit/pause_panel.h"
+#include "kit/scene_controller.h"
 
 namespace kudak {
 

@@ -8,11 +8,11 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics2d.h"
-#include "shell/celebrations.h"
-#include "shell/coin_credit.h"
-#include "shell/game_sounds.h"
-#include "shell/my_touch_manager.h"
-#include "shell/my_utilities.h"
+#include "kit/celebrations.h"
+#include "rewards/coin_credit.h"
+#include "kit/game_sounds.h"
+#include "kit/my_touch_manager.h"
+#include "kit/my_utilities.h"
 
 namespace kudak {
 namespace {

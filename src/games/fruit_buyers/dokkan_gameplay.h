@@ -30,8 +30,8 @@
 #include "games/fruit_buyers/kharidar.h"
 #include "games/fruit_buyers/sabade_mive.h"
 #include "platform/core/action.h"
-#include "shell/pause_panel.h"
-#include "shell/scene_controller.h"
+#include "kit/pause_panel.h"
+#include "kit/scene_controller.h"
 
 namespace kudak {
 

@@ -9,8 +9,8 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
-#include "shell/game_sounds.h"
-#include "shell/my_utilities.h"
+#include "kit/game_sounds.h"
+#include "kit/my_utilities.h"
 
 namespace kudak {
 

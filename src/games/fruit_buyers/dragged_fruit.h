@@ -6,7 +6,7 @@
 #include "platform/core/action.h"
 #include "platform/core/component.h"
 #include "platform/core/sequence.h"
-#include "shell/enums.h"
+#include "kit/enums.h"
 
 namespace kudak {
 

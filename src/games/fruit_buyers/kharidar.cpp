@@ -3,7 +3,7 @@
 #include "platform/anim/tween.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
-#include "shell/game_sounds.h"
+#include "kit/game_sounds.h"
 
 namespace kudak {
 

@@ -20,7 +20,7 @@
 #include "platform/core/math.h"
 #include "platform/core/sequence.h"
 #include "platform/scene/asset.h"
-#include "shell/enums.h"
+#include "kit/enums.h"
 
 namespace kudak {
 

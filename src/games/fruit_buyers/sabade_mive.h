@@ -10,7 +10,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
-#include "shell/enums.h"
+#include "kit/enums.h"
 
 namespace kudak {
 

@@ -2,7 +2,7 @@
 
 #include "content/asset_bundle_manager.h"
 #include "platform/core/object.h"
-#include "shell/loading_screen.h"
+#include "kit/navigation.h"
 
 namespace kudak {
 
@@ -36,7 +36,7 @@ void AadadMenu::Open(const std::string& name) {
   if (leaving_) return;
   leaving_ = true;
   canPressBackButton = false;
-  LoadingScreen::LoadSceneCovered(name, 1);
+  world().System<Navigation>().OpenCovered(name, 1);
 }
 
 }  // namespace kudak

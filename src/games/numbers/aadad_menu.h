@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "shell/scene_controller.h"
+#include "kit/scene_controller.h"
 
 namespace kudak {
 

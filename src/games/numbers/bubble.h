@@ -9,7 +9,7 @@
 #include "platform/anim/skeletal_animation.h"
 #include "platform/core/action.h"
 #include "platform/core/component.h"
-#include "shell/enums.h"
+#include "kit/enums.h"
 
 namespace kudak {
 

@@ -2,10 +2,10 @@
 
 #include "platform/anim/tween.h"
 #include "platform/core/world.h"
-#include "shell/celebrations.h"
-#include "shell/coin_credit.h"
-#include "shell/game_sounds.h"
-#include "shell/my_utilities.h"
+#include "kit/celebrations.h"
+#include "rewards/coin_credit.h"
+#include "kit/game_sounds.h"
+#include "kit/my_utilities.h"
 
 namespace kudak {
 

@@ -8,7 +8,7 @@
 #include "platform/core/action.h"
 #include "platform/core/component.h"
 #include "platform/physics/hit_area.h"
-#include "shell/enums.h"
+#include "kit/enums.h"
 
 namespace kudak {
 

@@ -8,12 +8,11 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics2d.h"
-#include "shell/audio_controller.h"
-#include "shell/celebrations.h"
-#include "shell/game_sounds.h"
-#include "shell/loading_screen.h"
-#include "shell/my_touch_manager.h"
-#include "shell/my_utilities.h"
+#include "kit/audio_controller.h"
+#include "kit/celebrations.h"
+#include "kit/game_sounds.h"
+#include "kit/my_touch_manager.h"
+#include "kit/my_utilities.h"
 
 namespace kudak {
 
@@ -139,8 +138,7 @@ Sequence NumbersGameFrame::Appear_Co(std::vector<Ref<Object>> templates, AppearS
     TweenScale(copy, scale, style.duration).SetEase(style.ease).OnComplete([scaledIn] { ++*scaledIn; });
     co_await Wait(style.pause);
   }
-  // A predicate holding only a plain pointer: the compiler frees the
-  // captures of a co_await's temporaries twice.
+  // A predicate holding only a plain pointer (sequence.h: temporaries).
   const size_t* finished = scaledIn.get();
   co_await Until([finished, created] { return *finished >= created; });
 }

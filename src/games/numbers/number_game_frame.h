@@ -23,8 +23,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/action.h"
 #include "platform/core/object.h"
-#include "shell/pause_panel.h"
-#include "shell/scene_controller.h"
+#include "kit/pause_panel.h"
+#include "kit/scene_controller.h"
 
 namespace kudak {
 
@@ -66,7 +66,7 @@ class NumbersGameFrame : public SceneController {
 
  protected:
   // For the sequences that take an action and are given none: an argument
-  // of a co_await is passed named, never as a temporary (see Appear_Co).
+  // of a co_await is passed named, never as a temporary (sequence.h).
   inline static const Action kNoAction{};
 
   struct AppearStyle {

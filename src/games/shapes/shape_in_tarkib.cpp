@@ -2,7 +2,7 @@
 
 #include "platform/core/object.h"
 #include "platform/render/sprite_renderer.h"
-#include "shell/game_sounds.h"
+#include "kit/game_sounds.h"
 
 namespace kudak {
 

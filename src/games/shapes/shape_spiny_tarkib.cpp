@@ -1,7 +1,7 @@
 #include "games/shapes/shape_spiny_tarkib.h"
 
 #include "platform/core/object.h"
-#include "shell/game_sounds.h"
+#include "kit/game_sounds.h"
 
 namespace kudak {
 

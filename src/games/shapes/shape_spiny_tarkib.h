@@ -19,7 +19,7 @@
 #include "platform/core/component.h"
 #include "platform/physics/hit_area.h"
 #include "platform/scene/asset.h"
-#include "shell/enums.h"
+#include "kit/enums.h"
 
 namespace kudak {
 

@@ -22,10 +22,10 @@
 #include "games/shapes/shape_spiny_tarkib.h"
 #include "platform/anim/skeletal_animation.h"
 #include "platform/anim/tween.h"
-#include "shell/pause_panel.h"
-#include "shell/scene_controller.h"
-#include "shell/tray.h"
-#include "shell/tutorial_data.h"
+#include "kit/pause_panel.h"
+#include "kit/scene_controller.h"
+#include "kit/tray.h"
+#include "kit/tutorial_data.h"
 
 namespace kudak {
 

@@ -39,6 +39,7 @@
 #include "platform/anim/motion.h"
 #include "platform/anim/rig.h"
 #include "platform/core/sequence.h"
+#include "platform/render/draw_roles.h"
 #include "platform/render/sort_key.h"
 
 namespace kudak {
@@ -96,7 +97,7 @@ struct RenderPart {
   int sortingOrder = 0;  // relative to the component's sortingOrder
 };
 
-class SkeletalAnimation : public Component, public SortKeyProvider {
+class SkeletalAnimation : public Component, public SortKeyProvider, public LayeredDrawable {
   KUDAK_COMPONENT(SkeletalAnimation)
 
   static constexpr int kMaxTracks = 8;
@@ -155,6 +156,9 @@ class SkeletalAnimation : public Component, public SortKeyProvider {
   void SetPartSortingOrder(int index, int order);
   SortKey GetSortKey() const override;
   SortKey PartSortKey(int index) const;
+  // The picture with the whole pose, then each part with its own pose
+  // inside it, each at its own key.
+  void DrawLayered(const DrawContext& ctx, DrawLayers& out) const override;
 
   // --- engine
   void Awake() override;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/core/action_list.h"
-#include "platform/scene/asset.h"
 #include "platform/core/world.h"
 
 namespace kudak {
@@ -278,7 +277,7 @@ std::string FormatField(const FieldValue& v) {
       return o ? o->Path() : "null";
     }
     case FieldKind::Asset: {
-      auto* ops = static_cast<const AssetOps*>(f.ops);
+      auto* ops = static_cast<const AssetFieldOps*>(f.ops);
       std::string p = ops->path(f.ptr);
       return p.empty() ? "null" : p;
     }

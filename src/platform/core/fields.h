@@ -68,7 +68,13 @@ struct ComponentRefOps {
   bool (*accepts)(const Component*);  // is this component a T?
   const char* typeName;
 };
-struct AssetOps;  // asset.h
+// What any asset field tells without loading: its kind and path. The asset
+// layer's own ops (asset.h) start with this, so a field's ops read as
+// either.
+struct AssetFieldOps {
+  const char* kind;
+  std::string (*path)(const void* field);
+};
 
 struct FieldRef {
   FieldKind kind;

@@ -5,9 +5,6 @@
 #include <string>
 
 #include "platform/core/application.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/button.h"
-#include "platform/ui/ui_graphic.h"
 
 namespace kudak {
 
@@ -28,119 +25,6 @@ Key KeyFromName(std::string_view name) {
   if (n.size() == 1 && n[0] >= '0' && n[0] <= '9')
     return static_cast<Key>(static_cast<int>(Key::Num0) + (n[0] - '0'));
   return Key::None;
-}
-
-namespace {
-// Hierarchy order within a canvas is draw order; collect candidates in that
-// order so the last one that contains the point is the topmost.
-struct UiCandidate {
-  int canvasOrder;
-  size_t canvasSeq;
-  size_t seq;
-  Object* object;
-};
-
-bool GroupsAllow(const Object& o, bool forInteraction) {
-  for (const Object* a = &o; a; a = a->parent()) {
-    if (auto* g = a->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled()) {
-      if (!g->blocksRaycasts) return false;
-      if (forInteraction && !g->interactable) return false;
-    }
-  }
-  return true;
-}
-
-// `always` joins the candidates whether or not it takes taps itself.
-void Collect(Object& o, int canvasOrder, size_t canvasSeq, size_t& seq, std::vector<UiCandidate>& out,
-             const Object* always) {
-  bool takesTaps = &o == always;
-  for (auto& c : o.components()) {
-    if (!c->isActiveAndEnabled()) continue;
-    if (dynamic_cast<Button*>(c.get())) takesTaps = true;
-    if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->TakesTaps()) takesTaps = true;
-  }
-  if (takesTaps) out.push_back({canvasOrder, canvasSeq, seq++, &o});
-  for (Object* ch : o.children())
-    if (ch->activeInHierarchy()) Collect(*ch, canvasOrder, canvasSeq, seq, out, always);
-}
-
-// Every candidate of the active canvases, bottom first.
-std::vector<UiCandidate> UiCandidates(World& world, const Object* always) {
-  std::vector<UiCandidate> all;
-  size_t seq = 0, canvasSeq = 0;
-  for (Canvas* cv : world.FindComponents<Canvas>(false)) {
-    if (cv->object().parent() && CanvasOf(*cv->object().parent())) continue;  // nested: part of its parent
-    Collect(cv->object(), cv->sortingOrder, canvasSeq++, seq, all, always);
-  }
-  std::stable_sort(all.begin(), all.end(), [](const UiCandidate& a, const UiCandidate& b) {
-    if (a.canvasOrder != b.canvasOrder) return a.canvasOrder < b.canvasOrder;
-    if (a.canvasSeq != b.canvasSeq) return a.canvasSeq < b.canvasSeq;
-    return a.seq < b.seq;
-  });
-  return all;
-}
-
-bool Contains(Object& o, Vec2 screen) {
-  Vec2 local = LocalToScreenMatrix(o).Inverse().Apply(screen);
-  return LocalRectOf(o).Contains(local);
-}
-
-bool Within(const Object& o, const Object& root) {
-  for (const Object* a = &o; a; a = a->parent())
-    if (a == &root) return true;
-  return false;
-}
-}  // namespace
-
-Object* Input::RaycastUi(Vec2 screen) const {
-  std::vector<UiCandidate> all = UiCandidates(world(), nullptr);
-  for (auto it = all.rbegin(); it != all.rend(); ++it) {
-    Object& o = *it->object;
-    if (GroupsAllow(o, false) && Contains(o, screen)) return &o;
-  }
-  return nullptr;
-}
-
-bool Input::BlockedAbove(Vec2 screen, const Object& target) const {
-  std::vector<UiCandidate> all = UiCandidates(world(), &target);
-  for (auto it = all.rbegin(); it != all.rend(); ++it) {
-    Object& o = *it->object;
-    if (Within(o, target)) return false;
-    if (GroupsAllow(o, false) && Contains(o, screen)) return true;
-  }
-  return false;
-}
-
-void Input::PressUi(int pointer, Vec2 p) {
-  Object* hit = RaycastUi(p);
-  // A tap on a picture inside a button belongs to the button.
-  for (Object* o = hit; o; o = o->parent()) {
-    if (auto* b = o->GetComponent<Button>(); b && b->isActiveAndEnabled()) {
-      if (b->interactable && GroupsAllow(*o, true)) uiPresses_.push_back({pointer, b});
-      return;
-    }
-    if (CanvasOf(*o) == nullptr) break;
-  }
-}
-
-void Input::CancelUiPress(int pointer) {
-  std::erase_if(uiPresses_, [&](const Press& x) { return x.pointer == pointer; });
-}
-
-void Input::ReleaseUi(int pointer, Vec2 p) {
-  auto it = std::find_if(uiPresses_.begin(), uiPresses_.end(), [&](const Press& x) { return x.pointer == pointer; });
-  if (it == uiPresses_.end()) return;
-  Ref<Button> pressed = it->button;
-  uiPresses_.erase(it);
-  Button* b = pressed.Get();
-  if (!b || !b->isActiveAndEnabled() || !b->interactable) return;
-  Object* hit = RaycastUi(p);
-  for (Object* o = hit; o; o = o->parent()) {
-    if (o == &b->object()) {
-      b->onClick.Invoke();
-      return;
-    }
-  }
 }
 
 void Input::BeginFrame() {
@@ -171,7 +55,7 @@ void Input::BeginFrame() {
         Pointer p{e.pointer, e.position, e.position};
         pointers_.push_back(p);
         pressed.push_back(p);
-        PressUi(e.pointer, e.position);
+        pointerDownApplied.Invoke(e.pointer, e.position);
         break;
       }
       case InputEvent::Type::PointerMove: {
@@ -208,7 +92,7 @@ void Input::BeginFrame() {
   if (!released.empty()) pointersReleased.Invoke(released);
   // Taps are judged after the gestures, so a drag seen in this frame's
   // moves can still cancel the tap it started with.
-  for (const Pointer& p : released) ReleaseUi(p.id, p.position);
+  for (const Pointer& p : released) pointerUpAfterGestures.Invoke(p.id, p.position);
 }
 
 }  // namespace kudak

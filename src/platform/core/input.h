@@ -2,8 +2,8 @@
 // the start of each frame the input system applies them in order:
 //   keys     -> GetKeyDown/GetKey/GetKeyUp for this frame (Escape is the
 //               device's back key);
-//   pointers -> user-interface taps (a press and a release on the same
-//               button, topmost first) and then the gesture events:
+//   pointers -> each press told as it is applied (the user interface's
+//               taps, ui/ui_taps.h), then the gesture events:
 //               pointersPressed, pointersUpdated, pointersReleased, each
 //               fired at most once a frame with every pointer that took
 //               part (two fingers down in one frame make one event);
@@ -25,8 +25,6 @@
 #include "platform/core/world.h"
 
 namespace kudak {
-
-class Button;
 
 enum class Key : int32_t {
   None = 0, Escape, Space, Return, Backspace, Tab, Left, Right, Up, Down, F11,
@@ -101,15 +99,10 @@ class Input : public WorldSystem {
   EventList<const std::vector<Pointer>&> pointersUpdated;
   EventList<const std::vector<Pointer>&> pointersReleased;
 
-  // The topmost user-interface element under a screen point that takes taps
-  // (a button, or a graphic that blocks); nullptr when none.
-  Object* RaycastUi(Vec2 screen) const;
-  // Whether an element that takes taps and is drawn above `target` (not
-  // inside it) lies under the point: a widget that reads the pointer
-  // itself asks this, so it stays behind a panel as buttons do.
-  bool BlockedAbove(Vec2 screen, const Object& target) const;
-  // Forgets a pointer's pending tap (a list view took the press as a drag).
-  void CancelUiPress(int pointer);
+  // Each press as it is applied, before the gesture events, and each
+  // release after them: the user interface's taps (ui/ui_taps.h).
+  EventList<int, Vec2> pointerDownApplied;
+  EventList<int, Vec2> pointerUpAfterGestures;
 
   void BeginFrame() override;
 
@@ -118,19 +111,12 @@ class Input : public WorldSystem {
     auto i = static_cast<size_t>(k);
     return i < v.size() && v[i];
   }
-  void PressUi(int pointer, Vec2 p);
-  void ReleaseUi(int pointer, Vec2 p);
 
   std::vector<InputEvent> queue_;
   std::vector<bool> down_ = std::vector<bool>(static_cast<size_t>(Key::Count));
   std::vector<bool> up_ = std::vector<bool>(static_cast<size_t>(Key::Count));
   std::vector<bool> held_ = std::vector<bool>(static_cast<size_t>(Key::Count));
   std::vector<Pointer> pointers_;
-  struct Press {
-    int pointer;
-    Ref<Button> button;
-  };
-  std::vector<Press> uiPresses_;
   bool focused_ = true;
   std::string typed_;
   Ref<Component> typingInto_;

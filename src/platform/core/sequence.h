@@ -20,6 +20,17 @@
 // after every component's Update. A wait shorter than a frame lasts one
 // frame. A sequence is stopped by its handle or when its owner object is
 // destroyed; stopping destroys its frame and everything awaited in it.
+//
+// Temporaries in a co_await: GCC 12 destroys a temporary of a co_await
+// expression twice when it owns something (a std::function, a lambda's
+// captures, a Sequence taking such an argument). So whatever owns storage
+// is made a named local first and then awaited:
+//
+//   Action open = [this] { ... };                 // not: co_await Run(X, [this] {...})
+//   Sequence announce = AnimateButtonThenInvoke(button, clip, open);
+//   co_await announce;
+//
+// and a predicate for Until captures only plain values and pointers.
 #pragma once
 
 #include <coroutine>

@@ -7,7 +7,6 @@
 #include "platform/core/action_list.h"
 #include "platform/core/detail/ref_remap.h"
 #include "platform/core/log.h"
-#include "platform/scene/scene_manager.h"
 
 namespace kudak {
 namespace {
@@ -37,7 +36,6 @@ World::World(WorldConfig config) : config_(std::move(config)) {
   previous_ = g_current;
   g_current = this;
   random_.Seed(config_.seed);
-  scenes_ = std::make_unique<SceneManager>(*this);
 }
 
 World::~World() {
@@ -45,7 +43,7 @@ World::~World() {
   // Objects go first (their OnDestroy may still use systems), then systems.
   std::vector<Object*> roots = roots_;
   for (Object* r : roots) DestroyNow(*r);
-  scenes_.reset();
+  for (WorldSystem* s : systemOrder_) s->OnWorldEnding();
   systemOrder_.clear();
   systems_.clear();
   g_current = previous_;
@@ -65,8 +63,6 @@ void World::SortSystems() {
   std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
                    [](WorldSystem* a, WorldSystem* b) { return a->Priority() < b->Priority(); });
 }
-
-SceneManager& World::Scenes() { return *scenes_; }
 
 // ---------------------------------------------------------------- entities
 
@@ -292,7 +288,9 @@ void World::Step(float dt) {
   inUpdate_ = false;
 
   ProcessDestroyQueue();
-  scenes_->EndOfFrame();
+  // A switch may make systems, which reorders the list.
+  const std::vector<WorldSystem*> order = systemOrder_;
+  for (WorldSystem* s : order) s->BetweenFrames();
   ProcessDestroyQueue();
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndFrame();
   CompactComponents();

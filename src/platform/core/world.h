@@ -33,7 +33,6 @@
 
 namespace kudak {
 
-class SceneManager;
 
 struct WorldConfig {
   std::string assetRoot;  // built-in content (pictures, clips, scenes)
@@ -58,6 +57,12 @@ class WorldSystem {
   virtual void BeginFrame() {}
   virtual void AfterUpdate() {}
   virtual void EndFrame() {}
+  // At the end of a frame, once its destroyed objects are gone and before
+  // EndFrame: where the scene manager switches scenes.
+  virtual void BetweenFrames() {}
+  // Once the world's objects are gone, before any system is: a system
+  // holding what others own lets go of it here.
+  virtual void OnWorldEnding() {}
   virtual void OnObjectDestroyed(Object&) {}
   virtual void OnComponentDestroyed(Component&) {}
   virtual void OnSceneUnloaded() {}
@@ -141,7 +146,6 @@ class World {
   SeededRandom& random() { return random_; }
   SequenceScheduler& Sequences() { return sequences_; }
   ComponentRegistry& Registry() { return registry_; }
-  SceneManager& Scenes();
 
   // Runs `seq` with no owner object (tests, the scenario runner).
   SequenceHandle StartSequence(Sequence seq) { return sequences_.Start(std::move(seq), {}, false); }
@@ -209,7 +213,6 @@ class World {
   SeededRandom random_;
   SequenceScheduler sequences_{clock_.frameCount, clock_.time};
   ComponentRegistry registry_;
-  std::unique_ptr<SceneManager> scenes_;
 
   std::vector<Entity*> slots_{nullptr};  // slot 0 is never used
   std::vector<uint32_t> freeSlots_;

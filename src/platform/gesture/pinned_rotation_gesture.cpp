@@ -9,6 +9,7 @@
 #include "platform/physics/hit_area.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/camera.h"
+#include "platform/ui/ui_taps.h"
 
 namespace kudak {
 namespace {
@@ -46,7 +47,7 @@ float PinnedRotationGesture::AngleDelta(float from, float to) {
 }
 
 bool PinnedRotationGesture::Hits(Vec2 screen) const {
-  if (world().System<Input>().RaycastUi(screen)) return false;
+  if (world().System<UiTaps>().RaycastUi(screen)) return false;
   Collider2D* top = world().System<Physics2D>().OverlapPoint(ScreenToWorldPoint(world(), screen));
   if (!top) return false;
   const Object& hit = top->object();

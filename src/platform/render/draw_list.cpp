@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/render/camera.h"
-#include "platform/ui/canvas.h"
+#include "platform/core/object.h"
 #include "platform/core/screen.h"
-#include "platform/anim/skeletal_animation.h"
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_roles.h"
 
 namespace kudak {
 namespace {
@@ -59,28 +59,39 @@ class Builder {
   void Visit(Object& o, const Affine2& toScreen, const Affine2& m, float alpha, float z, CanvasBatch* canvas) {
     Affine2 spaceToScreen = toScreen;
     Affine2 local = m;
-    if (auto* cg = o.GetComponent<CanvasGroup>(); cg && cg->isActiveAndEnabled()) alpha *= cg->alpha;
-    if (auto* cv = o.GetComponent<Canvas>(); cv && cv->isActiveAndEnabled() && !canvas) {
-      canvases_.push_back({cv->sortingOrder, canvases_.size(), {}});
-      canvas = &canvases_.back();
-      spaceToScreen = cv->CanvasToScreen();
-      local = Affine2{};
+    for (auto& c : o.components()) {
+      if (!c->isActiveAndEnabled()) continue;
+      if (auto* g = dynamic_cast<const AlphaGroup*>(c.get())) alpha *= g->GroupAlpha();
+      if (auto* space = dynamic_cast<const DrawSpace*>(c.get()); space && !canvas) {
+        canvases_.push_back({space->DrawOrder(), canvases_.size(), {}});
+        canvas = &canvases_.back();
+        spaceToScreen = space->SpaceToScreen();
+        local = Affine2{};
+      }
     }
     z += o.localPosition().z;
     DrawContext ctx{spaceToScreen * local, alpha, canvas != nullptr};
     for (auto& c : o.components()) {
       if (!c->isActiveAndEnabled()) continue;
-      auto* d = dynamic_cast<const Drawable*>(c.get());
-      if (!d) continue;
-      if (canvas) {
-        d->Draw(ctx, canvas->items);
-      } else {
-        size_t first = scratch_.size();
-        d->Draw(ctx, scratch_);
-        if (scratch_.size() > first) pending_.push_back({d->GetSortKey(), z, seq_++, first, scratch_.size() - first});
+      if (auto* d = dynamic_cast<const Drawable*>(c.get())) {
+        if (canvas) {
+          d->Draw(ctx, canvas->items);
+        } else {
+          size_t first = scratch_.size();
+          d->Draw(ctx, scratch_);
+          if (scratch_.size() > first) pending_.push_back({d->GetSortKey(), z, seq_++, first, scratch_.size() - first});
+        }
       }
     }
-    if (auto* sk = o.GetComponent<SkeletalAnimation>(); sk && sk->isActiveAndEnabled()) DrawSkeleton(*sk, ctx, z, canvas);
+    // Drawings of several pieces (characters) come after the object's own.
+    for (auto& c : o.components()) {
+      if (!c->isActiveAndEnabled()) continue;
+      if (auto* l = dynamic_cast<const LayeredDrawable*>(c.get())) {
+        Layers layers(*this, z, canvas);
+        l->DrawLayered(ctx, layers);
+        layers.Close();
+      }
+    }
     for (Object* ch : o.children()) {
       if (!ch->activeInHierarchy()) continue;
       // canvases_ may grow while visiting; re-find this canvas by position.
@@ -90,56 +101,34 @@ class Builder {
     }
   }
 
-  // The picture with the whole pose, then each part with its own pose
-  // inside it; in the world every part sorts by its own key.
-  void DrawSkeleton(const SkeletalAnimation& sk, const DrawContext& ctx, float z, CanvasBatch* canvas) {
-    Pose whole = sk.CurrentPose();
-    Affine2 fit;
-    // Under a layout rectangle (a character on a canvas) the rig's picture
-    // is fitted into the rectangle, parts and motion scaled alike.
-    if (auto* rt = sk.object().GetComponent<RectTransform>()) {
-      Vec2 ps = sk.PictureSize();
-      if (ps.x > 0 && ps.y > 0) {
-        float k = std::min(rt->size.x / ps.x, rt->size.y / ps.y);
-        fit = Affine2{k, 0, 0, k, 0, 0};
-      }
+  // The pieces of a layered drawing: under a canvas they go straight to its
+  // items; in the world each becomes a pending range with its own key.
+  class Layers : public DrawLayers {
+   public:
+    Layers(Builder& b, float z, CanvasBatch* canvas) : b_(b), z_(z), canvas_(canvas) {}
+    std::vector<DrawItem>& Open(SortKey key) override {
+      Close();
+      if (canvas_) return canvas_->items;
+      key_ = key;
+      first_ = b_.scratch_.size();
+      open_ = true;
+      return b_.scratch_;
     }
-    Affine2 m = ctx.toScreen * fit * whole.Matrix();
-    auto emit = [&](SortKey key, auto&& draw) {
-      if (canvas) {
-        draw(canvas->items);
-        return;
-      }
-      size_t first = scratch_.size();
-      draw(scratch_);
-      if (scratch_.size() > first) pending_.push_back({key, z, seq_++, first, scratch_.size() - first});
-    };
-    Color c = sk.color;
-    c.a *= ctx.alpha * whole.alpha;
-    if (c.a > 0 && sk.Picture()) {
-      Vec2 size = sk.PictureSize();
-      emit(sk.GetSortKey(), [&](std::vector<DrawItem>& out) {
-        draw::Quad(out, sk.Picture(), m, {-size.x / 2, -size.y / 2, size.x, size.y}, {0, 0, 1, 1}, c);
-      });
+    void Close() {
+      if (!open_) return;
+      open_ = false;
+      const size_t n = b_.scratch_.size() - first_;
+      if (n > 0) b_.pending_.push_back({key_, z_, b_.seq_++, first_, n});
     }
-    const auto& parts = sk.Parts();
-    std::vector<int> order(parts.size());
-    for (size_t i = 0; i < parts.size(); ++i) order[i] = static_cast<int>(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return parts[static_cast<size_t>(a)].sortingOrder < parts[static_cast<size_t>(b)].sortingOrder; });
-    for (int i : order) {
-      const RenderPart& part = parts[static_cast<size_t>(i)];
-      if (!part.sprite) continue;
-      Pose pp = sk.PartPose(part.name);
-      Color pc = sk.color;
-      pc.a *= ctx.alpha * whole.alpha * pp.alpha;
-      if (pc.a <= 0) continue;
-      Affine2 pm = m * Affine2::Trs(part.offset, 0, {1, 1}) * pp.Matrix();
-      emit(sk.PartSortKey(i), [&](std::vector<DrawItem>& out) {
-        draw::Quad(out, part.sprite, pm, {-part.size.x / 2, -part.size.y / 2, part.size.x, part.size.y}, {0, 0, 1, 1}, pc);
-      });
-    }
-  }
+
+   private:
+    Builder& b_;
+    float z_;
+    CanvasBatch* canvas_;
+    SortKey key_{};
+    size_t first_ = 0;
+    bool open_ = false;
+  };
 
   World& world_;
   DrawList& out_;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <string_view>
 #include <utility>
 
@@ -112,23 +113,22 @@ template <class T>
 AssetRef<T> LoadAsset(AssetCache& cache, const std::shared_ptr<const AssetSource>& source, std::string_view path);
 
 struct AssetOps {
-  const char* kind;
+  AssetFieldOps field;  // first, so the ops read as AssetFieldOps too
   // Loads `path` from `source` into the field; false when the asset is missing.
   bool (*load)(void* field, AssetCache&, const std::shared_ptr<const AssetSource>&, std::string_view path);
-  std::string (*path)(const void* field);
 };
+static_assert(std::is_standard_layout_v<AssetOps>);
 
 template <class T>
 struct AssetFieldTraits<AssetRef<T>> : std::true_type {
   static const void* Ops() {
     static const AssetOps ops{
-        T::kKind,
+        {T::kKind, [](const void* f) { return std::string(static_cast<const AssetRef<T>*>(f)->path()); }},
         [](void* f, AssetCache& cache, const std::shared_ptr<const AssetSource>& src, std::string_view p) {
           auto& ref = *static_cast<AssetRef<T>*>(f);
           ref = LoadAsset<T>(cache, src, p);
           return ref && !ref->missing;
-        },
-        [](const void* f) { return std::string(static_cast<const AssetRef<T>*>(f)->path()); }};
+        }};
     return &ops;
   }
 };

@@ -417,7 +417,7 @@ class Loader {
           ops->load(f.ptr, cache_, assets_, "");
           break;
         }
-        if (!v.is_string()) fail(std::string("expected the path of a ") + ops->kind);
+        if (!v.is_string()) fail(std::string("expected the path of a ") + ops->field.kind);
         // A missing asset is logged by the cache and left as a stand-in or none.
         ops->load(f.ptr, cache_, assets_, v.get<std::string>());
         break;

@@ -1,8 +1,9 @@
 // Scene files: JSON documents listing objects, their components and field
-// values (see docs in assets/README.md). Loading is strict: an unknown
-// component type, unknown field, wrong value type, dangling reference or a
-// required reference left unset (fields.h) is an error naming the file, the
-// object and the field, and nothing of the scene is created.
+// values (docs/architecture.md, "Content, scenes and packs"). Loading is
+// strict: an unknown component type, unknown field, wrong value type,
+// dangling reference or a required reference left unset (fields.h) is an
+// error naming the file, the object and the field, and nothing of the scene
+// is created.
 //
 //   {"objects": [
 //     {"name": "Menu", "active": true, "position": [0, 1], "layer": "UI",

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/anim/rig.h"
 #include "platform/scene/asset_library.h"
 #include "platform/core/free_memory.h"
 #include "platform/core/log.h"
@@ -24,11 +23,18 @@ std::optional<FoundScene> DirectorySceneSource::Find(std::string_view nameOrPath
   return FoundScene{base, path, std::string(bytes->begin(), bytes->end()), assets_};
 }
 
-SceneManager::SceneManager(World& world) : world_(world) {
+SceneManager::SceneManager(World& world) : WorldSystem(world), world_(world) {
   if (!world.config().assetRoot.empty())
     sources_.push_back(std::make_shared<DirectorySceneSource>(world.System<AssetLibrary>().builtin()));
 }
 SceneManager::~SceneManager() = default;
+
+// Sources and loads hold packs and assets that other systems own.
+void SceneManager::OnWorldEnding() {
+  pendingSync_.reset();
+  pendingAsync_.clear();
+  sources_.clear();
+}
 
 const SceneLimits& SceneManager::Limits() const { return world_.System<Settings>().packs.scene; }
 
@@ -78,7 +84,9 @@ bool SceneManager::Prepared(detail::LoadState& s, std::vector<ScenePreparing>& a
     announce.push_back({s.found->name, s.found->assets, s.sprites});
     if (!preparationPending) return true;
     s.clips = ExistingAssets(s, SceneAssetPaths(*s.doc, {".wav", ".ogg"}));
-    s.rigs = ExistingAssets(s, SceneAssetPaths(*s.doc, {".rig"}));
+    std::vector<std::string_view> naming;
+    for (const auto& [extension, namer] : namers_) naming.push_back(extension);
+    s.rigs = naming.empty() ? std::vector<std::string>() : ExistingAssets(s, SceneAssetPaths(*s.doc, naming));
     return false;
   }
   if (!preparationPending) return true;
@@ -95,18 +103,27 @@ bool SceneManager::Prepared(detail::LoadState& s, std::vector<ScenePreparing>& a
   return !(loading || busy || telling) || ++s.preparedFrames >= kMaxPrepareFrames;
 }
 
+void SceneManager::NamePicturesOf(std::string extension, PictureNamer namer) {
+  std::erase_if(namers_, [&](const auto& n) { return n.first == extension; });
+  namers_.emplace_back(std::move(extension), std::move(namer));
+}
+
+const SceneManager::PictureNamer* SceneManager::NamerOf(const std::string& path) const {
+  for (const auto& [extension, namer] : namers_)
+    if (path.ends_with(extension)) return &namer;
+  return nullptr;
+}
+
 // A skeletal animation loads its rig's pictures when it wakes, in the
 // switch: 22 rigs of a pack scene with three pictures each took 19 ms there,
 // and as many again in the first frame drawn.
-void SceneManager::AddRigPictures(detail::LoadState& s, const RigAsset& rig) {
-  auto add = [&](const std::string& path) {
-    if (path.empty() || std::find(s.sprites.begin(), s.sprites.end(), path) != s.sprites.end()) return;
-    if (!s.found->assets->Exists(path)) return;  // the animation says so when it wakes
+void SceneManager::AddNamedPictures(detail::LoadState& s, const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (path.empty() || std::find(s.sprites.begin(), s.sprites.end(), path) != s.sprites.end()) continue;
+    if (!s.found->assets->Exists(path)) continue;  // whatever uses it says so when it wakes
     s.sprites.push_back(path);
     s.rigPicturesUntold = true;
-  };
-  add(rig.picture);
-  for (const RigPart& part : rig.parts) add(part.sprite);
+  }
 }
 
 void SceneManager::LoadAhead(detail::LoadState& s) {
@@ -121,7 +138,8 @@ void SceneManager::LoadAhead(detail::LoadState& s) {
   auto spent = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
   // Rigs first: the pictures they name join the scene's.
   while (s.nextRig < s.rigs.size() && spent() < kLoadAheadMs) {
-    if (Rig rig = library.Load<RigAsset>(s.found->assets, s.rigs[s.nextRig++])) AddRigPictures(s, *rig.get());
+    const std::string& path = s.rigs[s.nextRig++];
+    if (const PictureNamer* namer = NamerOf(path)) AddNamedPictures(s, (*namer)(library, s.found->assets, path));
   }
   while (s.nextSprite < s.sprites.size() && spent() < kLoadAheadMs)
     (void)library.Load<SpriteAsset>(s.found->assets, s.sprites[s.nextSprite++]);
@@ -162,7 +180,7 @@ bool SceneManager::LoadSceneNow(std::string_view nameOrPath) {
   return true;
 }
 
-void SceneManager::EndOfFrame() {
+void SceneManager::BetweenFrames() {
   // Failures are told after the walk: a handler may ask for another load.
   std::vector<SceneLoadFailure> failures;
   // Background loads read their file in the frame after the request, then

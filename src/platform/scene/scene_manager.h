@@ -17,14 +17,14 @@
 
 #include "platform/core/action.h"
 #include "platform/core/sequence.h"
+#include "platform/core/world.h"
 
 namespace kudak {
 
-class World;
+class AssetLibrary;
 class AssetSource;
 struct SceneLimits;
 struct SceneDocument;
-struct RigAsset;
 
 struct SceneLoadFailure {
   std::string request;  // the name or path asked for
@@ -94,10 +94,10 @@ class LoadOperation {
   std::shared_ptr<detail::LoadState> s_;
 };
 
-class SceneManager {
+class SceneManager : public WorldSystem {
  public:
   explicit SceneManager(World& world);
-  ~SceneManager();
+  ~SceneManager() override;
 
   void LoadScene(std::string_view nameOrPath);
   LoadOperation LoadSceneAsync(std::string_view nameOrPath);
@@ -108,12 +108,21 @@ class SceneManager {
 
   const std::string& activeSceneName() const { return activeName_; }
 
+  // An asset kind that names pictures of its own (a character's rig): a
+  // scene's preparation reads such assets first and the pictures they name
+  // ahead with the scene's. The namer loads the asset at `path` and gives
+  // its pictures' paths.
+  using PictureNamer = std::function<std::vector<std::string>(
+      AssetLibrary&, const std::shared_ptr<const AssetSource>&, const std::string& path)>;
+  void NamePicturesOf(std::string extension, PictureNamer namer);
+
   // Later sources are searched after earlier ones; the built-in one is first.
   void AddSource(std::shared_ptr<SceneSource> source);
   void RemoveSource(const SceneSource* source);
 
-  // Called by the world at the end of every frame.
-  void EndOfFrame();
+  // Loads that are due switch here, at the end of every frame.
+  void BetweenFrames() override;
+  void OnWorldEnding() override;
 
   // After each switch, with the new scene's name.
   EventList<const std::string&> sceneLoaded;
@@ -146,7 +155,9 @@ class SceneManager {
   static std::vector<std::string> ExistingAssets(const detail::LoadState& s, std::vector<std::string> paths);
   bool Prepared(detail::LoadState& s, std::vector<ScenePreparing>& announce);
   void LoadAhead(detail::LoadState& s);  // some of its assets into the cache
-  static void AddRigPictures(detail::LoadState& s, const RigAsset& rig);
+  static void AddNamedPictures(detail::LoadState& s, const std::vector<std::string>& paths);
+  const PictureNamer* NamerOf(const std::string& path) const;
+  std::vector<std::pair<std::string, PictureNamer>> namers_;
 
   std::optional<detail::LoadState> pendingSync_;
   std::vector<std::shared_ptr<detail::LoadState>> pendingAsync_;

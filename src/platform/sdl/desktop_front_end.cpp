@@ -136,7 +136,7 @@ std::string DesktopFrontEnd::rendererName() const {
 
 void DesktopFrontEnd::Attach(World& world, bool scripted) {
   painter_->ForgetUnused();
-  auto& scenes = world.Scenes();
+  auto& scenes = world.System<SceneManager>();
   std::weak_ptr<Painter> painter = painter_;
   preparing_ = scenes.scenePreparing.Add([painter](const ScenePreparing& s) {
     if (auto p = painter.lock()) p->Prepare(s.assets, s.pictures);

@@ -1,5 +1,7 @@
 #include "platform/ui/canvas.h"
 
+#include "platform/ui/ui_taps.h"
+
 #include <algorithm>
 
 #include "platform/render/camera.h"
@@ -16,6 +18,8 @@ Affine2 LetterboxToScreen(Vec2 screen, Vec2 reference) {
   float k = std::min(rx, ry);
   return {k, 0, 0, k, screen.x / 2, screen.y / 2};
 }
+
+void Canvas::Awake() { world().System<UiTaps>(); }
 
 float Canvas::ScaleFactor() const { return CanvasToScreen().a; }
 

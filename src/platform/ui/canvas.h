@@ -10,6 +10,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/screen.h"
+#include "platform/render/draw_roles.h"
 
 namespace kudak {
 
@@ -19,7 +20,7 @@ namespace kudak {
 // points both map through here.
 Affine2 LetterboxToScreen(Vec2 screen, Vec2 reference = kReferenceResolution);
 
-class Canvas : public Component {
+class Canvas : public Component, public DrawSpace {
   KUDAK_COMPONENT(Canvas)
 
   int sortingOrder = 0;
@@ -30,13 +31,18 @@ class Canvas : public Component {
     v("referenceResolution", referenceResolution);
   }
 
+  // Makes the world's tap router, so its buttons take taps.
+  void Awake() override;
+
   float ScaleFactor() const;
   // Canvas units (of this canvas' object space) to screen pixels.
   Affine2 CanvasToScreen() const;
+  int DrawOrder() const override { return sortingOrder; }
+  Affine2 SpaceToScreen() const override { return CanvasToScreen(); }
   Vec2 ScreenToCanvasPoint(Vec2 screen) const;
 };
 
-class RectTransform : public Component {
+class RectTransform : public Component, public LayoutBox {
   KUDAK_COMPONENT(RectTransform)
 
   Vec2 size{100, 100};
@@ -48,9 +54,10 @@ class RectTransform : public Component {
   }
 
   Rect LocalRect() const { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
+  Vec2 BoxSize() const override { return size; }
 };
 
-class CanvasGroup : public Component {
+class CanvasGroup : public Component, public AlphaGroup {
   KUDAK_COMPONENT(CanvasGroup)
 
   float alpha = 1;
@@ -62,6 +69,7 @@ class CanvasGroup : public Component {
     v("interactable", interactable);
     v("blocksRaycasts", blocksRaycasts);
   }
+  float GroupAlpha() const override { return alpha; }
 };
 
 // The canvas an object is drawn on (nearest ancestor-or-self), or nullptr.

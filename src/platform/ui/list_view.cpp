@@ -6,6 +6,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_taps.h"
 
 namespace kudak {
 
@@ -147,7 +148,7 @@ bool ListView::InsideView(Vec2 screen) const {
 // Another element that takes taps over this point (a panel's dim, a
 // button above the list) keeps the press from the list, as it keeps it
 // from the buttons below it; the list's own cells do not.
-bool ListView::BlockedAbove(Vec2 screen) const { return world().System<Input>().BlockedAbove(screen, object()); }
+bool ListView::BlockedAbove(Vec2 screen) const { return world().System<UiTaps>().BlockedAbove(screen, object()); }
 
 void ListView::OnEnable() {
   auto& in = world().System<Input>();
@@ -169,7 +170,7 @@ void ListView::OnEnable() {
       if (!dragging_ && std::fabs(p.position.x - pressAt_.x) / k >= dragThreshold) {
         dragging_ = true;
         snapping_ = false;
-        world().System<Input>().CancelUiPress(pointer_);  // a drag is not a tap
+        world().System<UiTaps>().CancelUiPress(pointer_);  // a drag is not a tap
         onBeginDrag.Invoke();
       }
       if (dragging_) {

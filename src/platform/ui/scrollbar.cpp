@@ -4,6 +4,7 @@
 
 #include "platform/core/world.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/ui_taps.h"
 
 namespace kudak {
 
@@ -30,7 +31,7 @@ void Scrollbar::Press(const Pointer& p) {
   const Vec2 local = LocalToScreenMatrix(object()).Inverse().Apply(p.position);
   const Rect track = LocalRectOf(object());
   if (!track.Contains(local)) return;
-  if (world().System<Input>().BlockedAbove(p.position, object())) return;
+  if (world().System<UiTaps>().BlockedAbove(p.position, object())) return;
   pointer_ = p.id;
   const float left = HandleLeft(track), width = HandleWidth(track);
   if (local.x >= left && local.x <= left + width) {

@@ -371,14 +371,14 @@ TEST_F(AudioTest, TheDeviceMayLetGoOfClipsBetweenScenesOnly) {
   Files::MakeDirectories(dir.path() + "/scenes");
   for (const char* name : {"A", "B"})
     ASSERT_TRUE(Files::WriteAtomic(dir.path() + "/scenes/" + name + ".scene", R"({"objects": [{"name": "X"}]})"));
-  ASSERT_TRUE(world->Scenes().LoadSceneNow("A"));
+  ASSERT_TRUE(world->System<SceneManager>().LoadSceneNow("A"));
   const int afterFirst = device.idleDrops;
   MakeSource("Voice", "sounds/one.wav").Play();
   for (int i = 0; i < 10; ++i) world->Step();
   EXPECT_EQ(device.idleDrops, afterFirst) << "not while a scene runs";
-  world->Scenes().LoadScene("B");
+  world->System<SceneManager>().LoadScene("B");
   world->Step();
-  EXPECT_EQ(world->Scenes().activeSceneName(), "B");
+  EXPECT_EQ(world->System<SceneManager>().activeSceneName(), "B");
   EXPECT_EQ(device.idleDrops, afterFirst + 1);
 }
 

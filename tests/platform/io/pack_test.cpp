@@ -1,4 +1,4 @@
-#include "platform/io/pack.h"
+#include "platform/pack/pack.h"
 #include "platform/io/pack_stream.h"
 
 #include <gtest/gtest.h>
@@ -100,13 +100,13 @@ TEST_P(PackOpen, ListsScenesFindsThemByNameAndPathServesAssetsAndUnloads) {
   EXPECT_EQ(pack.name(), "colors");
   EXPECT_EQ(pack.ScenePaths(), std::vector<std::string>{"scenes/4_Colors.scene"});
   EXPECT_EQ(packs.Find("colors"), pack);
-  EXPECT_TRUE(world.Scenes().Exists("4_Colors"));
-  EXPECT_TRUE(world.Scenes().Exists("scenes/4_Colors.scene"));
-  EXPECT_FALSE(world.Scenes().Exists("4_colors"));
+  EXPECT_TRUE(world.System<SceneManager>().Exists("4_Colors"));
+  EXPECT_TRUE(world.System<SceneManager>().Exists("scenes/4_Colors.scene"));
+  EXPECT_FALSE(world.System<SceneManager>().Exists("4_colors"));
   EXPECT_EQ(pack.assets()->Read("voices/red.txt"), Text("قرمز"));
   EXPECT_FALSE(pack.assets()->Read("voices/blue.txt"));
 
-  ASSERT_TRUE(world.Scenes().LoadSceneNow("4_Colors"));
+  ASSERT_TRUE(world.System<SceneManager>().LoadSceneNow("4_Colors"));
   Object* board = world.FindPath("/Board");
   ASSERT_TRUE(board);
   const SpriteAsset* sprite = board->GetComponent<SpriteRenderer>()->sprite.get();
@@ -119,7 +119,7 @@ TEST_P(PackOpen, ListsScenesFindsThemByNameAndPathServesAssetsAndUnloads) {
   EXPECT_FALSE(pack.isLoaded());
   EXPECT_FALSE(pack.assets());
   EXPECT_TRUE(pack.ScenePaths().empty());
-  EXPECT_FALSE(world.Scenes().Exists("4_Colors"));
+  EXPECT_FALSE(world.System<SceneManager>().Exists("4_Colors"));
   EXPECT_TRUE(packs.Loaded().empty());
   // What was made from the pack stays, and its pictures stay readable.
   ASSERT_TRUE(world.FindPath("/Board"));
@@ -143,7 +143,7 @@ TEST_F(PackTest, OpeningAPackOfALoadedNameIsAnErrorAndTheFirstStays) {
   EXPECT_EQ(packs.lastErrorKind(), PackError::AlreadyLoaded);
   EXPECT_TRUE(first.isLoaded());
   EXPECT_EQ(packs.Loaded().size(), 1u);
-  EXPECT_TRUE(world.Scenes().Exists("4_Colors"));
+  EXPECT_TRUE(world.System<SceneManager>().Exists("4_Colors"));
 }
 
 // Each is proven damage (PackError::Damaged).
@@ -213,7 +213,7 @@ TEST_P(PackRejected, WithOneLogLineAndNothingLoaded) {
   EXPECT_EQ(log.Count("pack test.pack not loaded: "), 1u);
   EXPECT_EQ(packs.lastErrorKind(), PackError::Damaged) << packs.lastError();
   EXPECT_TRUE(packs.Loaded().empty());
-  EXPECT_FALSE(world.Scenes().Exists("4_Colors"));
+  EXPECT_FALSE(world.System<SceneManager>().Exists("4_Colors"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PackRejected, ::testing::ValuesIn(kBadPacks),

@@ -292,7 +292,7 @@ TEST(SceneManager, MissingNameIsLoggedAndTheOldSceneStays) {
   World world;
   LogCapture log;
   Object& keep = world.CreateObject("Old");
-  world.Scenes().LoadScene("NoSuchScene");
+  world.System<SceneManager>().LoadScene("NoSuchScene");
   world.Step();
   EXPECT_TRUE(log.Contains("NoSuchScene"));
   EXPECT_EQ(world.FindPath("/Old"), &keep);
@@ -305,18 +305,18 @@ TEST(SceneManager, SwitchKeepsPersistentObjectsAndReplacesTheRest) {
   auto src = std::make_shared<MemorySource>();
   src->scenes["A"] = R"({"objects": [{"name": "InA"}, {"name": "Keeper"}]})";
   src->scenes["B"] = R"({"objects": [{"name": "InB"}]})";
-  world.Scenes().AddSource(src);
-  ASSERT_TRUE(world.Scenes().LoadSceneNow("A"));
+  world.System<SceneManager>().AddSource(src);
+  ASSERT_TRUE(world.System<SceneManager>().LoadSceneNow("A"));
   Ref<Object> keeper = world.FindPath("/Keeper");
   world.DontDestroyOnLoad(*keeper);
   Ref<Object> inA = world.FindPath("/InA");
-  world.Scenes().LoadScene("B");
+  world.System<SceneManager>().LoadScene("B");
   EXPECT_TRUE(inA);  // not before the end of the frame
   world.Step();
   EXPECT_FALSE(inA);
   EXPECT_TRUE(keeper);
   EXPECT_TRUE(world.FindPath("/InB"));
-  EXPECT_EQ(world.Scenes().activeSceneName(), "B");
+  EXPECT_EQ(world.System<SceneManager>().activeSceneName(), "B");
 }
 
 TEST(SceneManager, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
@@ -324,9 +324,9 @@ TEST(SceneManager, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
   auto src = std::make_shared<MemorySource>();
   src->scenes["A"] = R"({"objects": [{"name": "InA"}]})";
   src->scenes["B"] = R"({"objects": [{"name": "InB"}]})";
-  world.Scenes().AddSource(src);
-  world.Scenes().LoadSceneNow("A");
-  LoadOperation op = world.Scenes().LoadSceneAsync("B");
+  world.System<SceneManager>().AddSource(src);
+  world.System<SceneManager>().LoadSceneNow("A");
+  LoadOperation op = world.System<SceneManager>().LoadSceneAsync("B");
   op.SetAllowSceneActivation(false);
   EXPECT_FLOAT_EQ(op.progress(), 0);
   world.Step();
@@ -348,12 +348,12 @@ TEST(SceneManager, DamagedSceneKeepsTheOldOne) {
   auto src = std::make_shared<MemorySource>();
   src->scenes["A"] = R"({"objects": [{"name": "InA"}]})";
   src->scenes["Bad"] = R"({"objects": [{"name": "X", "components": [{"type": "Unknown"}]}]})";
-  world.Scenes().AddSource(src);
-  world.Scenes().LoadSceneNow("A");
-  world.Scenes().LoadScene("Bad");
+  world.System<SceneManager>().AddSource(src);
+  world.System<SceneManager>().LoadSceneNow("A");
+  world.System<SceneManager>().LoadScene("Bad");
   world.Step();
   EXPECT_TRUE(world.FindPath("/InA"));
-  EXPECT_EQ(world.Scenes().activeSceneName(), "A");
+  EXPECT_EQ(world.System<SceneManager>().activeSceneName(), "A");
   EXPECT_TRUE(log.Contains("Unknown"));
 }
 
@@ -365,14 +365,14 @@ TEST(SceneManager, EveryLoadThatDoesNotHappenIsToldOnceWithItsReason) {
   src->scenes["A"] = R"({"objects": [{"name": "InA"}]})";
   src->scenes["Damaged"] = "{";
   src->scenes["Refused"] = R"({"objects": [{"name": "X", "components": [{"type": "Holder", "peer": "/Y"}]}]})";
-  world.Scenes().AddSource(src);
-  ASSERT_TRUE(world.Scenes().LoadSceneNow("A"));
+  world.System<SceneManager>().AddSource(src);
+  ASSERT_TRUE(world.System<SceneManager>().LoadSceneNow("A"));
   std::vector<SceneLoadFailure> told;
-  Subscription sub = world.Scenes().sceneLoadFailed.Add([&](const SceneLoadFailure& f) { told.push_back(f); });
-  world.Scenes().LoadScene("Missing");
-  world.Scenes().LoadScene("Damaged");
+  Subscription sub = world.System<SceneManager>().sceneLoadFailed.Add([&](const SceneLoadFailure& f) { told.push_back(f); });
+  world.System<SceneManager>().LoadScene("Missing");
+  world.System<SceneManager>().LoadScene("Damaged");
   world.Step();
-  LoadOperation op = world.Scenes().LoadSceneAsync("Refused");
+  LoadOperation op = world.System<SceneManager>().LoadSceneAsync("Refused");
   world.Advance(0.1);
   EXPECT_TRUE(op.isDone());
   EXPECT_TRUE(op.failed());
@@ -382,7 +382,7 @@ TEST(SceneManager, EveryLoadThatDoesNotHappenIsToldOnceWithItsReason) {
   EXPECT_NE(told[1].reason.find("not valid JSON"), std::string::npos);
   EXPECT_EQ(told[2].request, "Refused");
   EXPECT_NE(told[2].reason.find("object /X, field Holder.peer"), std::string::npos);
-  EXPECT_EQ(world.Scenes().activeSceneName(), "A");
+  EXPECT_EQ(world.System<SceneManager>().activeSceneName(), "A");
   EXPECT_TRUE(world.FindPath("/InA"));
 }
 
@@ -415,12 +415,12 @@ TEST(SceneLimitsTest, ObjectsNestedBeyondTheLimitAreALoadErrorNotACrash) {
   src->scenes["A"] = R"({"objects": [{"name": "InA"}]})";
   src->scenes["Deep"] = NestedScene(200000);
   src->scenes["Fine"] = NestedScene(31);  // 64 deep with the outer object and list: the limit
-  world.Scenes().AddSource(src);
-  ASSERT_TRUE(world.Scenes().LoadSceneNow("A"));
-  EXPECT_FALSE(world.Scenes().LoadSceneNow("Deep"));
+  world.System<SceneManager>().AddSource(src);
+  ASSERT_TRUE(world.System<SceneManager>().LoadSceneNow("A"));
+  EXPECT_FALSE(world.System<SceneManager>().LoadSceneNow("Deep"));
   EXPECT_TRUE(log.Contains("Scene 'Deep' couldn't be loaded: Deep.scene: nested deeper than the limit of 64"));
   EXPECT_TRUE(world.FindPath("/InA"));
-  EXPECT_TRUE(world.Scenes().LoadSceneNow("Fine"));
+  EXPECT_TRUE(world.System<SceneManager>().LoadSceneNow("Fine"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/builtin_components.h"
 #include "platform/core/component.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -40,13 +41,13 @@ class Preparation : public ::testing::TestWithParam<Way> {
       {"name": "Back", "components": [{"type": "Pictured", "sprite": "pictures/b.png"}]},
       {"name": "Front", "components": [{"type": "Pictured", "sprite": "pictures/c.jpg"}],
        "children": [{"name": "Again", "components": [{"type": "Pictured", "sprite": "pictures/b.png"}]}]}]})";
-    world.Scenes().AddSource(src);
-    ASSERT_TRUE(world.Scenes().LoadSceneNow("A"));
-    announced = world.Scenes().scenePreparing.Add([this](const ScenePreparing& s) { told.push_back(s); });
+    world.System<SceneManager>().AddSource(src);
+    ASSERT_TRUE(world.System<SceneManager>().LoadSceneNow("A"));
+    announced = world.System<SceneManager>().scenePreparing.Add([this](const ScenePreparing& s) { told.push_back(s); });
   }
   void Load() {
-    if (GetParam().background) op = world.Scenes().LoadSceneAsync("B");
-    else world.Scenes().LoadScene("B");
+    if (GetParam().background) op = world.System<SceneManager>().LoadSceneAsync("B");
+    else world.System<SceneManager>().LoadScene("B");
   }
   bool SwitchedAfter(int frames) {
     for (int i = 0; i < frames; ++i) world.Step();
@@ -69,7 +70,7 @@ TEST_P(Preparation, WithoutAFrontEndTheSceneSwitchesAsBeforeAndIsStillAnnounced)
 
 TEST_P(Preparation, TheSwitchWaitsForTheFrontEndThenComesTheFrameAfter) {
   int busyFrames = 5;
-  world.Scenes().preparationPending = [&] { return busyFrames-- > 0; };
+  world.System<SceneManager>().preparationPending = [&] { return busyFrames-- > 0; };
   Load();
   EXPECT_FALSE(SwitchedAfter(5));
   EXPECT_TRUE(world.FindPath("/InA")) << "the old scene runs on meanwhile";
@@ -78,7 +79,7 @@ TEST_P(Preparation, TheSwitchWaitsForTheFrontEndThenComesTheFrameAfter) {
 }
 
 TEST_P(Preparation, AFrontEndThatNeverFinishesHoldsTheSwitchOnlySoLong) {
-  world.Scenes().preparationPending = [] { return true; };
+  world.System<SceneManager>().preparationPending = [] { return true; };
   Load();
   EXPECT_FALSE(SwitchedAfter(SceneManager::kMaxPrepareFrames - 1));
   EXPECT_TRUE(SwitchedAfter(3));
@@ -105,6 +106,7 @@ TEST(PreparationLoadsAhead, TheScenesPicturesClipsAndRigsAreCachedBeforeTheSwitc
   std::ofstream(dir + "/rigs/b.rig") << R"({"default": "idle", "animations": {"idle": {"duration": 1.0, "motion": "sway"}},
     "parts": [{"name": "body", "offset": [0, 0], "size": [1, 1]}]})";
   World world;
+  RegisterBuiltinComponents(world);  // the rig kind's picture namer
   world.Registry().Register<Pictured>();
   auto assets = std::make_shared<DirectorySource>(dir);
   auto src = std::make_shared<test::MemoryScenes>();
@@ -112,9 +114,9 @@ TEST(PreparationLoadsAhead, TheScenesPicturesClipsAndRigsAreCachedBeforeTheSwitc
     {"type": "Pictured", "sprite": "pictures/b.png"}, {"type": "Pictured", "sprite": "voices/b.wav"},
     {"type": "Pictured", "sprite": "rigs/b.rig"}]}]})";
   src->assets = assets;
-  world.Scenes().AddSource(src);
-  world.Scenes().preparationPending = [] { return false; };
-  world.Scenes().LoadScene("B");
+  world.System<SceneManager>().AddSource(src);
+  world.System<SceneManager>().preparationPending = [] { return false; };
+  world.System<SceneManager>().LoadScene("B");
   world.Step();
   auto& cache = world.System<AssetLibrary>().cache();
   EXPECT_FALSE(cache.Find(assets.get(), "sprite", "pictures/b.png")) << "not before the switch is asked";
@@ -141,17 +143,18 @@ TEST(PreparationLoadsAhead, ARigsPicturesAreReadAheadAndAnnouncedBeforeTheSwitch
               {"name": "gone", "sprite": "pictures/gone.png"}, {"name": "bare"}]})";
   World world;
   LogCapture log;
+  RegisterBuiltinComponents(world);  // the rig kind's picture namer
   world.Registry().Register<Pictured>();
   auto assets = std::make_shared<DirectorySource>(dir);
   auto src = std::make_shared<test::MemoryScenes>();
   src->scenes["B"] = R"({"objects": [{"name": "Back", "components": [
     {"type": "Pictured", "sprite": "pictures/b.png"}, {"type": "Pictured", "sprite": "rigs/fox.rig"}]}]})";
   src->assets = assets;
-  world.Scenes().AddSource(src);
+  world.System<SceneManager>().AddSource(src);
   std::vector<ScenePreparing> told;
-  Subscription announced = world.Scenes().scenePreparing.Add([&](const ScenePreparing& s) { told.push_back(s); });
-  world.Scenes().preparationPending = [] { return false; };
-  world.Scenes().LoadScene("B");
+  Subscription announced = world.System<SceneManager>().scenePreparing.Add([&](const ScenePreparing& s) { told.push_back(s); });
+  world.System<SceneManager>().preparationPending = [] { return false; };
+  world.System<SceneManager>().LoadScene("B");
   world.Step();
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].pictures, (std::vector<std::string>{"pictures/b.png"}));
@@ -182,11 +185,11 @@ TEST(PreparationLoadsAhead, NamesThatAreNoAssetAreNeitherAnnouncedNorReportedMis
   auto src = std::make_shared<test::MemoryScenes>();
   src->scenes["B"] = R"({"objects": [{"name": "Back", "components": [{"type": "Pictured", "sprite": "gift.png"}]}]})";
   src->assets = std::make_shared<DirectorySource>(dir);
-  world.Scenes().AddSource(src);
+  world.System<SceneManager>().AddSource(src);
   std::vector<ScenePreparing> told;
-  Subscription announced = world.Scenes().scenePreparing.Add([&](const ScenePreparing& s) { told.push_back(s); });
-  world.Scenes().preparationPending = [] { return false; };
-  world.Scenes().LoadScene("B");
+  Subscription announced = world.System<SceneManager>().scenePreparing.Add([&](const ScenePreparing& s) { told.push_back(s); });
+  world.System<SceneManager>().preparationPending = [] { return false; };
+  world.System<SceneManager>().LoadScene("B");
   for (int i = 0; i < 3; ++i) world.Step();
   EXPECT_TRUE(world.FindPath("/Back"));
   ASSERT_EQ(told.size(), 1u);

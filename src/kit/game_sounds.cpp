@@ -1,0 +1,27 @@
+#include "kit/game_sounds.h"
+
+namespace kudak::Sounds {
+
+void Click() { Effect(SoundType::Click); }
+
+void Effect(SoundType type) {
+  if (AudioController* a = AudioController::instance.Get()) a->PlaySound(type);
+}
+
+void OneShot(const AudioClip& clip) {
+  if (AudioController* a = AudioController::instance.Get(); a && clip) a->PlayOneShot(clip);
+}
+
+void OnChannel(const AudioClip& clip, int channel) {
+  if (AudioController* a = AudioController::instance.Get(); a && clip) a->PlaySound(clip, channel);
+}
+
+double Length(const AudioClip& clip) { return clip ? clip->length : 0; }
+
+Sequence Say(AudioClip clip) {
+  if (!clip) co_return;
+  OneShot(clip);
+  co_await Wait(clip->length);
+}
+
+}  // namespace kudak::Sounds
