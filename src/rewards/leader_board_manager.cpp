@@ -108,11 +108,14 @@ Sequence leaderBoardManager::InitUserData() {
   co_await r;
   Log::Info("score request " + UrlForLog(address) + ": status " + std::to_string(r.status()) +
             (r.failed() ? ", " + r.error() : ""));
-  if (!r.failed()) processJsonData(r.text());
+  // Only credits raise the total meanwhile (the gift, a game): what it
+  // rose by since the report is not in the service's answer.
+  const int credited = std::max(0, coinController::StoredCoins(world()) - coins);
+  if (!r.failed()) processJsonData(r.text(), credited);
   r.Release();
 }
 
-bool leaderBoardManager::processJsonData(const std::string& text) {
+bool leaderBoardManager::processJsonData(const std::string& text, int creditedSince) {
   std::string why;
   auto answer = ScoreAnswer::Parse(text, &why);
   if (!answer) {
@@ -121,22 +124,22 @@ bool leaderBoardManager::processJsonData(const std::string& text) {
     return false;
   }
   exchanged = true;
-  if (justSetData) ApplySync(*answer);
-  else ApplyBoard(*answer);
+  if (justSetData) ApplySync(*answer, creditedSince);
+  else ApplyBoard(*answer, creditedSince);
   return true;
 }
 
-bool leaderBoardManager::TakeScore(const std::string& text) {
+bool leaderBoardManager::TakeScore(const std::string& text, int creditedSince) {
   auto value = ScoreNumber(text);
   if (!value) {
     Log::Warning("score answer: a score is not a whole number; the rest of the answer is not applied");
     return false;
   }
-  coinController::StoreCoins(world(), *value);
+  coinController::StoreCoins(world(), *value + creditedSince);
   return true;
 }
 
-void leaderBoardManager::ApplyBoard(const ScoreAnswer& a) {
+void leaderBoardManager::ApplyBoard(const ScoreAnswer& a, int creditedSince) {
   for (const LeaderList& e : a.interData) {
     if (e.status != "200") continue;
     SetUser(6, e.mySelf);
@@ -161,7 +164,7 @@ void leaderBoardManager::ApplyBoard(const ScoreAnswer& a) {
   for (const MyUserLeaderBoardList& u : a.user) {
     SetUser(7, NameLine(u.name, u.age, u.city));
     SetUser(8, u.score);
-    if (!TakeScore(u.score)) return;
+    if (!TakeScore(u.score, creditedSince)) return;
   }
   for (const LeaderBoardList& d : a.data) {
     if (d.num < 1 || d.num > 3) continue;
@@ -173,7 +176,7 @@ void leaderBoardManager::ApplyBoard(const ScoreAnswer& a) {
   openCoinBox();
 }
 
-void leaderBoardManager::ApplySync(const ScoreAnswer& a) {
+void leaderBoardManager::ApplySync(const ScoreAnswer& a, int creditedSince) {
   for (const LeaderList& e : a.interData) {
     if (e.status != "200") continue;
     Log::Info("url :         " + UrlForLog(e.ImageUrl));
@@ -187,7 +190,7 @@ void leaderBoardManager::ApplySync(const ScoreAnswer& a) {
   }
   int before = coinController::StoredCoins(world());
   for (const MyUserLeaderBoardList& u : a.user)
-    if (!TakeScore(u.score)) break;
+    if (!TakeScore(u.score, creditedSince)) break;
   int now = coinController::StoredCoins(world());
   // The menu's counter counts to the service's total, also when it is lower.
   if (now != before)
