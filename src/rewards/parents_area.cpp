@@ -123,7 +123,7 @@ void ParentsArea::CancelDelete() {
 void ParentsArea::DeleteData() {
   CancelDelete();
   std::string phone = world().System<Prefs>().GetString(ChildProfile::kPhone);
-  bool hadProfile = !phone.empty() || !world().System<Prefs>().GetString(ChildProfile::kName).empty();
+  bool hadProfile = ChildProfile::AnyStored(world());
   ChildProfile::Forget(world());
   for (auto* field : {&nameField, &ageField, &cityField, &phoneField}) SetField(*field, "");
   consent = false;

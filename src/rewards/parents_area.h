@@ -1,8 +1,9 @@
 // The parents' area (scene "Parents", reached through the menu's parents'
 // gate): the child's profile for the score board in four fields, a plain
 // statement of what is sent, to whom and why, a consent switch that starts
-// off, and "delete my child's data", which clears the profile here and asks
-// the score service to delete the child's row.
+// off, and "delete my child's data", which clears every key that names or
+// describes the child here (the profile and the name plate's name,
+// child_profile.h) and asks the score service to delete the child's row.
 //
 // Saving checks the fields first (the score service takes names and cities
 // of 1 to 40 characters, ages up to 120 and phone numbers of 4 to 15

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "local_server.h"
 #include "platform/core/input.h"
@@ -223,6 +229,57 @@ TEST_F(ParentsAreaTest, DeletingClearsTheProfileHereAndTheRowOnTheServer) {
   EXPECT_TRUE(server->WaitForLog("DELETE /api/scores 200"));
   EXPECT_FALSE(prefs().HasKey(ParentsArea::kErasePending));
   EXPECT_TRUE(area().nameField.Get()->value.empty());
+}
+
+// What names or describes the child: the profile, the consent, and the
+// name a parent typed on the classic turtle level's name plate.
+constexpr const char* kChildKeys[] = {"childName", "childAge", "city", "phoneNumber", "scoreConsent",
+                                      "username", "usernamesaved"};
+
+TEST_F(ParentsAreaTest, DeletingRemovesEveryKeyThatNamesOrDescribesTheChild) {
+  Open("http://127.0.0.1:" + std::to_string(kudak::testing::ClosedPort()));
+  Fill("سارا", "5", "تبریز", "09123456789");
+  area().ToggleConsent();
+  ASSERT_TRUE(area().Save());
+  prefs().SetInt("usernamesaved", 2);
+  prefs().SetString("username", "سارا جان");
+  for (const char* key : kChildKeys) ASSERT_TRUE(prefs().HasKey(key)) << key;
+  area().DeleteData();
+  for (const char* key : kChildKeys) EXPECT_FALSE(prefs().HasKey(key)) << key;
+  EXPECT_EQ(std::size(kChildKeys), ChildProfile::kAllKeys.size()) << "a key deleted that the list above misses";
+}
+
+TEST_F(ParentsAreaTest, ANamePlateNameAloneIsChildDataToo) {
+  Open("http://127.0.0.1:1");
+  prefs().SetInt("usernamesaved", 2);
+  prefs().SetString("username", "سارا");
+  area().DeleteData();
+  EXPECT_FALSE(prefs().HasKey("username"));
+  EXPECT_FALSE(prefs().HasKey("usernamesaved"));
+  EXPECT_NE(Message(), "اطلاعاتی از کودک ذخیره نشده است.");
+}
+
+// The name plates of the shipped classic levels keep the name under keys
+// that deleting the child's data clears.
+TEST(NamePlates, KeepTheNameInKeysThatDeletingClears) {
+  const std::string path = std::string(KUDAK_ASSETS_BUILT) + "/scenes/classic_puzzle_3.scene";
+  auto text = Files::ReadText(path);
+  ASSERT_TRUE(text) << path;
+  std::vector<nlohmann::json> plates;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& object) {
+    for (const auto& component : object.value("components", nlohmann::json::array()))
+      if (component.value("type", "") == "savename") plates.push_back(component);
+    for (const auto& child : object.value("children", nlohmann::json::array())) walk(child);
+  };
+  const nlohmann::json scene = nlohmann::json::parse(*text);
+  for (const auto& object : scene.at("objects")) walk(object);
+  ASSERT_FALSE(plates.empty()) << "the turtle level has its name plate";
+  const auto& keys = ChildProfile::kAllKeys;
+  for (const auto& plate : plates)
+    for (const char* field : {"nameOfText", "classSave"}) {
+      const std::string key = plate.value(field, "");
+      EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << field << " " << key;
+    }
 }
 
 TEST_F(ParentsAreaTest, AnErasureTheServerMissedIsSentWhenTheAreaOpensAgain) {
