@@ -15,6 +15,7 @@
 #include "platform/ui/canvas.h"
 #include "rewards/child_profile.h"
 #include "rewards/coin_controller.h"
+#include "rewards/score_erasure.h"
 #include "shell/game_sounds.h"
 #include "shell/loading_screen.h"
 
@@ -76,8 +77,8 @@ void leaderBoardManager::Awake() {
 
 void leaderBoardManager::Start() {
   ChildProfile child = ChildProfile::Read(world());
-  if (child.CanExchange()) SetData();
-  else if (!child.city.empty()) Log::Info("score board: no consent to send the profile; nothing is sent");
+  if (child.CanExchange() || !ScoreErasure::Pending(world()).empty()) SetData();
+  if (!child.CanExchange() && !child.city.empty()) Log::Info("score board: no consent to send the profile; nothing is sent");
   // The picture last saved shows until (or unless) a newer one arrives.
   if (child.CanExchange()) LoadImageFromDisk();
   else ShowGift(false);
@@ -99,6 +100,12 @@ std::string leaderBoardManager::ScoreQuery(const std::string& mobile, const std:
 }
 
 Sequence leaderBoardManager::InitUserData() {
+  // A removal the service has not confirmed yet goes first, so that it can
+  // never undo a report sent after it.
+  if (std::string pending = ScoreErasure::Pending(world()); !pending.empty()) {
+    Sequence erase = ScoreErasure_Co(world(), pending, {});
+    co_await erase;
+  }
   ChildProfile child = ChildProfile::Read(world());
   if (!child.CanExchange()) co_return;  // the consent may have gone since the scene started
   int coins = coinController::StoredCoins(world());

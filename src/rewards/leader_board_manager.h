@@ -7,7 +7,8 @@
 //
 // Nothing is sent without the parent's consent (child_profile.h): the
 // board then shows the child's own coins and a line saying where to turn
-// the board on. Request addresses and answers carry names and phone
+// the board on. A removal of the child's row that the service has not
+// confirmed yet (score_erasure.h) is sent again before anything else. Request addresses and answers carry names and phone
 // numbers, so the log gets the path and the status only. An answer that
 // is not the expected JSON is refused whole and the coins stay. The
 // service's total is the total it was sent: coins credited here while the

@@ -18,7 +18,10 @@
 #include "platform/io/files.h"
 #include "platform/io/http.h"
 #include "platform/io/prefs.h"
+#include "platform/io/settings.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/ui/text_field.h"
+#include "rewards/leader_board_manager.h"
 #include "shell/parental_gate.h"
 #include "support/game_test.h"
 #include "support/gate_scene.h"
@@ -229,6 +232,81 @@ TEST_F(ParentsAreaTest, DeletingClearsTheProfileHereAndTheRowOnTheServer) {
   EXPECT_TRUE(server->WaitForLog("DELETE /api/scores 200"));
   EXPECT_FALSE(prefs().HasKey(ParentsArea::kErasePending));
   EXPECT_TRUE(area().nameField.Get()->value.empty());
+}
+
+// The board as another child's report sees it: the top three's rows.
+std::string BoardSeenByAnother(const LocalServer& server) {
+  HttpRequest r = World::Current()->System<Http>().Get(
+      server.Url("/api/scores") + leaderBoardManager::ScoreQuery("09350000000", "رها", "6", "تهران", 1));
+  EXPECT_TRUE(kudak::testing::StepUntilDone(r));
+  std::string text = r.text();
+  r.Release();
+  return text;
+}
+
+TEST_F(ParentsAreaTest, TurningTheConsentOffTakesTheChildOffTheBoard) {
+  Serve();
+  Open(server->Url(""));
+  Fill("سارا", "5", "تبریز", "09123456789");
+  area().ToggleConsent();
+  ASSERT_TRUE(area().Save());
+  HttpRequest report = world().System<Http>().Get(server->Url("/api/scores") +
+                                                  leaderBoardManager::ScoreQuery("09123456789", "سارا", "5", "تبریز", 30));
+  ASSERT_TRUE(kudak::testing::StepUntilDone(report));
+  report.Release();
+  ASSERT_NE(BoardSeenByAnother(*server).find("سارا"), std::string::npos) << "ranked by name, age and city";
+
+  area().ToggleConsent();
+  ASSERT_TRUE(area().Save());
+  EXPECT_EQ(prefs().GetInt("scoreConsent"), 0);
+  EXPECT_EQ(prefs().GetString("childName"), "سارا") << "the profile stays on the device";
+  Settle();
+  EXPECT_TRUE(server->WaitForLog("DELETE /api/scores 200"));
+  EXPECT_EQ(BoardSeenByAnother(*server).find("سارا"), std::string::npos);
+  EXPECT_EQ(Message(), "ذخیره شد. جدول امتیازها خاموش شد و کودک از جدول امتیازهای سرور برداشته شد.");
+  EXPECT_FALSE(prefs().HasKey(ParentsArea::kErasePending));
+
+  // Saved again while off: nothing more to take off.
+  ASSERT_TRUE(area().Save());
+  Settle();
+  EXPECT_EQ(Message(), "ذخیره شد. جدول امتیازها خاموش است و چیزی فرستاده نمی‌شود.");
+}
+
+// A board the server could not be told about: the removal waits, the
+// message says so, and the menu's board sends it when it next starts.
+TEST_F(ParentsAreaTest, ARemovalTheServerMissedIsSentWhenAMenuStarts) {
+  Open("http://127.0.0.1:" + std::to_string(kudak::testing::ClosedPort()));
+  Fill("سارا", "5", "تبریز", "09123456789");
+  area().ToggleConsent();
+  ASSERT_TRUE(area().Save());
+  area().ToggleConsent();
+  ASSERT_TRUE(area().Save());
+  Settle();
+  EXPECT_EQ(prefs().GetString(ParentsArea::kErasePending), "09123456789");
+  EXPECT_EQ(Message(), "ذخیره شد. جدول امتیازها خاموش شد. سرور در دسترس نبود؛ کودک در اولین فرصت از جدول امتیازهای سرور برداشته می‌شود.");
+
+  Serve();
+  world().System<Settings>().scoreService = server->Url("");
+  AddScene("Menu", R"({"objects": [{"name": "Board", "components": [{"type": "leaderBoardManager", "justSetData": true}]}]})");
+  world().Scenes().LoadScene("Menu");
+  EXPECT_TRUE(StepUntil([&] { return !prefs().HasKey(ParentsArea::kErasePending); }));
+  EXPECT_TRUE(server->WaitForLog("DELETE /api/scores 200"));
+  EXPECT_EQ(server->Log().find("GET /api/scores"), std::string::npos) << "no report without the consent";
+}
+
+TEST_F(ParentsAreaTest, TheBoardTurnedOnAgainDropsAWaitingRemovalOfTheSameNumber) {
+  Open("http://127.0.0.1:" + std::to_string(kudak::testing::ClosedPort()));
+  Fill("سارا", "5", "تبریز", "09123456789");
+  for (int i = 0; i < 2; ++i) {
+    area().ToggleConsent();
+    ASSERT_TRUE(area().Save());
+    Settle();
+  }
+  ASSERT_EQ(prefs().GetString(ParentsArea::kErasePending), "09123456789");
+  area().ToggleConsent();
+  ASSERT_TRUE(area().Save());
+  EXPECT_FALSE(prefs().HasKey(ParentsArea::kErasePending));
+  EXPECT_EQ(prefs().GetInt("scoreConsent"), 1);
 }
 
 // What names or describes the child: the profile, the consent, and the

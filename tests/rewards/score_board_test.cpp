@@ -13,6 +13,7 @@
 #include "platform/io/prefs.h"
 #include "rewards/child_profile.h"
 #include "rewards/coin_controller.h"
+#include "rewards/score_erasure.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
 #include "rewards/score_answer.h"
@@ -346,6 +347,22 @@ TEST_F(ScoreExchange, CoinsCreditedWhileTheReportIsOnItsWayAreKept) {
   world().Step();
   ASSERT_TRUE(StepUntil([&] { return board().exchanged; }, 60));
   EXPECT_EQ(Coins(), 50) << "the next report sent 50, and the service answers what it was sent";
+}
+
+// A removal still waiting (the board was turned off while the server was
+// away, then on again under another number) goes before the report, which
+// it could otherwise undo.
+TEST_F(ScoreExchange, ARemovalStillWaitingGoesBeforeTheReport) {
+  Serve();
+  AddScene("Menu", BoardScene(true));
+  Boot("Menu");
+  Profile(true);
+  world().System<Prefs>().SetString(ScoreErasure::kPendingKey, "09350000000");
+  ASSERT_TRUE(StepUntil([&] { return board().exchanged; }, 60));
+  EXPECT_FALSE(world().System<Prefs>().HasKey(ScoreErasure::kPendingKey));
+  ASSERT_TRUE(server->WaitForLog("GET /api/scores 200"));
+  const std::string served = server->Log();
+  EXPECT_LT(served.find("DELETE /api/scores 200"), served.find("GET /api/scores 200")) << served;
 }
 
 TEST_F(ScoreExchange, WithoutANetworkTheBoardOpensAfterAToastOnTheMenu) {
