@@ -17,8 +17,8 @@
 // download nor a bad one ever counts as a stored pack; a download that
 // does not pass is removed. What a killed run left is removed when the
 // manager starts. A stored file is thrown away only when opening it proves
-// it damaged; a passing failure (it cannot be read now) keeps it and its
-// key.
+// it damaged (so is a pack naming one of the app's own scenes, pack.h); a
+// passing failure (it cannot be read now) keeps it and its key.
 #pragma once
 
 #include <functional>

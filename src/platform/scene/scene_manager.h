@@ -111,6 +111,8 @@ class SceneManager {
   // Later sources are searched after earlier ones; the built-in one is first.
   void AddSource(std::shared_ptr<SceneSource> source);
   void RemoveSource(const SceneSource* source);
+  // The source a load of `nameOrPath` would read from; null when none has it.
+  const SceneSource* SourceOf(std::string_view nameOrPath) const;
 
   // Called by the world at the end of every frame.
   void EndOfFrame();
