@@ -379,6 +379,20 @@ TEST_F(PackManager, SubMenuModeHandsEachSceneToTheNumbersMenuByIndex) {
   EXPECT_EQ(Key(0), 1);
 }
 
+// Right after its download a pack's scene goes the same way: the numbers
+// menu opens it under its cover.
+TEST_F(PackManager, SubMenuModeHandsADownloadedSceneToTheNumbersMenuToo) {
+  names = {"Balloons", "Cards", "Bubbles", "Extra"};
+  urls = {"Balloons.pack", "Cards.pack", "Bubbles.pack", "Extra.pack"};
+  Serve(2);
+  Start(R"("isSubMenu": true, "mySubMenu": "/NumbersMenu")");
+  manager().playGamePressed(2);
+  Settle();
+  ASSERT_EQ(Scene(), "Menu") << "the numbers menu opens it, not the manager";
+  EXPECT_EQ(world().FindComponent<NumbersMenuProbe>()->calls, std::vector<std::string>{"bubbles Bubbles"});
+  EXPECT_EQ(Key(2), 1);
+}
+
 struct CleanUpCase {
   const char* version;
   bool cleans;
