@@ -311,7 +311,8 @@ void AssetBundleManager::OpenScenesOfDownload(int i) {
   loadingStart = false;
   for (const std::string& path : DownloadedHandle().ScenePaths()) {
     if (!IsSceneOf(path, i)) continue;
-    world().System<SceneManager>().LoadScene(StemOf(path));
+    // The first opening is shown as every later one, from storage, is.
+    OpenPackScene(i, StemOf(path));
     world().System<Prefs>().SetInt(PackKey(i), 1);
   }
 }
@@ -395,22 +396,26 @@ void AssetBundleManager::OpenStored(int i) {
   StoredHandle() = pack;
   for (const std::string& scene : pack.ScenePaths()) {
     Log::Info("scene255= " + scene);
-    if (!isSubMenu) {
-      if (openStoredScene) openStoredScene(i, scene);
-      else world().System<SceneManager>().LoadScene(scene);
-      continue;
-    }
-    Component* menu = mySubMenu.Get();
-    if (!menu) continue;
-    MethodArg arg;
-    arg.kind = MethodArg::Kind::String;
-    arg.s = scene;
-    switch (i) {
-      case 0: menu->InvokeMethod("OpenBallonsGame", arg); break;
-      case 1: menu->InvokeMethod("OpenCardsGame", arg); break;
-      case 2: menu->InvokeMethod("OpenBubblesGame", arg); break;
-      default: break;
-    }
+    OpenPackScene(i, scene);
+  }
+}
+
+void AssetBundleManager::OpenPackScene(int i, const std::string& scene) {
+  if (!isSubMenu) {
+    if (openStoredScene) openStoredScene(i, scene);
+    else world().System<SceneManager>().LoadScene(scene);
+    return;
+  }
+  Component* menu = mySubMenu.Get();
+  if (!menu) return;
+  MethodArg arg;
+  arg.kind = MethodArg::Kind::String;
+  arg.s = scene;
+  switch (i) {
+    case 0: menu->InvokeMethod("OpenBallonsGame", arg); break;
+    case 1: menu->InvokeMethod("OpenCardsGame", arg); break;
+    case 2: menu->InvokeMethod("OpenBubblesGame", arg); break;
+    default: break;
   }
 }
 

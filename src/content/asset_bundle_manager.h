@@ -17,8 +17,8 @@
 // download nor a bad one ever counts as a stored pack; a download that
 // does not pass is removed. What a killed run left is removed when the
 // manager starts. A stored file is thrown away only when opening it proves
-// it damaged; a passing failure (it cannot be read now) keeps it and its
-// key.
+// it damaged (so is a pack naming one of the app's own scenes, pack.h); a
+// passing failure (it cannot be read now) keeps it and its key.
 #pragma once
 
 #include <functional>
@@ -61,10 +61,11 @@ class AssetBundleManager : public Component {
   int count = 0;
 
   // Set at run time by the controller of the manager's scene (the main
-  // menu); empty elsewhere. openStoredScene: how a scene of a pack opened
-  // from storage is shown, given the pack index and the scene's path
-  // (empty: the scene loads at once). onDownloadPanel: told when the
-  // download panel comes up (true) and when it goes (false).
+  // menu); empty elsewhere. openStoredScene: how a scene of a pack is
+  // shown, from storage or right after its download, given the pack index
+  // and the scene's path or name (empty: the scene loads at once).
+  // onDownloadPanel: told when the download panel comes up (true) and when
+  // it goes (false).
   std::function<void(int, const std::string&)> openStoredScene;
   std::function<void(bool)> onDownloadPanel;
 
@@ -125,6 +126,9 @@ class AssetBundleManager : public Component {
   void OnSize(int64_t size);
   void OpenStored(int i);
   void OpenScenesOfDownload(int i);
+  // Shows a scene of pack i as its mode does: through openStoredScene, or
+  // handed to the numbers menu in sub-menu mode.
+  void OpenPackScene(int i, const std::string& scene);
   HttpRequest download_;
   SequenceHandle downloadRun_;
   int attempt_ = 0;  // a size answer for an earlier attempt is dropped

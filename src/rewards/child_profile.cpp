@@ -26,7 +26,14 @@ void ChildProfile::Write(World& world) const {
 
 void ChildProfile::Forget(World& world) {
   Prefs& p = world.System<Prefs>();
-  for (const char* key : {kName, kAge, kCity, kPhone, kConsent}) p.DeleteKey(key);
+  for (const char* key : kAllKeys) p.DeleteKey(key);
+}
+
+bool ChildProfile::AnyStored(World& world) {
+  Prefs& p = world.System<Prefs>();
+  for (const char* key : kAllKeys)
+    if (p.HasKey(key)) return true;
+  return false;
 }
 
 }  // namespace kudak

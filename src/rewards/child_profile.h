@@ -1,8 +1,12 @@
 // The child's profile as the score board reads it, and the parent's
 // consent to send it. Only the parents' area writes these keys; without
 // "scoreConsent" = 1 no score exchange happens, whatever else is stored.
+// The name a parent types on the classic turtle level's name plate is the
+// child's too: its two keys are the plate's scene data, named here so that
+// deleting the child's data reaches them.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/core/world.h"
@@ -15,14 +19,21 @@ struct ChildProfile {
   static constexpr const char* kCity = "city";
   static constexpr const char* kPhone = "phoneNumber";
   static constexpr const char* kConsent = "scoreConsent";
+  static constexpr const char* kPlateName = "username";
+  static constexpr const char* kPlateNameSaved = "usernamesaved";
+  // Every key that names or describes the child, and the consent.
+  static constexpr std::array<const char*, 7> kAllKeys = {kName, kAge, kCity, kPhone, kConsent, kPlateName,
+                                                          kPlateNameSaved};
 
   std::string childName, childAge, city, phoneNumber;
   bool consent = false;
 
   static ChildProfile Read(World& world);
   void Write(World& world) const;
-  // Clears the four profile keys and the consent.
+  // Clears every key of kAllKeys.
   static void Forget(World& world);
+  // Whether any key of kAllKeys is stored.
+  static bool AnyStored(World& world);
   // A stored city and the parent's consent: what a score exchange needs.
   bool CanExchange() const { return consent && !city.empty(); }
 };

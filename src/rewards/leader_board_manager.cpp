@@ -15,6 +15,7 @@
 #include "platform/ui/canvas.h"
 #include "rewards/child_profile.h"
 #include "rewards/coin_controller.h"
+#include "rewards/score_erasure.h"
 #include "kit/game_sounds.h"
 #include "kit/navigation.h"
 
@@ -76,8 +77,8 @@ void leaderBoardManager::Awake() {
 
 void leaderBoardManager::Start() {
   ChildProfile child = ChildProfile::Read(world());
-  if (child.CanExchange()) SetData();
-  else if (!child.city.empty()) Log::Info("score board: no consent to send the profile; nothing is sent");
+  if (child.CanExchange() || !ScoreErasure::Pending(world()).empty()) SetData();
+  if (!child.CanExchange() && !child.city.empty()) Log::Info("score board: no consent to send the profile; nothing is sent");
   // The picture last saved shows until (or unless) a newer one arrives.
   if (child.CanExchange()) LoadImageFromDisk();
   else ShowGift(false);
@@ -99,6 +100,12 @@ std::string leaderBoardManager::ScoreQuery(const std::string& mobile, const std:
 }
 
 Sequence leaderBoardManager::InitUserData() {
+  // A removal the service has not confirmed yet goes first, so that it can
+  // never undo a report sent after it.
+  if (std::string pending = ScoreErasure::Pending(world()); !pending.empty()) {
+    Sequence erase = ScoreErasure_Co(world(), pending, {});
+    co_await erase;
+  }
   ChildProfile child = ChildProfile::Read(world());
   if (!child.CanExchange()) co_return;  // the consent may have gone since the scene started
   int coins = coinController::StoredCoins(world());
@@ -108,11 +115,14 @@ Sequence leaderBoardManager::InitUserData() {
   co_await r;
   Log::Info("score request " + UrlForLog(address) + ": status " + std::to_string(r.status()) +
             (r.failed() ? ", " + r.error() : ""));
-  if (!r.failed()) processJsonData(r.text());
+  // Only credits raise the total meanwhile (the gift, a game): what it
+  // rose by since the report is not in the service's answer.
+  const int credited = std::max(0, coinController::StoredCoins(world()) - coins);
+  if (!r.failed()) processJsonData(r.text(), credited);
   r.Release();
 }
 
-bool leaderBoardManager::processJsonData(const std::string& text) {
+bool leaderBoardManager::processJsonData(const std::string& text, int creditedSince) {
   std::string why;
   auto answer = ScoreAnswer::Parse(text, &why);
   if (!answer) {
@@ -121,22 +131,22 @@ bool leaderBoardManager::processJsonData(const std::string& text) {
     return false;
   }
   exchanged = true;
-  if (justSetData) ApplySync(*answer);
-  else ApplyBoard(*answer);
+  if (justSetData) ApplySync(*answer, creditedSince);
+  else ApplyBoard(*answer, creditedSince);
   return true;
 }
 
-bool leaderBoardManager::TakeScore(const std::string& text) {
+bool leaderBoardManager::TakeScore(const std::string& text, int creditedSince) {
   auto value = ScoreNumber(text);
   if (!value) {
     Log::Warning("score answer: a score is not a whole number; the rest of the answer is not applied");
     return false;
   }
-  coinController::StoreCoins(world(), *value);
+  coinController::StoreCoins(world(), *value + creditedSince);
   return true;
 }
 
-void leaderBoardManager::ApplyBoard(const ScoreAnswer& a) {
+void leaderBoardManager::ApplyBoard(const ScoreAnswer& a, int creditedSince) {
   for (const LeaderList& e : a.interData) {
     if (e.status != "200") continue;
     SetUser(6, e.mySelf);
@@ -161,7 +171,7 @@ void leaderBoardManager::ApplyBoard(const ScoreAnswer& a) {
   for (const MyUserLeaderBoardList& u : a.user) {
     SetUser(7, NameLine(u.name, u.age, u.city));
     SetUser(8, u.score);
-    if (!TakeScore(u.score)) return;
+    if (!TakeScore(u.score, creditedSince)) return;
   }
   for (const LeaderBoardList& d : a.data) {
     if (d.num < 1 || d.num > 3) continue;
@@ -173,7 +183,7 @@ void leaderBoardManager::ApplyBoard(const ScoreAnswer& a) {
   openCoinBox();
 }
 
-void leaderBoardManager::ApplySync(const ScoreAnswer& a) {
+void leaderBoardManager::ApplySync(const ScoreAnswer& a, int creditedSince) {
   for (const LeaderList& e : a.interData) {
     if (e.status != "200") continue;
     Log::Info("url :         " + UrlForLog(e.ImageUrl));
@@ -187,7 +197,7 @@ void leaderBoardManager::ApplySync(const ScoreAnswer& a) {
   }
   int before = coinController::StoredCoins(world());
   for (const MyUserLeaderBoardList& u : a.user)
-    if (!TakeScore(u.score)) break;
+    if (!TakeScore(u.score, creditedSince)) break;
   int now = coinController::StoredCoins(world());
   // The menu's counter counts to the service's total, also when it is lower.
   if (now != before)

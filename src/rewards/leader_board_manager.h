@@ -7,9 +7,12 @@
 //
 // Nothing is sent without the parent's consent (child_profile.h): the
 // board then shows the child's own coins and a line saying where to turn
-// the board on. Request addresses and answers carry names and phone
+// the board on. A removal of the child's row that the service has not
+// confirmed yet (score_erasure.h) is sent again before anything else. Request addresses and answers carry names and phone
 // numbers, so the log gets the path and the status only. An answer that
-// is not the expected JSON is refused whole and the coins stay.
+// is not the expected JSON is refused whole and the coins stay. The
+// service's total is the total it was sent: coins credited here while the
+// report was on its way are added on top of it, not lost.
 //
 // The gift picture is kept in the data directory under `fileName`: written
 // by temporary file and rename once a download has proved to be a picture
@@ -72,8 +75,10 @@ class leaderBoardManager : public Component {
   void openLeaderBoard();
   void SetData() { StartSequence(InitUserData()); }
   Sequence InitUserData();
-  // Applies an answer; false (with a log line, nothing applied) when it is refused.
-  bool processJsonData(const std::string& text);
+  // Applies an answer; false (with a log line, nothing applied) when it is
+  // refused. `creditedSince`: coins credited on this device since the
+  // report was sent, kept on top of the service's total.
+  bool processJsonData(const std::string& text, int creditedSince = 0);
   Sequence menuManager();
   void openCoinBox();
   void GoHome();
@@ -93,10 +98,11 @@ class leaderBoardManager : public Component {
                                 const std::string& city, int coins);
 
  private:
-  void ApplyBoard(const ScoreAnswer& a);
-  void ApplySync(const ScoreAnswer& a);
-  // Stores a `user` score; false when it is not a whole number.
-  bool TakeScore(const std::string& text);
+  void ApplyBoard(const ScoreAnswer& a, int creditedSince);
+  void ApplySync(const ScoreAnswer& a, int creditedSince);
+  // Stores a `user` score and the credits made since the report; false
+  // when the score is not a whole number.
+  bool TakeScore(const std::string& text, int creditedSince);
   Text* UserText(size_t i) const;
   void SetUser(size_t i, const std::string& text);
   void PlayLevel(size_t i, const char* state);

@@ -4,11 +4,11 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/io/http.h"
 #include "platform/io/prefs.h"
 #include "platform/io/settings.h"
 #include "rewards/leader_board_manager.h"
 #include "kit/navigation.h"
+#include "rewards/score_erasure.h"
 
 namespace kudak {
 
@@ -16,8 +16,13 @@ namespace {
 const char* kSaved = "ذخیره شد.";
 const char* kSavedNoConsent = "ذخیره شد. جدول امتیازها خاموش است و چیزی فرستاده نمی‌شود.";
 const char* kErased = "اطلاعات کودک از این دستگاه و از سرور جدول امتیازها پاک شد.";
-const char* kErasedHere = "اطلاعات کودک از این دستگاه پاک شد. سرور در دسترس نبود؛ هر بار که این صفحه را باز کنید دوباره درخواست پاک کردن فرستاده می‌شود.";
+const char* kErasedHere = "اطلاعات کودک از این دستگاه پاک شد. سرور در دسترس نبود؛ درخواست پاک کردن دوباره فرستاده می‌شود تا سرور آن را انجام دهد.";
 const char* kNothingToErase = "اطلاعاتی از کودک ذخیره نشده است.";
+const char* kTakenOff = "ذخیره شد. جدول امتیازها خاموش شد و کودک از جدول امتیازهای سرور برداشته شد.";
+const char* kTakenOffLater = "ذخیره شد. جدول امتیازها خاموش شد. سرور در دسترس نبود؛ کودک در اولین فرصت از جدول امتیازهای سرور برداشته می‌شود.";
+// A removal left over from an earlier visit, whichever way it was asked for.
+const char* kPendingDone = "کودک از جدول امتیازهای سرور برداشته شد.";
+const char* kPendingLater = "سرور در دسترس نبود؛ کودک در اولین فرصت از جدول امتیازهای سرور برداشته می‌شود.";
 
 bool Digits(const std::string& s, size_t least, size_t most) {
   if (s.size() < least || s.size() > most) return false;
@@ -63,8 +68,9 @@ void ParentsArea::Start() {
   SetField(phoneField, p.phoneNumber);
   consent = p.consent;
   ShowConsent();
-  std::string pending = world().System<Prefs>().GetString(kErasePending);
-  if (!pending.empty()) StartSequence(Erase_Co(pending));
+  std::string pending = ScoreErasure::Pending(world());
+  if (!pending.empty())
+    StartSequence(ScoreErasure_Co(world(), pending, [this](bool confirmed) { Say(confirmed ? kPendingDone : kPendingLater); }));
 }
 
 std::string ParentsArea::Check(const ChildProfile& p) {
@@ -100,8 +106,19 @@ bool ParentsArea::Save() {
     Log::Info("parents' area: the profile was not saved (a field is not filled in as asked)");
     return false;
   }
+  const ChildProfile before = ChildProfile::Read(world());
   p.Write(world());
   Log::Info(std::string("parents' area: profile saved, score board ") + (p.consent ? "on" : "off"));
+  if (p.consent) ScoreErasure::Drop(world(), p.phoneNumber);
+  // Turning the board off takes her off it as deleting does: the row of the
+  // number her reports went under goes.
+  if (before.consent && !p.consent && !before.phoneNumber.empty()) {
+    Log::Info("parents' area: the score board was turned off; the child's row is taken off it");
+    Say(kSavedNoConsent);
+    StartSequence(ScoreErasure_Co(world(), before.phoneNumber,
+                                  [this](bool confirmed) { Say(confirmed ? kTakenOff : kTakenOffLater); }));
+    return true;
+  }
   Say(p.consent ? kSaved : kSavedNoConsent);
   return true;
 }
@@ -123,7 +140,7 @@ void ParentsArea::CancelDelete() {
 void ParentsArea::DeleteData() {
   CancelDelete();
   std::string phone = world().System<Prefs>().GetString(ChildProfile::kPhone);
-  bool hadProfile = !phone.empty() || !world().System<Prefs>().GetString(ChildProfile::kName).empty();
+  bool hadProfile = ChildProfile::AnyStored(world());
   ChildProfile::Forget(world());
   for (auto* field : {&nameField, &ageField, &cityField, &phoneField}) SetField(*field, "");
   consent = false;
@@ -133,26 +150,7 @@ void ParentsArea::DeleteData() {
     Say(hadProfile ? kErased : kNothingToErase);
     return;
   }
-  // Kept until the service confirms, so a dead network loses no erasure.
-  world().System<Prefs>().SetString(kErasePending, phone);
-  StartSequence(Erase_Co(phone));
-}
-
-Sequence ParentsArea::Erase_Co(std::string phone) {
-  std::string address = Settings::Url(world().System<Settings>().scoreService, "api/scores");
-  HttpRequest r = world().System<Http>().Delete(address + "?mobile=" + UrlEncode(phone) + "&application_id=" +
-                                                std::to_string(leaderBoardManager::kApplicationId));
-  co_await r;
-  Log::Info("score erasure " + UrlForLog(address) + ": status " + std::to_string(r.status()));
-  bool done = !r.failed();
-  r.Release();
-  if (done) {
-    Prefs& prefs = world().System<Prefs>();
-    if (prefs.GetString(kErasePending) == phone) prefs.DeleteKey(kErasePending);
-    Say(kErased);
-  } else {
-    Say(kErasedHere);
-  }
+  StartSequence(ScoreErasure_Co(world(), phone, [this](bool confirmed) { Say(confirmed ? kErased : kErasedHere); }));
 }
 
 void ParentsArea::GoHome() {

@@ -1,15 +1,17 @@
 // The parents' area (scene "Parents", reached through the menu's parents'
 // gate): the child's profile for the score board in four fields, a plain
 // statement of what is sent, to whom and why, a consent switch that starts
-// off, and "delete my child's data", which clears the profile here and asks
-// the score service to delete the child's row.
+// off, and "delete my child's data", which clears every key that names or
+// describes the child here (the profile and the name plate's name,
+// child_profile.h) and asks the score service to delete the child's row.
 //
 // Saving checks the fields first (the score service takes names and cities
 // of 1 to 40 characters, ages up to 120 and phone numbers of 4 to 15
 // digits) and stores nothing while one is wrong; the message line says
-// which. An erasure the service could not take is remembered under
-// "erasePending" (the phone number alone) and sent again each time the
-// area opens, until the service confirms it.
+// which. Saving with the consent turned off takes the child off the score
+// board as deleting does. What the service could not take yet is sent
+// again until it confirms it (score_erasure.h), and the message line says
+// so.
 #pragma once
 
 #include <string>
@@ -18,6 +20,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/text_field.h"
 #include "rewards/child_profile.h"
+#include "rewards/score_erasure.h"
 #include "kit/scene_controller.h"
 
 namespace kudak {
@@ -25,7 +28,7 @@ namespace kudak {
 class ParentsArea : public SceneController {
   KUDAK_COMPONENT(ParentsArea)
 
-  static constexpr const char* kErasePending = "erasePending";
+  static constexpr const char* kErasePending = ScoreErasure::kPendingKey;
 
   Ref<TextField> nameField, ageField, cityField, phoneField;
   Ref<Object> consentOn;  // the switch's "on" look
@@ -49,7 +52,6 @@ class ParentsArea : public SceneController {
   static std::string Check(const ChildProfile& p);
 
  private:
-  Sequence Erase_Co(std::string phone);
   void Say(const std::string& text);
   void ShowConsent();
   ChildProfile FromFields() const;

@@ -165,7 +165,8 @@ void MainMenuController::OpenStoredPackScene(int i, const std::string& scenePath
     LoadingScreen::LoadSceneCovered(scenePath, 0);
     return;
   }
-  // A stored pack whose key was not set yet: announced all the same.
+  // A stored pack whose key was not set yet, or one just downloaded:
+  // announced all the same.
   BeginOpening(button);
   tapOpening_ = {};
   packScene_ = scenePath;

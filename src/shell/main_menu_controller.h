@@ -7,10 +7,11 @@
 //
 // One game opens at a time: once a tap has started one, further game taps
 // are ignored until the scene changes (or, should it fail to load, until
-// the cover has gone). A pack opened from storage is shown like a built-in
-// game: the button plays, the name is spoken, and the pack's scene loads
-// under the loading overlay. The back key and the download panel's close
-// button end a download and return to the menu.
+// the cover has gone). A pack opened from storage, or right after its
+// download, is shown like a built-in game: the button plays, the name is
+// spoken, and the pack's scene loads under the loading overlay. The back
+// key and the download panel's close button end a download and return to
+// the menu.
 #pragma once
 
 #include <array>
@@ -66,7 +67,7 @@ class MainMenuController : public SceneController {
   // The tap's announcement, the covered load, and the release should the
   // scene not open.
   Sequence OpenGame_Co(Ref<Button> button, AudioClip audio, std::string sceneName);
-  // The pack manager opened a stored pack of button i's game.
+  // The pack manager opened a pack of button i's game.
   void OpenStoredPackScene(int i, const std::string& scenePath);
 
   Ref<Button> opening_;       // the button whose game is opening

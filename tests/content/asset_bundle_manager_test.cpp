@@ -189,6 +189,37 @@ TEST_F(PackManager, ADamagedStoredPackIsRemovedItsKeyClearedAndTheNextChoiceDown
   EXPECT_EQ(Key(1), 1);
 }
 
+// A pack naming one of the app's own scenes (the parents' area, behind its
+// gate) opens nothing, stored or downloaded: it is refused as damaged, with
+// a log line, and the menu stays.
+TEST_F(PackManager, APackNamingAnAppSceneOpensNothingStoredOrDownloaded) {
+  ASSERT_TRUE(Files::MakeDirectories(assetDir() + "/scenes"));
+  ASSERT_TRUE(Files::WriteAtomic(assetDir() + "/scenes/Parents.scene", std::string(R"({"objects": [{"name": "Gated"}]})")));
+  const std::vector<std::string> scenes = {"scenes/4_Colors.scene", "scenes/Parents.scene"};
+  Store(1, scenes);
+  Serve(1, scenes);
+  Start();
+  prefs().SetInt("asset_1", 1);
+  manager().playGamePressed(1);
+  EXPECT_TRUE(log.Contains("'scenes/Parents.scene' is one of the app's own scenes"));
+  EXPECT_FALSE(log.Contains("scene255="));
+  EXPECT_FALSE(Files::Exists(StoragePath(1)));
+  EXPECT_EQ(Key(1), 0);
+  world().Step();
+  EXPECT_EQ(Scene(), "Menu");
+
+  // The next choice downloads it, and the download is refused the same way.
+  manager().playGamePressed(1);
+  Settle();
+  EXPECT_EQ(Downloads(), std::vector<int>{1});
+  EXPECT_TRUE(log.Contains(".tmp not loaded: its scene 'scenes/Parents.scene' is one of the app's own scenes"));
+  EXPECT_FALSE(Files::Exists(StoragePath(1)));
+  EXPECT_EQ(Key(1), 0);
+  EXPECT_EQ(Scene(), "Menu");
+  EXPECT_FALSE(world().FindPath("/Gated"));
+  EXPECT_TRUE(FailureShown());
+}
+
 // A stored pack that cannot be opened just now is not damaged: the file
 // and its key stay, and the next choice opens it.
 struct PassingFailure {
@@ -346,6 +377,20 @@ TEST_F(PackManager, SubMenuModeHandsEachSceneToTheNumbersMenuByIndex) {
   EXPECT_EQ(probe.calls.size(), 3u);
   EXPECT_TRUE(Files::Exists(StoragePath(0)));
   EXPECT_EQ(Key(0), 1);
+}
+
+// Right after its download a pack's scene goes the same way: the numbers
+// menu opens it under its cover.
+TEST_F(PackManager, SubMenuModeHandsADownloadedSceneToTheNumbersMenuToo) {
+  names = {"Balloons", "Cards", "Bubbles", "Extra"};
+  urls = {"Balloons.pack", "Cards.pack", "Bubbles.pack", "Extra.pack"};
+  Serve(2);
+  Start(R"("isSubMenu": true, "mySubMenu": "/NumbersMenu")");
+  manager().playGamePressed(2);
+  Settle();
+  ASSERT_EQ(Scene(), "Menu") << "the numbers menu opens it, not the manager";
+  EXPECT_EQ(world().FindComponent<NumbersMenuProbe>()->calls, std::vector<std::string>{"bubbles Bubbles"});
+  EXPECT_EQ(Key(2), 1);
 }
 
 struct CleanUpCase {

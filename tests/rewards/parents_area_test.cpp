@@ -5,14 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "local_server.h"
 #include "platform/core/input.h"
 #include "platform/io/files.h"
 #include "platform/io/http.h"
 #include "platform/io/prefs.h"
+#include "platform/io/settings.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/ui/text_field.h"
+#include "rewards/leader_board_manager.h"
 #include "kit/parental_gate.h"
 #include "support/game_test.h"
 #include "support/gate_scene.h"
@@ -223,6 +232,132 @@ TEST_F(ParentsAreaTest, DeletingClearsTheProfileHereAndTheRowOnTheServer) {
   EXPECT_TRUE(server->WaitForLog("DELETE /api/scores 200"));
   EXPECT_FALSE(prefs().HasKey(ParentsArea::kErasePending));
   EXPECT_TRUE(area().nameField.Get()->value.empty());
+}
+
+// The board as another child's report sees it: the top three's rows.
+std::string BoardSeenByAnother(const LocalServer& server) {
+  HttpRequest r = World::Current()->System<Http>().Get(
+      server.Url("/api/scores") + leaderBoardManager::ScoreQuery("09350000000", "رها", "6", "تهران", 1));
+  EXPECT_TRUE(kudak::testing::StepUntilDone(r));
+  std::string text = r.text();
+  r.Release();
+  return text;
+}
+
+TEST_F(ParentsAreaTest, TurningTheConsentOffTakesTheChildOffTheBoard) {
+  Serve();
+  Open(server->Url(""));
+  Fill("سارا", "5", "تبریز", "09123456789");
+  area().ToggleConsent();
+  ASSERT_TRUE(area().Save());
+  HttpRequest report = world().System<Http>().Get(server->Url("/api/scores") +
+                                                  leaderBoardManager::ScoreQuery("09123456789", "سارا", "5", "تبریز", 30));
+  ASSERT_TRUE(kudak::testing::StepUntilDone(report));
+  report.Release();
+  ASSERT_NE(BoardSeenByAnother(*server).find("سارا"), std::string::npos) << "ranked by name, age and city";
+
+  area().ToggleConsent();
+  ASSERT_TRUE(area().Save());
+  EXPECT_EQ(prefs().GetInt("scoreConsent"), 0);
+  EXPECT_EQ(prefs().GetString("childName"), "سارا") << "the profile stays on the device";
+  Settle();
+  EXPECT_TRUE(server->WaitForLog("DELETE /api/scores 200"));
+  EXPECT_EQ(BoardSeenByAnother(*server).find("سارا"), std::string::npos);
+  EXPECT_EQ(Message(), "ذخیره شد. جدول امتیازها خاموش شد و کودک از جدول امتیازهای سرور برداشته شد.");
+  EXPECT_FALSE(prefs().HasKey(ParentsArea::kErasePending));
+
+  // Saved again while off: nothing more to take off.
+  ASSERT_TRUE(area().Save());
+  Settle();
+  EXPECT_EQ(Message(), "ذخیره شد. جدول امتیازها خاموش است و چیزی فرستاده نمی‌شود.");
+}
+
+// A board the server could not be told about: the removal waits, the
+// message says so, and the menu's board sends it when it next starts.
+TEST_F(ParentsAreaTest, ARemovalTheServerMissedIsSentWhenAMenuStarts) {
+  Open("http://127.0.0.1:" + std::to_string(kudak::testing::ClosedPort()));
+  Fill("سارا", "5", "تبریز", "09123456789");
+  area().ToggleConsent();
+  ASSERT_TRUE(area().Save());
+  area().ToggleConsent();
+  ASSERT_TRUE(area().Save());
+  Settle();
+  EXPECT_EQ(prefs().GetString(ParentsArea::kErasePending), "09123456789");
+  EXPECT_EQ(Message(), "ذخیره شد. جدول امتیازها خاموش شد. سرور در دسترس نبود؛ کودک در اولین فرصت از جدول امتیازهای سرور برداشته می‌شود.");
+
+  Serve();
+  world().System<Settings>().scoreService = server->Url("");
+  AddScene("Menu", R"({"objects": [{"name": "Board", "components": [{"type": "leaderBoardManager", "justSetData": true}]}]})");
+  world().System<SceneManager>().LoadScene("Menu");
+  EXPECT_TRUE(StepUntil([&] { return !prefs().HasKey(ParentsArea::kErasePending); }));
+  EXPECT_TRUE(server->WaitForLog("DELETE /api/scores 200"));
+  EXPECT_EQ(server->Log().find("GET /api/scores"), std::string::npos) << "no report without the consent";
+}
+
+TEST_F(ParentsAreaTest, TheBoardTurnedOnAgainDropsAWaitingRemovalOfTheSameNumber) {
+  Open("http://127.0.0.1:" + std::to_string(kudak::testing::ClosedPort()));
+  Fill("سارا", "5", "تبریز", "09123456789");
+  for (int i = 0; i < 2; ++i) {
+    area().ToggleConsent();
+    ASSERT_TRUE(area().Save());
+    Settle();
+  }
+  ASSERT_EQ(prefs().GetString(ParentsArea::kErasePending), "09123456789");
+  area().ToggleConsent();
+  ASSERT_TRUE(area().Save());
+  EXPECT_FALSE(prefs().HasKey(ParentsArea::kErasePending));
+  EXPECT_EQ(prefs().GetInt("scoreConsent"), 1);
+}
+
+// What names or describes the child: the profile, the consent, and the
+// name a parent typed on the classic turtle level's name plate.
+constexpr const char* kChildKeys[] = {"childName", "childAge", "city", "phoneNumber", "scoreConsent",
+                                      "username", "usernamesaved"};
+
+TEST_F(ParentsAreaTest, DeletingRemovesEveryKeyThatNamesOrDescribesTheChild) {
+  Open("http://127.0.0.1:" + std::to_string(kudak::testing::ClosedPort()));
+  Fill("سارا", "5", "تبریز", "09123456789");
+  area().ToggleConsent();
+  ASSERT_TRUE(area().Save());
+  prefs().SetInt("usernamesaved", 2);
+  prefs().SetString("username", "سارا جان");
+  for (const char* key : kChildKeys) ASSERT_TRUE(prefs().HasKey(key)) << key;
+  area().DeleteData();
+  for (const char* key : kChildKeys) EXPECT_FALSE(prefs().HasKey(key)) << key;
+  EXPECT_EQ(std::size(kChildKeys), ChildProfile::kAllKeys.size()) << "a key deleted that the list above misses";
+}
+
+TEST_F(ParentsAreaTest, ANamePlateNameAloneIsChildDataToo) {
+  Open("http://127.0.0.1:1");
+  prefs().SetInt("usernamesaved", 2);
+  prefs().SetString("username", "سارا");
+  area().DeleteData();
+  EXPECT_FALSE(prefs().HasKey("username"));
+  EXPECT_FALSE(prefs().HasKey("usernamesaved"));
+  EXPECT_NE(Message(), "اطلاعاتی از کودک ذخیره نشده است.");
+}
+
+// The name plates of the shipped classic levels keep the name under keys
+// that deleting the child's data clears.
+TEST(NamePlates, KeepTheNameInKeysThatDeletingClears) {
+  const std::string path = std::string(KUDAK_ASSETS_BUILT) + "/scenes/classic_puzzle_3.scene";
+  auto text = Files::ReadText(path);
+  ASSERT_TRUE(text) << path;
+  std::vector<nlohmann::json> plates;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& object) {
+    for (const auto& component : object.value("components", nlohmann::json::array()))
+      if (component.value("type", "") == "savename") plates.push_back(component);
+    for (const auto& child : object.value("children", nlohmann::json::array())) walk(child);
+  };
+  const nlohmann::json scene = nlohmann::json::parse(*text);
+  for (const auto& object : scene.at("objects")) walk(object);
+  ASSERT_FALSE(plates.empty()) << "the turtle level has its name plate";
+  const auto& keys = ChildProfile::kAllKeys;
+  for (const auto& plate : plates)
+    for (const char* field : {"nameOfText", "classSave"}) {
+      const std::string key = plate.value(field, "");
+      EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << field << " " << key;
+    }
 }
 
 TEST_F(ParentsAreaTest, AnErasureTheServerMissedIsSentWhenTheAreaOpensAgain) {

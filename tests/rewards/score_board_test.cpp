@@ -12,6 +12,8 @@
 #include "platform/io/http.h"
 #include "platform/io/prefs.h"
 #include "rewards/child_profile.h"
+#include "rewards/coin_controller.h"
+#include "rewards/score_erasure.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
 #include "rewards/score_answer.h"
@@ -325,6 +327,42 @@ TEST_F(ScoreExchange, WithConsentTheServiceRanksTheChildAndTheLogKeepsNoName) {
     EXPECT_EQ(line.find("0912"), std::string::npos) << line;
     EXPECT_EQ(line.find("mobile="), std::string::npos) << line;
   }
+}
+
+// The gift is claimed on the menu while its report is on the way: the
+// answer holds the total that was sent, and the gift stays on top of it,
+// in this answer and in the next report.
+TEST_F(ScoreExchange, CoinsCreditedWhileTheReportIsOnItsWayAreKept) {
+  Serve();
+  AddScene("Menu", BoardScene(true));
+  Boot("Menu");
+  Profile(true);
+  world().System<Prefs>().SetInt("coins", 40);
+  ASSERT_TRUE(StepUntil([&] { return world().System<Http>().runningCount() > 0; }, 5));
+  ASSERT_FALSE(board().exchanged);
+  coinController::StoreCoins(world(), coinController::StoredCoins(world()) + 10);  // as the gift pays
+  ASSERT_TRUE(StepUntil([&] { return board().exchanged; }, 60));
+  EXPECT_EQ(Coins(), 50);
+  world().System<SceneManager>().ReloadActiveScene();
+  world().Step();
+  ASSERT_TRUE(StepUntil([&] { return board().exchanged; }, 60));
+  EXPECT_EQ(Coins(), 50) << "the next report sent 50, and the service answers what it was sent";
+}
+
+// A removal still waiting (the board was turned off while the server was
+// away, then on again under another number) goes before the report, which
+// it could otherwise undo.
+TEST_F(ScoreExchange, ARemovalStillWaitingGoesBeforeTheReport) {
+  Serve();
+  AddScene("Menu", BoardScene(true));
+  Boot("Menu");
+  Profile(true);
+  world().System<Prefs>().SetString(ScoreErasure::kPendingKey, "09350000000");
+  ASSERT_TRUE(StepUntil([&] { return board().exchanged; }, 60));
+  EXPECT_FALSE(world().System<Prefs>().HasKey(ScoreErasure::kPendingKey));
+  ASSERT_TRUE(server->WaitForLog("GET /api/scores 200"));
+  const std::string served = server->Log();
+  EXPECT_LT(served.find("DELETE /api/scores 200"), served.find("GET /api/scores 200")) << served;
 }
 
 TEST_F(ScoreExchange, WithoutANetworkTheBoardOpensAfterAToastOnTheMenu) {

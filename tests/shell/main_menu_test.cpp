@@ -184,6 +184,38 @@ TEST_P(MainMenuStoredPack, AnnouncesTheGameAndOpensThePacksSceneUnderTheOverlay)
 INSTANTIATE_TEST_SUITE_P(Keys, MainMenuStoredPack, ::testing::Bool(),
                          [](const auto& param) { return param.param ? "KeySet" : "KeyNotSetYet"; });
 
+// The first opening, right after the download, is shown as a stored
+// pack's is: the button plays, the name is spoken, and the scene comes in
+// under the overlay.
+TEST_F(MainMenu, APackJustDownloadedOpensAsAStoredOneDoes) {
+  kudak::testing::LocalServer server;
+  ASSERT_TRUE(server.running());
+  ASSERT_TRUE(Files::WriteAtomic(server.packsDir() + "/4_Colors.pack",
+                                 test::ScenePack("4_Colors", {"scenes/4_Colors.scene"})));
+  PointPacksAt(server.Url("/packs"));
+  Open();
+  Run("tap " + Button(1));
+  EXPECT_EQ(audio().CountStarts("colors"), 0) << "a missing pack's tap only downloads";
+  ASSERT_TRUE(Shown("/Canvas/Download"));
+  ASSERT_TRUE(StepUntil([&] { return !Shown("/Canvas/Download") || Scene() != "Main_Menu"; }, 30));
+  const double arrived = world().time();
+  ASSERT_EQ(Scene(), "Main_Menu") << "the scene waits for the name and the cover";
+  EXPECT_EQ(prefs().GetInt("asset_1"), 1);
+  EXPECT_EQ(AnimOf(1), "play");
+  EXPECT_EQ(audio().CountStarts("colors"), 1);
+  ASSERT_TRUE(StepUntil([&] { return OverlayUp() || Scene() != "Main_Menu"; }, 5));
+  EXPECT_EQ(Scene(), "Main_Menu");
+  EXPECT_NEAR(world().time() - arrived, 1.1 + 0.4, 1.5 / 60);
+  const double covered = world().time();
+  ASSERT_TRUE(StepUntil([&] { return Scene() == "4_Colors"; }, 5));
+  EXPECT_NEAR(world().time() - covered, 1.0, 1.5 / 60);
+  EXPECT_TRUE(world().FindPath("/From_4_Colors"));
+  ASSERT_TRUE(StepUntil([&] { return !OverlayUp(); }, 5));
+  EXPECT_NEAR(world().time() - covered, 3.0, 1.5 / 60);
+  EXPECT_EQ(loaded, std::vector<std::string>{"4_Colors"});
+  app().Shutdown();  // the app's idle connections go first, so the server stops at once
+}
+
 // Taps that come while a game opens. Button 1's pack is stored and its key
 // set; button 4's pack is missing.
 struct Taps {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <set>
 
 #include "platform/scene/asset_library.h"
@@ -189,8 +190,33 @@ PackHandle Packs::OpenBytes(Files::Bytes bytes, std::string_view origin) {
   return Register(std::move(archive), std::move(error), origin);
 }
 
+std::optional<detail::PackFailure> Packs::NamesAppScene(const detail::PackArchive& archive) const {
+  for (const std::string& path : archive.manifest().scenes) {
+    std::string_view name = path;
+    if (size_t slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    name.remove_suffix(6);  // ".scene"
+    for (std::string_view asked : {std::string_view(path), name}) {
+      const SceneSource* source = world().System<SceneManager>().SourceOf(asked);
+      if (!source) continue;
+      // Another loaded pack is no reason to call this one damaged.
+      const bool aPack = std::any_of(loaded_.begin(), loaded_.end(), [&](const auto& entry) {
+        return static_cast<const SceneSource*>(entry.second.get()) == source;
+      });
+      if (aPack) continue;
+      return detail::PackFailure{PackError::Damaged, "its scene " + detail::Quote(path) +
+                                                         " is one of the app's own scenes; a pack opens only scenes of its own"};
+    }
+  }
+  return std::nullopt;
+}
+
 PackHandle Packs::Register(std::shared_ptr<detail::PackArchive> archive, detail::PackFailure error,
                            std::string_view origin) {
+  if (archive)
+    if (auto refusal = NamesAppScene(*archive)) {
+      error = std::move(*refusal);
+      archive.reset();
+    }
   if (archive && Find(archive->manifest().name)) {
     error = {PackError::AlreadyLoaded, "a pack named '" + archive->manifest().name + "' is already loaded"};
     archive.reset();

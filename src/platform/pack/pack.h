@@ -28,6 +28,10 @@
 // extension) or by path. Unloading removes it from both; assets and
 // objects already made from it stay, and their asset source stays readable
 // until the last of them goes. Only one pack of a name is loaded at a time.
+// A pack opens only scenes of its own: one whose scene has the name or the
+// path of one of the app's own scenes (which the scene manager finds
+// first, such as the parents' area behind its gate) is refused as damaged,
+// on every way in.
 //
 // A download never takes a pack's name before it has passed that check:
 // it arrives under DownloadName(target) and Install checks it, syncs it to
@@ -157,6 +161,8 @@ class Packs : public WorldSystem {
 
  private:
   PackHandle Register(std::shared_ptr<detail::PackArchive> archive, detail::PackFailure error, std::string_view origin);
+  // A refusal when a scene of `archive` is one of the app's own scenes.
+  std::optional<detail::PackFailure> NamesAppScene(const detail::PackArchive& archive) const;
   // The identity `path` had when it last passed the whole check under
   // limits no looser than now; null when it must be hashed.
   const detail::FileIdentity* Checked(const std::string& path) const;

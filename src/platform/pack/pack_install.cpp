@@ -31,6 +31,11 @@ void Packs::RemoveStaleDownloads(const std::string& target) {
 PackHandle Packs::Install(const std::string& temp, const std::string& target, const PackStreamHasher* streamed) {
   detail::PackFailure error;
   auto archive = detail::PackArchive::OpenFile(temp, limits(), &error, streamed ? &streamed->Hashes() : nullptr);
+  if (archive)
+    if (auto refusal = NamesAppScene(*archive)) {
+      error = std::move(*refusal);
+      archive.reset();
+    }
   if (archive) {
     if (Files::RenameSynced(temp, target)) {
       archive->MovedTo(target);

@@ -44,6 +44,13 @@ void SceneManager::RemoveSource(const SceneSource* source) {
   std::erase_if(sources_, [&](auto& s) { return s.get() == source; });
 }
 
+const SceneSource* SceneManager::SourceOf(std::string_view nameOrPath) const {
+  if (nameOrPath.empty()) return nullptr;
+  for (auto& s : sources_)
+    if (s->Find(nameOrPath)) return s.get();
+  return nullptr;
+}
+
 std::optional<FoundScene> SceneManager::Find(std::string_view nameOrPath) const {
   if (nameOrPath.empty()) return std::nullopt;
   for (auto& s : sources_)

@@ -119,6 +119,8 @@ class SceneManager : public WorldSystem {
   // Later sources are searched after earlier ones; the built-in one is first.
   void AddSource(std::shared_ptr<SceneSource> source);
   void RemoveSource(const SceneSource* source);
+  // The source a load of `nameOrPath` would read from; null when none has it.
+  const SceneSource* SourceOf(std::string_view nameOrPath) const;
 
   // Loads that are due switch here, at the end of every frame.
   void BetweenFrames() override;

@@ -435,6 +435,68 @@ TEST_F(PackInstall, StaleDownloadsBesideATargetGoAndNothingElse) {
   EXPECT_EQ(log.Count("left by an unfinished download"), 3u);
 }
 
+// A pack opens only scenes of its own: a scene with the path or the name of
+// one of the app's own scenes would open the app's scene instead (the
+// scene manager finds those first), such as the parents' area behind its
+// gate. Refused on every way in, the download removed.
+struct OwnScenes {
+  const char* name;
+  std::vector<std::string> scenes;
+};
+void PrintTo(const OwnScenes& c, std::ostream* os) { *os << c.name; }
+
+class PackNamingAnAppScene : public ::testing::TestWithParam<OwnScenes> {
+ protected:
+  TempDir assets, dir;
+  std::optional<test::TestWorld> world;
+  void SetUp() override {
+    ASSERT_TRUE(Files::MakeDirectories(assets / "scenes"));
+    ASSERT_TRUE(Files::WriteAtomic(assets / "scenes/Parents.scene", std::string_view(R"({"objects": []})")));
+    world.emplace(WorldConfig{assets.path(), dir.path()});
+  }
+  Files::Bytes Pack() {
+    auto files = ColorsFiles();
+    for (const std::string& scene : GetParam().scenes) files.push_back({scene, Text(kScene)});
+    return BuildPack("colors", files);
+  }
+  Packs& packs() { return world->System<Packs>(); }
+  void ExpectRefused(const PackHandle& pack, const LogCapture& log) {
+    EXPECT_FALSE(pack);
+    EXPECT_EQ(packs().lastErrorKind(), PackError::Damaged) << packs().lastError();
+    EXPECT_TRUE(log.Contains("is one of the app's own scenes")) << packs().lastError();
+    EXPECT_TRUE(packs().Loaded().empty());
+    EXPECT_FALSE(world->System<SceneManager>().Exists("4_Colors"));
+  }
+};
+
+TEST_P(PackNamingAnAppScene, IsRefusedFromBytesFromAFileAndAsADownload) {
+  const Files::Bytes bytes = Pack();
+  LogCapture log;
+  ExpectRefused(packs().OpenBytes(bytes), log);
+  ASSERT_TRUE(Files::WriteAtomic(dir / "colors.pack", bytes));
+  ExpectRefused(packs().OpenFile(dir / "colors.pack"), log);
+  const std::string target = dir / "4_Colors";
+  ASSERT_TRUE(Files::WriteAtomic(Packs::DownloadName(target), bytes));
+  ExpectRefused(packs().Install(Packs::DownloadName(target), target), log);
+  EXPECT_FALSE(Files::Exists(target));
+  EXPECT_FALSE(Files::Exists(Packs::DownloadName(target)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PackNamingAnAppScene,
+                         ::testing::Values(OwnScenes{"ItsPath", {"scenes/Parents.scene"}},
+                                           OwnScenes{"ItsName", {"other/Parents.scene"}}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(PackOwnScenes, ASceneOfAnotherLoadedPackIsNoReasonToRefuse) {
+  TempDir assets;
+  ASSERT_TRUE(Files::MakeDirectories(assets / "scenes"));
+  ASSERT_TRUE(Files::WriteAtomic(assets / "scenes/Parents.scene", std::string_view(R"({"objects": []})")));
+  test::TestWorld world(WorldConfig{assets.path()});
+  Packs& packs = world.System<Packs>();
+  ASSERT_TRUE(packs.OpenBytes(BuildPack("colors", ColorsFiles()))) << packs.lastError();
+  EXPECT_TRUE(packs.OpenBytes(BuildPack("colors too", ColorsFiles()))) << packs.lastError();
+}
+
 TEST_F(PackTest, ADamagedFileOnDiskIsDamagedAndASuccessClearsTheKind) {
   Files::Bytes b = BuildPack("colors", ColorsFiles());
   b.resize(b.size() / 2);
