@@ -289,10 +289,12 @@ Json Hub() {
   camera["children"] = onCamera;
   objects.push_back(camera);
   objects.push_back(kit::TouchRelay());
+  // The hills reach down past a 4:3 screen's bottom edge (-7.2), their tops
+  // where a 16:9 screen shows them.
   objects.push_back(Layer("SkyDay", "sky_day", 0.4, 12.05, 11.05, 0));
-  objects.push_back(Layer("HillsDay", "hills_day", -3.6, 12.05, 4.2, 1));
+  objects.push_back(Layer("HillsDay", "hills_day", -4.35, 12.05, 5.7, 1));
   Json skyNight = Layer("SkyNight", "sky_night", 0.4, 12.05, 11.05, 0);
-  Json hillsNight = Layer("HillsNight", "hills_night", -3.6, 12.05, 4.2, 1);
+  Json hillsNight = Layer("HillsNight", "hills_night", -4.35, 12.05, 5.7, 1);
   objects.push_back(skyNight);
   objects.push_back(hillsNight);
   Json clock = kit::Obj("Clock");
@@ -356,7 +358,8 @@ Json IslandsMap() {
   Json content = kit::Obj("Content");
   Json children = Json::array();
   Json sea = Named("Sea", 3, 0);
-  sea["components"] = Json::array({kit::Sprite(kPic + "sea.png", 30, 11.2, 0)});
+  // As tall as the canvases' cover: a 4:3 screen sees sea to its edges.
+  sea["components"] = Json::array({kit::Sprite(kPic + "sea.png", 30, kit::kCoverHeight / 100, 0)});
   children.push_back(sea);
   Json islands = Json::array(), keys = Json::array(), offsets = Json::array();
   for (size_t i = 0; i < 24; ++i) {
