@@ -29,9 +29,12 @@ Json Board(const std::string& sprite) {
 
 namespace {
 
+// The coin and the count on a light plate of their own, so the brown digits
+// read on any board: a stall's red awning, a green card table.
 Json CoinCounter(const Path& parent) {
   Json coins = At("Coins", 0, 470);
-  coins["children"] = Json::array({UiImage("CoinIcon", -70, 0, 110, 110, "pictures/shell/coin.png", false),
+  coins["children"] = Json::array({UiImage("Plate", 15, 0, 360, 130, "pictures/shell/coin_plate.png", false),
+                                   UiImage("CoinIcon", -70, 0, 110, 110, "pictures/shell/coin.png", false),
                                    Label("Count", 70, 0, 200, 110, "0", 72, "#7a4b00", false)});
   coins["components"] = Json::array({Comp("coinController", {{"mycoin", parent / "Coins" / "Count"}})});
   return coins;

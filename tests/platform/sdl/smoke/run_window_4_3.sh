@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# kudak-server kudak edges_check ASSETS PACKS SERVER_CONFIG SCRIPT WORKDIR:
-# plays the script in a 4:3 window against a local back end (the cards come
-# in a pack) and checks that the menu, the cards table, the story and the
-# islands map (and the classic hub) fill the window.
+# kudak-server kudak edges_check contrast_check ASSETS PACKS SERVER_CONFIG
+# SCRIPT WORKDIR: plays the script in a 4:3 window against a local back end
+# (the stall and the cards come in packs) and checks that the menu, the
+# cards table, the story and the islands map (and the classic hub) fill the
+# window, and that the stall's coin count reads on its ground.
 set -euo pipefail
-server=$1 kudak=$2 edges=$3 assets=$4 packs=$5 config=$6 script=$7 work=$8
+server=$1 kudak=$2 edges=$3 contrast=$4 assets=$5 packs=$6 config=$7 script=$8 work=$9
 rm -rf "$work"
 mkdir -p "$work/data"
 cd "$work"
@@ -18,3 +19,6 @@ printf '{"updateService": "%s", "timeService": "%s", "clipTimeUrl": "%s/cliptime
 SDL_AUDIODRIVER=dummy "$kudak" --seed 7 --assets "$assets" --data-dir "$work/data" --config "$work/services.json" \
   --size 1024x768 --script "$script"
 "$edges" menu.png cards.png story.png islands.png hub.png
+# The board's coin count: canvas (70, 470), 200 x 110, at 1024 x 768
+# pixels x 496..602, y 104..162 from the top, brown (#7a4b00) digits.
+"$contrast" stall.png 496 104 106 58 '#7a4b00' 3 0.9
