@@ -99,7 +99,7 @@ Sequence DailyReward::Check_Co() {
 
 Sequence DailyReward::CheckTime() {
   disableButton();
-  if (Text* t = timeLabel.Get()) t->text = "Checking the time";
+  if (Text* t = timeLabel.Get()) t->text = kCheckingLabel;
   Log::Info("==> Checking for new time");
   TimeManager* clock = Clock();
   if (!clock) {
@@ -205,12 +205,12 @@ void DailyReward::enableButton() {
   SetAnim("idle-clime");
   ShowMessage(ReadyMessage(RewardToEarn), 20);
   if (Button* b = timerButton.Get()) b->interactable = true;
-  if (Text* t = timeLabel.Get()) t->text = "CLAIM REWARD";
+  if (Text* t = timeLabel.Get()) t->text = kClaimLabel;
 }
 
 void DailyReward::disableButton() {
   if (Button* b = timerButton.Get()) b->interactable = false;
-  if (Text* t = timeLabel.Get()) t->text = "NOT READY";
+  if (Text* t = timeLabel.Get()) t->text = kNotReadyLabel;
 }
 
 void DailyReward::NoInternet() {

@@ -35,6 +35,12 @@ class DailyReward : public Component {
   static constexpr const char* kDateKey = "_date";
   static constexpr const char* kStandby = "Standby";
   static constexpr const char* kReminderFile = "reminder.txt";
+  // The button's label in a right-to-left field, logical order: ready
+  // ("take the prize"), waiting ("not ready yet"), asking the time service
+  // ("we are asking the clock").
+  static constexpr const char* kClaimLabel = "جایزه را بگیر";
+  static constexpr const char* kNotReadyLabel = "هنوز آماده نیست";
+  static constexpr const char* kCheckingLabel = "ساعت را می‌پرسیم…";
 
   Ref<Text> timeLabel;
   Ref<Text> timerCount;

@@ -84,7 +84,7 @@ class DailyRewardTest : public test::GameTest {
 TEST_F(DailyRewardTest, OnTheFirstLaunchTheRewardIsReadyWithoutATimeCheck) {
   Start("http://127.0.0.1:" + std::to_string(kudak::testing::ClosedPort()));
   EXPECT_TRUE(Ready());
-  EXPECT_EQ(Label(), "CLAIM REWARD");
+  EXPECT_EQ(Label(), "جایزه را بگیر");
   EXPECT_EQ(reward().timerCount.Get()->text, DailyReward::ReadyMessage(10));
   EXPECT_TRUE(log.Contains("allways has met for daily coins"));
   EXPECT_FALSE(log.Contains("==> Checking for new time"));
@@ -101,7 +101,7 @@ TEST_F(DailyRewardTest, AClaimPaysAtOnceAndStartsTheWaitOnTheServiceClock) {
   EXPECT_EQ(prefs().GetString("_timer"), "10:00:00");
   EXPECT_EQ(prefs().GetInt("_date"), 20260314);
   EXPECT_FALSE(Ready());
-  EXPECT_EQ(Label(), "NOT READY");
+  EXPECT_EQ(Label(), "هنوز آماده نیست");
   EXPECT_NEAR(reward()._value, 1, 0.01);
   world().Advance(3);
   EXPECT_NE(reward().timerCount.Get()->text.find("23:59:5"), std::string::npos) << reward().timerCount.Get()->text;
@@ -134,16 +134,16 @@ TEST_P(RewardTiming, FreesTheRewardOnlyWhenTheServiceSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boundaries, RewardTiming,
-    ::testing::Values(Timing{"JustClaimed", "20260314", "10:00:00", "2026-03-14/10:00:00", false, "NOT READY"},
-                      Timing{"OneSecondShort", "20260314", "10:00:00", "2026-03-14/10:09:59", false, "NOT READY"},
-                      Timing{"ExactlyThePeriod", "20260314", "10:00:00", "2026-03-14/10:10:00", true, "CLAIM REWARD"},
-                      Timing{"LongAfter", "20260314", "10:00:00", "2026-03-14/18:00:00", true, "CLAIM REWARD"},
-                      Timing{"NextDayMinutesLater", "20260314", "23:59:00", "2026-03-15/00:01:00", true, "CLAIM REWARD"},
-                      Timing{"NextMonth", "20260331", "23:00:00", "2026-04-01/00:00:01", true, "CLAIM REWARD"},
+    ::testing::Values(Timing{"JustClaimed", "20260314", "10:00:00", "2026-03-14/10:00:00", false, "هنوز آماده نیست"},
+                      Timing{"OneSecondShort", "20260314", "10:00:00", "2026-03-14/10:09:59", false, "هنوز آماده نیست"},
+                      Timing{"ExactlyThePeriod", "20260314", "10:00:00", "2026-03-14/10:10:00", true, "جایزه را بگیر"},
+                      Timing{"LongAfter", "20260314", "10:00:00", "2026-03-14/18:00:00", true, "جایزه را بگیر"},
+                      Timing{"NextDayMinutesLater", "20260314", "23:59:00", "2026-03-15/00:01:00", true, "جایزه را بگیر"},
+                      Timing{"NextMonth", "20260331", "23:00:00", "2026-04-01/00:00:01", true, "جایزه را بگیر"},
                       Timing{"ServiceClockBackWithinTheDay", "20260314", "10:00:00", "2026-03-14/09:00:00", false,
-                             "NOT READY"},
+                             "هنوز آماده نیست"},
                       Timing{"ServiceClockBackADay", "20260314", "10:00:00", "2026-03-13/23:00:00", false,
-                             "Checking the time"}),
+                             "ساعت را می‌پرسیم…"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(DailyRewardTest, AClockMovedBackWithinTheDayWaitsNoLongerThanOnePeriod) {
@@ -170,7 +170,7 @@ TEST_F(DailyRewardTest, TheBarRunningOutAsksTheServiceBeforeTheButtonComesBack) 
   MoveServiceTo(later);
   Refocus();
   EXPECT_TRUE(Ready());
-  EXPECT_EQ(Label(), "CLAIM REWARD");
+  EXPECT_EQ(Label(), "جایزه را بگیر");
 }
 
 TEST_F(DailyRewardTest, AnUnreachableServiceSaysSoAndStoresNothing) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "content/asset_bundle_manager.h"
 #include "local_server.h"
 #include "platform/core/application.h"
@@ -10,6 +13,7 @@
 #include "platform/io/prefs.h"
 #include "platform/anim/skeletal_animation.h"
 #include "platform/ui/text.h"
+#include "rewards/daily_reward.h"
 #include "kit/game_controller.h"
 #include "shell/loading_screen.h"
 #include "kit/saved_data.h"
@@ -456,6 +460,23 @@ TEST_F(MainMenu, ADisabledSwitchIgnoresTapsAndLooksOff) {
   EXPECT_TRUE(Shown("/Canvas/Settings/Effects/OffIcon"));
   Effects().Switching();
   EXPECT_FALSE(Effects().switching);
+}
+
+// The gift's button speaks Persian like the rest of the menu: in a
+// right-to-left field, which shapes its logical-order text.
+TEST_F(MainMenu, TheGiftsLabelIsPersianInARightToLeftField) {
+  const std::string closed = "http://127.0.0.1:" + std::to_string(kudak::testing::ClosedPort());
+  ASSERT_TRUE(Files::WriteAtomic(dataDir() + "/services.json", R"({"packServer": ")" + closed + R"(/packs", "probeUrl": ")" +
+                                                                   closed + R"(/probe", "timeService": ")" + closed + R"("})"));
+  Open();
+  auto* reward = world().FindComponent<DailyReward>();
+  ASSERT_TRUE(reward && reward->timeLabel);
+  const Text& label = *reward->timeLabel.Get();
+  ASSERT_TRUE(StepUntil([&] { return !label.text.empty(); }, 5));
+  EXPECT_TRUE(label.rtl);
+  EXPECT_EQ(label.text, "جایزه را بگیر");
+  EXPECT_TRUE(std::none_of(label.text.begin(), label.text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+      << label.text;
 }
 
 }  // namespace

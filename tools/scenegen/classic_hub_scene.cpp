@@ -17,7 +17,6 @@ using kit::Comp;
 using kit::Path;
 using kit::Vec;
 
-Json DownloadPanel();
 Json PackManager();
 
 const std::string kPic = "pictures/classic_hub/";
@@ -193,7 +192,10 @@ Json HubCanvas() {
   Json homeButton = kit::Button("HomeButton", -840, 440, 150, kPic + "home.png",
                                 Json::array({{{"target", "/Home"}, {"type", "LevelLoader"}, {"method", "LoadLevel"},
                                               {"arg", "Main_Menu"}}}));
-  canvas["children"] = Json::array({scroll, box, homeButton, LoadingPanel(), DownloadPanel()});
+  canvas["children"] = Json::array({scroll, box, homeButton, LoadingPanel(),
+                                     kit::DownloadPanel(Json::array({{{"target", "/asset bundle manager"},
+                                                                      {"type", "AssetBundleManager"},
+                                                                      {"method", "CancelDownload"}}}))});
   return canvas;
 }
 
@@ -220,25 +222,6 @@ Json PackManager() {
                                                              {"boxDownload", "/Canvas/Download"},
                                                              {"downloadFailed", "/Canvas/Download/Failed"}})});
   return o;
-}
-
-Json DownloadPanel() {
-  Json panel = kit::Hidden("Download");
-  Json dim = kit::Obj("Dim");
-  dim["components"] = Json::array({kit::Rect(2400, 1400), Comp("Image", {{"color", "#00000088"}})});
-  Json bar = kit::At("Bar", 0, -10);
-  bar["components"] = Json::array({kit::Rect(760, 70), Comp("Slider", {{"fillColor", "#4cc14c"}})});
-  Json failed = kit::Label("Failed", 0, 95, 960, 110, "دانلود نشد. دوباره امتحان کن.", 62, "#d32f2f");
-  failed["active"] = false;
-  panel["children"] = Json::array(
-      {dim, kit::UiImage("Panel", 0, 0, 1100, 640, "pictures/shell/panel.png"),
-       kit::Label("Title", 0, 200, 860, 120, "آوردن بازی تازه", 70, "#5a3e8c"), failed, bar,
-       kit::Label("Percent", 0, -100, 400, 90, "0%", 56, "#333333", false),
-       kit::Label("Size", 0, -185, 900, 80, "", 44, "#000000", false),
-       kit::Button("Close", 455, 225, 140, "pictures/shell/button_no.png",
-                   Json::array({{{"target", "/asset bundle manager"}, {"type", "AssetBundleManager"},
-                                 {"method", "CancelDownload"}}}))});
-  return panel;
 }
 
 }  // namespace
@@ -306,10 +289,12 @@ Json Hub() {
   camera["children"] = onCamera;
   objects.push_back(camera);
   objects.push_back(kit::TouchRelay());
+  // The hills reach down past a 4:3 screen's bottom edge (-7.2), their tops
+  // where a 16:9 screen shows them.
   objects.push_back(Layer("SkyDay", "sky_day", 0.4, 12.05, 11.05, 0));
-  objects.push_back(Layer("HillsDay", "hills_day", -3.6, 12.05, 4.2, 1));
+  objects.push_back(Layer("HillsDay", "hills_day", -4.35, 12.05, 5.7, 1));
   Json skyNight = Layer("SkyNight", "sky_night", 0.4, 12.05, 11.05, 0);
-  Json hillsNight = Layer("HillsNight", "hills_night", -3.6, 12.05, 4.2, 1);
+  Json hillsNight = Layer("HillsNight", "hills_night", -4.35, 12.05, 5.7, 1);
   objects.push_back(skyNight);
   objects.push_back(hillsNight);
   Json clock = kit::Obj("Clock");
@@ -373,7 +358,8 @@ Json IslandsMap() {
   Json content = kit::Obj("Content");
   Json children = Json::array();
   Json sea = Named("Sea", 3, 0);
-  sea["components"] = Json::array({kit::Sprite(kPic + "sea.png", 30, 11.2, 0)});
+  // As tall as the canvases' cover: a 4:3 screen sees sea to its edges.
+  sea["components"] = Json::array({kit::Sprite(kPic + "sea.png", 30, kit::kCoverHeight / 100, 0)});
   children.push_back(sea);
   Json islands = Json::array(), keys = Json::array(), offsets = Json::array();
   for (size_t i = 0; i < 24; ++i) {

@@ -81,8 +81,11 @@ struct LevelFrame {
 void AddFrame(Json& objects, const LevelFrame& f) {
   objects.push_back(MainCamera("#b3e5fc"));
   objects.push_back(TouchRelay());
+  // The camera follows the canvas, so a taller screen (4:3) sees more sky
+  // and ground: the picture covers what the canvases cover.
   Json bg = At("Background", 0, 0);
-  bg["components"] = Json::array({Comp("SpriteRenderer", {{"sprite", Pic(f.background)}, {"size", Vec(19.2, 10.8)},
+  bg["components"] = Json::array({Comp("SpriteRenderer", {{"sprite", Pic(f.background)},
+                                                          {"size", Vec(kCoverWidth / 100, kCoverHeight / 100)},
                                                           {"sortingLayer", "Background"}})});
   objects.push_back(bg);
   Json coinCanvas = Canvas("CoinCanvas", 10);

@@ -187,25 +187,6 @@ Json Cards(std::vector<std::string>& files) {
 
 // ---------------------------------------------------------------- menu
 
-// The download panel the pack manager drives, as the main menu has it.
-Json DownloadPanel(const Controller& menu) {
-  Json panel = Hidden("Download");
-  Json dim = Obj("Dim");
-  dim["components"] = Json::array({Rect(2400, 1400), Comp("Image", {{"raycastTarget", true}, {"color", "#00000088"}})});
-  Json box = UiImage("Panel", 0, 0, 1100, 640, "pictures/shell/panel.png");
-  box["components"][1]["preserveAspect"] = false;
-  Json failed = Label("Failed", 0, 95, 960, 110, "دانلود نشد. دوباره امتحان کن.", 62, "#d32f2f");
-  failed["active"] = false;
-  Json bar = At("Bar", 0, -10);
-  bar["components"] = Json::array({Rect(760, 70), Comp("Slider", {{"fillColor", "#4cc14c"}})});
-  panel["children"] = Json::array({dim, box, Label("Title", 0, 200, 860, 120, "آوردن بازی تازه", 70, "#5a3e8c"), failed,
-                                   bar, Label("Percent", 0, -100, 400, 90, "0%", 56, "#333333", false),
-                                   Label("Size", 0, -185, 900, 80, "", 44, "#000000", false),
-                                   Button("Close", 455, 225, 140, "pictures/shell/button_no.png",
-                                          Calls(menu, {"PlayClickSound", "HideDownloadPanel"}))});
-  return panel;
-}
-
 Json Menu(std::vector<std::string>& files) {
   const Controller menu{"Menu", "AadadMenu"};
   Json background = Obj("Background");
@@ -230,7 +211,7 @@ Json Menu(std::vector<std::string>& files) {
   }
   canvas["children"].push_back(Button("Home", -840, 440, 150, "pictures/shell/button_home.png",
                                       Calls(menu, {"PlayClickSound", "GoToMainMenu"})));
-  canvas["children"].push_back(DownloadPanel(menu));
+  canvas["children"].push_back(DownloadPanel(Calls(menu, {"PlayClickSound", "HideDownloadPanel"})));
   const Path panel = "/Canvas/Download";
   Json controller = Obj(menu.name);
   controller["components"] = Json::array(

@@ -228,6 +228,7 @@ TextBitmap TextRaster::Render(const TextRequest& rq) {
 
   std::u32string text = detail::DecodeUtf8(rq.text);
   text.erase(std::remove(text.begin(), text.end(), U'\r'), text.end());
+  if (!rq.rtl) detail::MarksAfterTheirLetters(text);
   std::vector<std::pair<size_t, size_t>> lines;
   size_t start = 0;
   for (size_t i = 0; i <= text.size(); ++i) {

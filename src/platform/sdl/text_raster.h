@@ -2,8 +2,10 @@
 // glyphs as a coverage mask, on SDL_ttf (HarfBuzz shaping) and FriBidi.
 // Right-to-left text is logical-order Persian: each line is split into runs
 // of one direction in screen order and each run is shaped in its own
-// direction, so digits and Latin words inside it read left to right. Text
-// that is not right-to-left is shown as it stands, left to right. Letters
+// direction, so digits and Latin words inside it read left to right; a
+// vowel mark or hamza stays in its letter's run. Text that is not
+// right-to-left is shown as it stands, left to right, each mark stored
+// before its Arabic letter (reversed text) shaped on that letter. Letters
 // the item's font lacks (Latin in a Persian face) come from a fallback face.
 //
 // Owns its fonts (one per font file, resized per request); pixels go to the

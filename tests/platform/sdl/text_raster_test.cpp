@@ -2,11 +2,14 @@
 // the real default faces.
 #include "platform/sdl/text_raster.h"
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 
 #include "platform/sdl/detail/bidi.h"
+#include "platform/sdl/image.h"
 
 namespace kudak {
 namespace {
@@ -167,6 +170,85 @@ TEST_F(PersianText, ACachedSizeDoesNotLeakIntoTheNextRequest) {
   EXPECT_EQ(big.coverage, bigAgain.coverage);
 }
 
+// A word shaped in one piece by the text library itself, in one
+// direction: what the field must show for a word it does not split.
+TextBitmap WholeWord(std::string_view word, bool rtl, int px) {
+  TextBitmap out;
+  const std::string path = std::string(KUDAK_TEST_FONT_DIR) + "/NotoNaskhArabic-Regular.ttf";
+  if (!TTF_WasInit() && TTF_Init() != 0) return out;
+  TTF_Font* font = TTF_OpenFont(path.c_str(), px);
+  if (!font) return out;
+  TTF_SetFontDirection(font, rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+  TTF_SetFontScriptName(font, rtl ? "Arab" : "Latn");
+  const std::string text(word);
+  if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+    SDL_LockSurface(s);
+    out.width = s->w;
+    out.height = s->h;
+    out.coverage.resize(static_cast<size_t>(s->w) * s->h);
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w; ++x) out.coverage[static_cast<size_t>(y) * s->w + x] = static_cast<uint8_t>(row[x] >> 24);
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+  }
+  TTF_CloseFont(font);
+  return out;
+}
+
+// Mean coverage difference of two bitmaps of one size (255 when they differ in size).
+double Difference(const TextBitmap& a, const TextBitmap& b) {
+  if (a.width != b.width || a.height != b.height || a.coverage.empty()) return 255;
+  double sum = 0;
+  for (size_t i = 0; i < a.coverage.size(); ++i) sum += std::abs(int(a.coverage[i]) - int(b.coverage[i]));
+  return sum / static_cast<double>(a.coverage.size());
+}
+
+struct MarkedWord {
+  const char* name;
+  const char* text;   // as the field is given it
+  bool rtl;           // a right-to-left field, or shown as it stands
+  const char* whole;  // the same word as one piece, marks after their letters
+};
+
+class MarkedWords : public PersianText, public ::testing::WithParamInterface<MarkedWord> {};
+
+// Vowel marks, the tanween and the hamza above ride on their letter: the
+// word is shaped in one piece, as the text library shapes it alone.
+// KUDAK_TEXT_SHOTS=DIR keeps both bitmaps of each word there for a look.
+TEST_P(MarkedWords, AreShapedWhole) {
+  const MarkedWord& w = GetParam();
+  TextBitmap field = Render(raster, w.text, w.rtl, 64, 0, TextAlign::Left);
+  TextBitmap whole = WholeWord(w.whole, w.rtl, 64);
+  ASSERT_GT(whole.width, 0);
+  if (const char* dir = std::getenv("KUDAK_TEXT_SHOTS")) {
+    for (auto [b, suffix] : {std::pair{&field, "field"}, std::pair{&whole, "whole"}}) {
+      RgbaImage img;
+      img.width = b->width;
+      img.height = b->height;
+      for (uint8_t c : b->coverage) img.pixels.insert(img.pixels.end(), {uint8_t(255 - c), uint8_t(255 - c), uint8_t(255 - c), 255});
+      SavePng(std::string(dir) + "/" + w.name + "_" + suffix + ".png", img);
+    }
+  }
+  EXPECT_EQ(field.width, whole.width) << "the word is laid out as pieces";
+  EXPECT_LT(Difference(field, whole), 0.5) << "the word is not its whole shaping";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, MarkedWords,
+    ::testing::Values(MarkedWord{"HamzaAbove", "ویژهٔ", true, "ویژهٔ"},
+                      MarkedWord{"HamzaAboveOfRank", "رتبهٔ", true, "رتبهٔ"},
+                      MarkedWord{"TanweenOnAlef", "مثلاً", true, "مثلاً"},
+                      MarkedWord{"TanweenPlease", "لطفاً", true, "لطفاً"},
+                      MarkedWord{"Kasra", "بِه", true, "بِه"},
+                      MarkedWord{"ShaddaAndFatha", "بچّه‌ها", true, "بچّه‌ها"},
+                      MarkedWord{"SuperscriptAlef", "رحمٰن", true, "رحمٰن"},
+                      // stored reversed in presentation forms, the mark before its letter
+                      MarkedWord{"ReversedTanween", "\u064B\uFE8E\uFED4\uFEC4\uFEDF", false,
+                                 "\uFE8E\u064B\uFED4\uFEC4\uFEDF"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 struct RunCase {
   const char* name;
   const char32_t* text;
@@ -193,6 +275,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"PersianDigitsBefore", U"۱۲۳ سیب", true, {{3, 4, true}, {0, 3, false}}},
                       RunCase{"PersianInLatin", U"ab سلام cd", false, {{0, 3, false}, {3, 4, true}, {7, 3, false}}},
                       RunCase{"Brackets", U"سیب (قیمت 12.5)", true, {{14, 1, true}, {10, 4, false}, {0, 10, true}}},
+                      // a mark stays in its letter's run
+                      RunCase{"HamzaAboveInASentence", U"رتبهٔ کودک", true, {{0, 10, true}}},
+                      RunCase{"MarkBeforeDigits", U"علاوهٔ 2", true, {{7, 1, false}, {0, 7, true}}},
+                      RunCase{"MarksInsideAWord", U"بچّه‌هاً", true, {{0, 8, true}}},
                       RunCase{"Empty", U"", true, {}}),
     [](const auto& p) { return std::string(p.param.name); });
 

@@ -29,9 +29,12 @@ Json Board(const std::string& sprite) {
 
 namespace {
 
+// The coin and the count on a light plate of their own, so the brown digits
+// read on any board: a stall's red awning, a green card table.
 Json CoinCounter(const Path& parent) {
   Json coins = At("Coins", 0, 470);
-  coins["children"] = Json::array({UiImage("CoinIcon", -70, 0, 110, 110, "pictures/shell/coin.png", false),
+  coins["children"] = Json::array({UiImage("Plate", 15, 0, 360, 130, "pictures/shell/coin_plate.png", false),
+                                   UiImage("CoinIcon", -70, 0, 110, 110, "pictures/shell/coin.png", false),
                                    Label("Count", 70, 0, 200, 110, "0", 72, "#7a4b00", false)});
   coins["components"] = Json::array({Comp("coinController", {{"mycoin", parent / "Coins" / "Count"}})});
   return coins;
@@ -101,6 +104,28 @@ Json MascotWinPanel(const Path& path, double x, double y) {
 }
 
 Json TutorialHand() { return FrontAnimation("Hand", "rigs/hand.rig", 30); }
+
+Json DownloadPanel(const Json& closeCalls) {
+  Json panel = Hidden("Download");
+  Json dim = Obj("Dim");
+  dim["components"] = Json::array({Rect(kCoverWidth, kCoverHeight), Comp("Image", {{"color", "#00000088"}})});
+  // A flat card inside the picture's rounded edge, drawn at once: a large
+  // picture is drawn only once it has arrived whole, and the title must not
+  // stand on the dimmed screen alone meanwhile.
+  Json backing = Obj("Backing");
+  backing["components"] = Json::array({Rect(860, 500), Comp("Image", {{"color", "#fff4dc"}, {"raycastTarget", false}})});
+  Json box = UiImage("Panel", 0, 0, 1100, 640, "pictures/shell/panel.png");
+  box["components"][1]["preserveAspect"] = false;
+  Json failed = Label("Failed", 0, 95, 960, 110, "دانلود نشد. دوباره امتحان کن.", 62, "#d32f2f");
+  failed["active"] = false;
+  Json bar = At("Bar", 0, -10);
+  bar["components"] = Json::array({Rect(760, 70), Comp("Slider", {{"fillColor", "#4cc14c"}})});
+  panel["children"] = Json::array({dim, backing, box, Label("Title", 0, 200, 860, 120, "آوردن بازی تازه", 70, "#5a3e8c"),
+                                   failed, bar, Label("Percent", 0, -100, 400, 90, "0%", 56, "#333333", false),
+                                   Label("Size", 0, -185, 900, 80, "", 44, "#000000", false),
+                                   Button("Close", 455, 225, 140, "pictures/shell/button_no.png", closeCalls)});
+  return panel;
+}
 
 Json ControllerObject(const Controller& game, const Json& fields) {
   Json o = Obj(game.name);

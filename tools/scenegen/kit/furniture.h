@@ -46,6 +46,10 @@ Json WinStars();
 Json MascotWinPanel(const Path& path, double x, double y);
 // The tutorial's pointing hand, hidden, drawn above everything.
 Json TutorialHand();
+// The pack manager's download panel over a dimmed screen, hidden: its
+// title, the failure line (hidden), the bar, the percent and size lines,
+// and a close button whose taps run `closeCalls`.
+Json DownloadPanel(const Json& closeCalls);
 // The controller's object with its one component.
 Json ControllerObject(const Controller& game, const Json& fields);
 

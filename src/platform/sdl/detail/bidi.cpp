@@ -2,6 +2,8 @@
 
 #include <fribidi.h>
 
+#include <algorithm>
+
 namespace kudak::detail {
 
 std::vector<BidiRun> VisualRuns(const std::u32string& line, bool rtlBase) {
@@ -21,7 +23,11 @@ std::vector<BidiRun> VisualRuns(const std::u32string& line, bool rtlBase) {
     return runs;
   }
   for (FriBidiStrIndex i = 0; i < n; ++i) map[static_cast<size_t>(i)] = i;
-  if (!fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, types.data(), n, 0, base, levels.data(), nullptr, map.data())) {
+  // Marks stay where the run's reversal puts them: moved back after their
+  // letter on screen (for drawing glyphs one by one), each would cut its
+  // word into runs there, while the shaper takes a whole run, marks and all.
+  constexpr FriBidiFlags kFlags = FRIBIDI_FLAGS_DEFAULT & ~FRIBIDI_FLAG_REORDER_NSM;
+  if (!fribidi_reorder_line(kFlags, types.data(), n, 0, base, levels.data(), nullptr, map.data())) {
     runs.push_back({0, line.size(), rtlBase});
     return runs;
   }
@@ -45,6 +51,40 @@ std::vector<BidiRun> VisualRuns(const std::u32string& line, bool rtlBase) {
     v = w;
   }
   return runs;
+}
+
+namespace {
+
+bool IsArabicMark(char32_t c) {
+  return (c >= 0x064B && c <= 0x065F) || c == 0x0670 || (c >= 0x06D6 && c <= 0x06DC) || (c >= 0x06DF && c <= 0x06E4) ||
+         c == 0x06E7 || c == 0x06E8 || (c >= 0x06EA && c <= 0x06ED);
+}
+
+bool IsArabicLetter(char32_t c) {
+  return (c >= 0x0620 && c <= 0x064A) || (c >= 0x066E && c <= 0x06D3) || c == 0x06D5 || (c >= 0xFB50 && c <= 0xFDFF) ||
+         (c >= 0xFE70 && c <= 0xFEFC);
+}
+
+}  // namespace
+
+void MarksAfterTheirLetters(std::u32string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    if (!IsArabicMark(s[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < s.size() && IsArabicMark(s[end])) ++end;
+    if (end == s.size() || !IsArabicLetter(s[end])) {
+      i = end;
+      continue;
+    }
+    // marks [i, end) then the letter: the letter first
+    std::rotate(s.begin() + static_cast<std::ptrdiff_t>(i), s.begin() + static_cast<std::ptrdiff_t>(end),
+                s.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+    i = end + 1;
+  }
 }
 
 std::u32string DecodeUtf8(std::string_view s) {

@@ -20,6 +20,12 @@ struct BidiRun {
 // `rtlBase`: the paragraph reads right to left (a right-to-left field).
 std::vector<BidiRun> VisualRuns(const std::u32string& line, bool rtlBase);
 
+// Text stored reversed, to be shown as it stands, holds each mark (a vowel
+// sign, the tanween, the hamza above) before its letter; shaped left to
+// right a mark rides on the character before it. This puts every run of
+// marks that stands before an Arabic letter after that letter.
+void MarksAfterTheirLetters(std::u32string& reversed);
+
 std::u32string DecodeUtf8(std::string_view text);  // bad bytes become U+FFFD
 std::string EncodeUtf8(std::u32string_view text);
 
