@@ -96,8 +96,12 @@ App::~App() { Shutdown(); }
 
 bool App::Boot() {
   Shutdown();
+  // The child's own folder: its packs' and files' names are nobody else's
+  // to list either. One made with a wider mode before is narrowed too.
   if (!Files::MakeDirectories(options_.dataDir)) {
     Log::Error("cannot create the data directory " + options_.dataDir + "; nothing will be kept");
+  } else if (!Files::MakeUserOnly(options_.dataDir)) {
+    Log::Warning("cannot make the data directory " + options_.dataDir + " private to this user");
   }
   WorldConfig cfg;
   cfg.assetRoot = options_.assetRoot;

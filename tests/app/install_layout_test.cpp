@@ -2,6 +2,7 @@
 // in its build tree, or at the system's place; and --version.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "app/app.h"
@@ -44,6 +45,36 @@ INSTANTIATE_TEST_SUITE_P(
                    "/usr/share/kudak/assets"},
         LayoutCase{"nothing beside it", {"elsewhere/bin"}, "elsewhere/bin", "/usr/share/kudak/assets"}),
     [](const auto& p) { return test::CaseName(p.param.name); });
+
+struct DataDirCase {
+  const char* name;
+  bool existed;  // made by an earlier version, open to everyone
+};
+
+class DataDir : public ::testing::TestWithParam<DataDirCase> {};
+
+// What a child keeps (prefs, packs, the reminder) is listed by no other
+// account; the folders above it are left as they were made.
+TEST_P(DataDir, IsTheOwnersAlone) {
+  test::TempDir root, assets;
+  namespace fs = std::filesystem;
+  const std::string parent = Files::Join(root.path(), "share"), dir = Files::Join(parent, "kudak");
+  ASSERT_TRUE(Files::MakeDirectories(GetParam().existed ? dir : parent));
+  fs::permissions(parent, fs::perms(0755));
+  if (GetParam().existed) fs::permissions(dir, fs::perms(0755));
+  AppOptions o;
+  o.headless = true;
+  o.dataDir = dir;
+  o.assetRoot = assets.path();  // no scenes: the boot stops after making the folder
+  LogCapture log;
+  App app(o);
+  app.Boot();
+  EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(parent).permissions() & fs::perms::all, fs::perms(0755));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataDir, ::testing::Values(DataDirCase{"new", false}, DataDirCase{"existing", true}),
+                         [](const auto& p) { return test::CaseName(p.param.name); });
 
 TEST(Version, IsAnOptionOfItsOwn) {
   const char* argv[] = {"kudak", "--version"};
