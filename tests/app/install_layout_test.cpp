@@ -84,6 +84,41 @@ TEST(Version, IsAnOptionOfItsOwn) {
   EXPECT_TRUE(o.version);
 }
 
+TEST(Help, IsAnOptionThatStopsWithoutAnError) {
+  const char* argv[] = {"kudak", "--headless", "--help"};
+  AppOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseOptions(3, const_cast<char**>(argv), o, error)) << error;
+  EXPECT_TRUE(o.help);
+}
+
+struct HintCase {
+  const char* name;
+  bool headless;
+  const char* script;
+  bool hinted;
+};
+
+class StartHints : public ::testing::TestWithParam<HintCase> {};
+
+TEST_P(StartHints, AreGivenOnlyWhenNothingDrivesTheHeadlessGame) {
+  AppOptions o;
+  o.headless = GetParam().headless;
+  o.script = GetParam().script;
+  std::string hint = StartHint(o);
+  EXPECT_EQ(!hint.empty(), GetParam().hinted) << hint;
+  if (GetParam().hinted) {
+    EXPECT_NE(hint.find("--script -"), std::string::npos) << hint;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartHints,
+                         ::testing::Values(HintCase{"headless alone", true, "", true},
+                                           HintCase{"headless with a file", true, "play.scenario", false},
+                                           HintCase{"headless with standard input", true, "-", false},
+                                           HintCase{"in a window", false, "", false}),
+                         [](const auto& p) { return test::CaseName(p.param.name); });
+
 TEST(Version, IsTheNumberTheUpdateCheckCompares) {
   // The update service answers a decimal number; the printed version must
   // read as the same one, or an installed game would ask to be updated
