@@ -38,8 +38,8 @@ const char* Usage();
 std::string StartHint(const AppOptions& options);
 std::string DefaultDataDir();
 // The content for an executable in `exeDir`: the installed content
-// (<prefix>/share/kudak/assets beside <prefix>/bin), else the generated
-// assets of the build it sits in (<build>/src/app), else
+// (<prefix>/share/kudak/assets beside <prefix>/bin or <prefix>/games), else
+// the generated assets of the build it sits in (<build>/src/app), else
 // /usr/share/kudak/assets.
 std::string AssetRootFor(const std::string& exeDir);
 std::string DefaultAssetRoot(const char* argv0);

@@ -37,6 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LayoutCase{"installed under usr", {"usr/bin", "usr/share/kudak/assets/scenes"}, "usr/bin",
                    "usr/bin/../share/kudak/assets"},
+        LayoutCase{"installed as a game", {"usr/games", "usr/share/kudak/assets/scenes"}, "usr/games",
+                   "usr/games/../share/kudak/assets"},
         LayoutCase{"installed under opt", {"opt/kudak/bin", "opt/kudak/share/kudak/assets/scenes"}, "opt/kudak/bin",
                    "opt/kudak/bin/../share/kudak/assets"},
         LayoutCase{"build tree", {"build/src/app", "build/assets/scenes"}, "build/src/app", "build/src/app/../../assets"},
