@@ -50,13 +50,17 @@ struct ScoreStoreSettings {
 
 struct ServerConfig {
   std::string version = "1.0";
-  std::string updateLink = "http://127.0.0.1:8765/update";
+  // A path is answered as an address on this server (as imageUrl is): the
+  // page below, which names the newest version.
+  std::string updateLink = "/update";
   std::string updateText = "نسخهٔ تازهٔ بازی آماده است.";
   double clipTime = 4;  // the intro video contentgen makes (assets/classic)
   std::string fixedTime;  // "YYYY-MM-DD/hh:mm:ss": the clock for tests; empty: local time
   ScoreAnswer scores;
-  // Where clients reach this server ("https://scores.example"), for the
-  // addresses it answers; empty: the address the request arrived on.
+  // Where clients reach this server ("http://192.168.1.10:8765",
+  // "https://scores.example"): every address it answers that is a path
+  // (update link, gift picture) starts from it; empty: from the address the
+  // request arrived on.
   std::string publicBaseUrl;
   int64_t maxUrlBytes = 2048;
   int64_t maxBodyBytes = 65536;

@@ -119,7 +119,8 @@ class Front {
 
   void Wake() {
     uint64_t one = 1;
-    (void)::write(wake_, &one, sizeof one);
+    // Fails only when the counter is full, and then a wake-up is pending.
+    [[maybe_unused]] ssize_t written = ::write(wake_, &one, sizeof one);
   }
 
   // Connections come to the front's thread through here: new ones and
@@ -161,7 +162,8 @@ class Front {
 
   void TakeHanded() {
     uint64_t count;
-    (void)::read(wake_, &count, sizeof count);
+    // Takes the counter back to zero; nothing pending is no matter.
+    [[maybe_unused]] ssize_t got = ::read(wake_, &count, sizeof count);
     std::vector<Ref> taken;
     {
       std::lock_guard lock(handMutex_);

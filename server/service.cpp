@@ -280,7 +280,9 @@ void InstallRoutes(httplib::Server& server, ServiceState& state) {
   };
   const ServerConfig& c = state.config;
   Text("/service/forceUpdate.php", [&c] { return c.version; });
-  Text("/service/forcelink.php", [&c] { return c.updateLink; });
+  server.Get("/service/forcelink.php", [&state](const Request& req, Response& res) {
+    res.set_content(AddressFor(req, state, state.config.updateLink), kText);
+  });
   Text("/service/forcetext.php.php", [&c] { return c.updateText; });
   Text("/servertime.php", [&c] { return FormatServiceTime(Now(c.fixedTime)); });
   Text("/cliptime.php", [&c] {

@@ -53,15 +53,40 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         return false;
       }
     } else if (a == "--help" || a == "-h") {
-      error = "usage: kudak [--version] [--headless] [--data-dir DIR] [--config FILE] [--seed N] [--script FILE|-] "
-              "[--screenshot FILE] [--size WxH] [--assets DIR] [--scene NAME] [--dev]";
-      return false;
+      o.help = true;
     } else {
       error = "unknown option " + std::string(a);
       return false;
     }
   }
   return true;
+}
+
+const char* Usage() {
+  return "usage: kudak [OPTION]...\n"
+         "Plays the game in a window; --headless plays it without one.\n"
+         "\n"
+         "  --headless         no window and no sound; driven by --script\n"
+         "  --script FILE|-    play the scenario FILE, or commands from standard\n"
+         "                     input (-), on simulated time, and exit with its result\n"
+         "  --data-dir DIR     the child's data (default: $XDG_DATA_HOME/kudak,\n"
+         "                     else ~/.local/share/kudak)\n"
+         "  --config FILE      web-service settings, read over the installed\n"
+         "                     services.json and the data folder's own\n"
+         "  --assets DIR       the game's content (default: beside the program)\n"
+         "  --scene NAME       the first scene (default: Intro)\n"
+         "  --seed N           the random seed, for a repeatable run\n"
+         "  --size WxH         the window's size (default: 1280x720)\n"
+         "  --screenshot FILE  a PNG of the window at the end of the run\n"
+         "  --dev              the development keys count (L, F, T, V, W, Space)\n"
+         "  --version          print the version and stop\n"
+         "  --help             print this and stop\n";
+}
+
+std::string StartHint(const AppOptions& o) {
+  if (!o.headless || !o.script.empty()) return {};
+  return "kudak: headless with no script: the game runs, but nothing plays it. Give --script FILE, or\n"
+         "kudak: --script - and type commands (\"tap @/Canvas/PlayButton\", \"print @/Canvas.name\").\n";
 }
 
 std::string DefaultDataDir() {
@@ -97,8 +122,12 @@ App::~App() { Shutdown(); }
 
 bool App::Boot() {
   Shutdown();
+  // The child's own folder: its packs' and files' names are nobody else's
+  // to list either. One made with a wider mode before is narrowed too.
   if (!Files::MakeDirectories(options_.dataDir)) {
     Log::Error("cannot create the data directory " + options_.dataDir + "; nothing will be kept");
+  } else if (!Files::MakeUserOnly(options_.dataDir)) {
+    Log::Warning("cannot make the data directory " + options_.dataDir + " private to this user");
   }
   WorldConfig cfg;
   cfg.assetRoot = options_.assetRoot;

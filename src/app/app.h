@@ -17,6 +17,7 @@ struct AppOptions {
   bool headless = false;
   bool version = false;    // print the version and stop
   bool developmentKeys = false;  // --dev: the testing shortcuts on the keyboard count
+  bool help = false;       // print the options (Usage) and stop
   std::string dataDir;     // default: $XDG_DATA_HOME/kudak or ~/.local/share/kudak
   std::string configFile;  // web service settings; default: the built-in one
   std::string assetRoot;   // default: DefaultAssetRoot
@@ -30,10 +31,16 @@ struct AppOptions {
 
 // Parses the command line; returns false with `error` set on a bad option.
 bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error);
+// What --help prints: every option, one a line (the README's "Command line"
+// shows the same text).
+const char* Usage();
+// A line for standard error before the run starts, or empty: the headless
+// game with no script has nothing driving it and would sit silent.
+std::string StartHint(const AppOptions& options);
 std::string DefaultDataDir();
 // The content for an executable in `exeDir`: the installed content
-// (<prefix>/share/kudak/assets beside <prefix>/bin), else the generated
-// assets of the build it sits in (<build>/src/app), else
+// (<prefix>/share/kudak/assets beside <prefix>/bin or <prefix>/games), else
+// the generated assets of the build it sits in (<build>/src/app), else
 // /usr/share/kudak/assets.
 std::string AssetRootFor(const std::string& exeDir);
 std::string DefaultAssetRoot(const char* argv0);

@@ -34,13 +34,18 @@ int main(int argc, char** argv) {
   AppOptions options;
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) {
-    std::cerr << error << "\n";
+    std::cerr << "kudak: " << error << "\nkudak: --help lists the options\n";
     return 2;
+  }
+  if (options.help) {
+    std::cout << Usage();
+    return 0;
   }
   if (options.version) {
     std::cout << "kudak " << kVersion << "\n";
     return 0;
   }
+  std::cerr << StartHint(options);
   if (options.assetRoot.empty()) options.assetRoot = DefaultAssetRoot(argv[0]);
   App app(options);
   return options.headless ? RunHeadless(app) : RunDesktop(app);

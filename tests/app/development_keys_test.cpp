@@ -99,8 +99,9 @@ TEST(DevelopmentOption, IsOffUnlessGivenAndTheHelpNamesIt) {
   EXPECT_FALSE(o.developmentKeys);
   ASSERT_TRUE(ParseOptions(3, const_cast<char**>(dev), o, error)) << error;
   EXPECT_TRUE(o.developmentKeys);
-  EXPECT_FALSE(ParseOptions(2, const_cast<char**>(help), o, error));
-  EXPECT_NE(error.find("[--dev]"), std::string::npos) << error;
+  ASSERT_TRUE(ParseOptions(2, const_cast<char**>(help), o, error)) << error;
+  EXPECT_TRUE(o.help);
+  EXPECT_NE(std::string(Usage()).find("--dev"), std::string::npos) << Usage();
 }
 
 // The first line of `b` that differs from `a`'s, to say what the key changed.

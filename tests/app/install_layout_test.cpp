@@ -2,6 +2,7 @@
 // in its build tree, or at the system's place; and --version.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "app/app.h"
@@ -36,6 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LayoutCase{"installed under usr", {"usr/bin", "usr/share/kudak/assets/scenes"}, "usr/bin",
                    "usr/bin/../share/kudak/assets"},
+        LayoutCase{"installed as a game", {"usr/games", "usr/share/kudak/assets/scenes"}, "usr/games",
+                   "usr/games/../share/kudak/assets"},
         LayoutCase{"installed under opt", {"opt/kudak/bin", "opt/kudak/share/kudak/assets/scenes"}, "opt/kudak/bin",
                    "opt/kudak/bin/../share/kudak/assets"},
         LayoutCase{"build tree", {"build/src/app", "build/assets/scenes"}, "build/src/app", "build/src/app/../../assets"},
@@ -45,6 +48,36 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"nothing beside it", {"elsewhere/bin"}, "elsewhere/bin", "/usr/share/kudak/assets"}),
     [](const auto& p) { return test::CaseName(p.param.name); });
 
+struct DataDirCase {
+  const char* name;
+  bool existed;  // made by an earlier version, open to everyone
+};
+
+class DataDir : public ::testing::TestWithParam<DataDirCase> {};
+
+// What a child keeps (prefs, packs, the reminder) is listed by no other
+// account; the folders above it are left as they were made.
+TEST_P(DataDir, IsTheOwnersAlone) {
+  test::TempDir root, assets;
+  namespace fs = std::filesystem;
+  const std::string parent = Files::Join(root.path(), "share"), dir = Files::Join(parent, "kudak");
+  ASSERT_TRUE(Files::MakeDirectories(GetParam().existed ? dir : parent));
+  fs::permissions(parent, fs::perms(0755));
+  if (GetParam().existed) fs::permissions(dir, fs::perms(0755));
+  AppOptions o;
+  o.headless = true;
+  o.dataDir = dir;
+  o.assetRoot = assets.path();  // no scenes: the boot stops after making the folder
+  LogCapture log;
+  App app(o);
+  app.Boot();
+  EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(parent).permissions() & fs::perms::all, fs::perms(0755));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataDir, ::testing::Values(DataDirCase{"new", false}, DataDirCase{"existing", true}),
+                         [](const auto& p) { return test::CaseName(p.param.name); });
+
 TEST(Version, IsAnOptionOfItsOwn) {
   const char* argv[] = {"kudak", "--version"};
   AppOptions o;
@@ -52,6 +85,41 @@ TEST(Version, IsAnOptionOfItsOwn) {
   ASSERT_TRUE(ParseOptions(2, const_cast<char**>(argv), o, error)) << error;
   EXPECT_TRUE(o.version);
 }
+
+TEST(Help, IsAnOptionThatStopsWithoutAnError) {
+  const char* argv[] = {"kudak", "--headless", "--help"};
+  AppOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseOptions(3, const_cast<char**>(argv), o, error)) << error;
+  EXPECT_TRUE(o.help);
+}
+
+struct HintCase {
+  const char* name;
+  bool headless;
+  const char* script;
+  bool hinted;
+};
+
+class StartHints : public ::testing::TestWithParam<HintCase> {};
+
+TEST_P(StartHints, AreGivenOnlyWhenNothingDrivesTheHeadlessGame) {
+  AppOptions o;
+  o.headless = GetParam().headless;
+  o.script = GetParam().script;
+  std::string hint = StartHint(o);
+  EXPECT_EQ(!hint.empty(), GetParam().hinted) << hint;
+  if (GetParam().hinted) {
+    EXPECT_NE(hint.find("--script -"), std::string::npos) << hint;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartHints,
+                         ::testing::Values(HintCase{"headless alone", true, "", true},
+                                           HintCase{"headless with a file", true, "play.scenario", false},
+                                           HintCase{"headless with standard input", true, "-", false},
+                                           HintCase{"in a window", false, "", false}),
+                         [](const auto& p) { return test::CaseName(p.param.name); });
 
 TEST(Version, IsTheNumberTheUpdateCheckCompares) {
   // The update service answers a decimal number; the printed version must

@@ -8,6 +8,7 @@
 #include "config.h"
 #include "local_server.h"
 #include "server_fixture.h"
+#include "platform/io/files.h"
 #include "platform/io/http.h"
 #include "platform/core/world.h"
 #include "scores.h"
@@ -43,7 +44,7 @@ TEST_F(ServerTest, AnswersTheUpdateTimeAndClipServicesFromItsConfig) {
   EXPECT_EQ(Get("/service/forceUpdate.php").second, "1.0");
   auto [linkStatus, link] = Get("/service/forcelink.php");
   EXPECT_EQ(linkStatus, 200);
-  EXPECT_EQ(link, "http://127.0.0.1:8765/update");
+  EXPECT_EQ(link, server.Url("/update"));
   EXPECT_EQ(Get("/update").first, 200);
   EXPECT_EQ(Get("/service/forcetext.php.php").first, 200);
   EXPECT_EQ(Get("/probe"), std::make_pair(200, std::string("ok\n")));
@@ -126,15 +127,45 @@ TEST_F(ServerTest, BuildsTheGiftAddressFromItsOwnAddressNotTheHostHeader) {
   EXPECT_EQ(answer.find("evil.example"), std::string::npos);
 }
 
-TEST(ServerAddress, AnswersAddressesFromThePublicBaseWhenSet) {
-  LocalServer server({R"({"publicBaseUrl": "https://kudak.example/"})", {}});
+struct AddressCase {
+  const char* name;
+  json config;       // over the shipped server.json
+  const char* base;  // what the answered addresses start with; empty: the server's own address
+};
+
+class AnsweredAddresses : public ::testing::TestWithParam<AddressCase> {};
+
+// A classroom's server listens on every address; a child's machine must be
+// sent to the address it reaches the server on, never to its own loopback.
+TEST_P(AnsweredAddresses, StartFromThePublicBase) {
+  auto shipped = Files::ReadText(std::string(KUDAK_SOURCE_DIR) + "/config/server.json");
+  ASSERT_TRUE(shipped);
+  json config = json::parse(*shipped);
+  ASSERT_TRUE(config.contains("publicBaseUrl")) << "the shipped settings name publicBaseUrl for the administrator";
+  config.merge_patch(GetParam().config);
+  LocalServer server({config.dump(), {}});
   ASSERT_TRUE(server.running()) << server.Log();
-  World world;
-  HttpRequest r = world.System<Http>().Get(
-      server.Url("/api/scores?mobile=09120000001&name=a&age=5&city=b&score=1&application_id=10"));
-  ASSERT_TRUE(StepUntilDone(r));
-  json a = json::parse(r.text(), nullptr, false);
-  EXPECT_EQ(a["interData"][0]["ImageUrl"], "https://kudak.example/images/gift.png") << r.text();
+  ServerClient client(server);
+  const std::string base = *GetParam().base ? GetParam().base : server.Url("");
+
+  EXPECT_EQ(client.Get("/service/forcelink.php"), std::make_pair(200, base + "/update"));
+  json a = client.Report({"09120000001", "a", "5", "b"}, 1);
+  EXPECT_EQ(a["interData"][0]["ImageUrl"], base + "/images/gift.png") << a.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnsweredAddresses,
+    ::testing::Values(AddressCase{"AsShipped", json::object(), ""},
+                      AddressCase{"ClassroomBase", {{"publicBaseUrl", "http://127.0.0.2:8765"}}, "http://127.0.0.2:8765"},
+                      AddressCase{"BaseWithASlash", {{"publicBaseUrl", "https://kudak.example/"}}, "https://kudak.example"},
+                      AddressCase{"NotAnAddress", {{"publicBaseUrl", "kudak.example"}}, ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ServerAddress, AnswersAFullUpdateLinkAsItStands) {
+  LocalServer server({R"({"publicBaseUrl": "http://127.0.0.2:8765", "updateLink": "https://kudak.example/get"})", {}});
+  ASSERT_TRUE(server.running()) << server.Log();
+  ServerClient client(server);
+  EXPECT_EQ(client.Get("/service/forcelink.php").second, "https://kudak.example/get");
 }
 
 struct PackLinkCase {

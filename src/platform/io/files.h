@@ -30,8 +30,8 @@ bool RenameSynced(const std::string& from, const std::string& to);
 bool Remove(const std::string& path);
 bool MakeDirectories(const std::string& path);
 // Takes every permission of group and others off `path` (a new file is
-// 0600), creating it empty when missing; for files that hold a child's
-// own data.
+// 0600), creating it empty when missing; for files and folders that hold a
+// child's own data.
 bool MakeUserOnly(const std::string& path);
 std::vector<std::string> List(const std::string& directory);  // names, sorted
 int64_t Size(const std::string& path);  // -1 when missing
