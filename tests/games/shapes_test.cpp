@@ -165,7 +165,7 @@ TEST_F(ShapesTest, AfterOneSecondTheFirstCompositeOpensOutWithItsFirstTwoCopies)
   EXPECT_FALSE(world().FindPath("/Shape0/Final")->activeSelf());
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(PieceOf(0, i).skelAnim->enabled()) << i;
-    EXPECT_EQ(PieceOf(0, i).SortingOrder(), 6) << i;
+    EXPECT_EQ(PieceOf(0, i).DrawOrder(), 6) << i;
     EXPECT_TRUE(PieceOf(0, i).myCollider->enabled()) << i;
   }
   world().Advance(0.7);
@@ -173,7 +173,7 @@ TEST_F(ShapesTest, AfterOneSecondTheFirstCompositeOpensOutWithItsFirstTwoCopies)
   // Copies rest in their slots at 4, visible.
   Shape_Spiny_Tarkib& copy = *game().tray.myPosDic[0].inPosFlatShape;
   EXPECT_EQ(copy.object().position(), Vec3(-7, 2, 0));
-  EXPECT_EQ(copy.SortingOrder(), 4);
+  EXPECT_EQ(copy.DrawOrder(), 4);
   EXPECT_TRUE(copy.skelAnim->enabled());
   EXPECT_EQ(copy.object().layerName(), "Shape_Flat_Guide");
 }
@@ -183,7 +183,7 @@ TEST_F(ShapesTest, ARightDropShowsThePieceSaysItsNameAndSettlesItBelowTheMap) {
   UntilPlaying(0);
   Run("press " + Slot(0));
   Shape_Spiny_Tarkib& copy = *game().tray.myPosDic[0].inPosFlatShape;
-  EXPECT_EQ(copy.SortingOrder(), 6);
+  EXPECT_EQ(copy.DrawOrder(), 6);
   EXPECT_EQ(copy.skelAnim->CurrentAnimationName(), "play");
   Run("expect sound drag");
   Run("move " + Piece(0));
@@ -197,10 +197,10 @@ TEST_F(ShapesTest, ARightDropShowsThePieceSaysItsNameAndSettlesItBelowTheMap) {
   // During "end-t" the piece still takes drops; from its end, none.
   world().Advance(0.5);
   EXPECT_TRUE(piece.myCollider->enabled());
-  EXPECT_EQ(piece.SortingOrder(), 6);
+  EXPECT_EQ(piece.DrawOrder(), 6);
   world().Advance(0.6);
   EXPECT_FALSE(piece.myCollider->enabled());
-  EXPECT_EQ(piece.SortingOrder(), 4);
+  EXPECT_EQ(piece.DrawOrder(), 4);
   EXPECT_EQ(piece.skelAnim->CurrentAnimationName(), "idle");
   EXPECT_TRUE(game().tray.myPosDic[0].isPositionEmpty);
   world().Step();
@@ -236,7 +236,7 @@ TEST_P(ShapesWrongDrop, TheCopyGoesHomeAndIsCaughtOnlyOnceThere) {
   world().Advance(0.25);
   Run("expect field @Tarkib_GamePlay.selectedObjectIsInStartPosition null");
   EXPECT_EQ(copy.object().position(), Vec3(-7, 2, 0));
-  EXPECT_EQ(copy.SortingOrder(), 4);
+  EXPECT_EQ(copy.DrawOrder(), 4);
   EXPECT_TRUE(copy.myCollider->enabled());
   Run("drag " + Slot(0) + " " + Piece(0) + " 0.1");
   EXPECT_TRUE(PieceOf(0, 0).correctShapeLocated);

@@ -1,66 +1,36 @@
-// One flat shape of a composite picture. On the map it lies invisible
-// until its guide copy is dropped on it; then it shows itself, says its
-// name, plays "end-t" and settles below the map, taking no more drops. A
-// guide copy (a clone made by the game) rests in a tray slot, follows the
-// finger while held and travels home after a wrong drop; its hit area is
-// off from pick-up until it is home again, so a travelling copy cannot be
-// caught. A right drop is one of the same shape type and segment: place,
-// turn and size play no part. Pieces that look alike (the same shape in
-// the same picture: a car's two wheels) take each other's copies, so a
-// wheel's copy fits whichever wheel is still free.
-//
-// Draw orders: 4 at rest in the tray and once placed, 6 on the map before
-// and during placement and while held (the outline map draws at 5).
+// One flat shape of a composite picture, on the kit's flat piece. On the
+// map it lies unseen (its animation switched off) until its guide copy is
+// dropped on it; then it shows itself, says its name, plays "end-t" and
+// settles below the map, taking no more drops. A copy takes touches from
+// the moment it enters its slot (the tray stops one caught sliding in); a
+// right drop is one of the same shape type and segment.
 #pragma once
 
-#include "platform/anim/skeletal_animation.h"
-#include "platform/anim/tween.h"
-#include "platform/core/action.h"
-#include "platform/core/component.h"
-#include "platform/physics/hit_area.h"
 #include "platform/scene/asset.h"
 #include "kit/enums.h"
+#include "kit/flat_piece.h"
 
 namespace kudak {
 
-class Shape_Spiny_Tarkib : public Component {
+class Shape_Spiny_Tarkib : public FlatPiece {
   KUDAK_COMPONENT(Shape_Spiny_Tarkib)
 
-  // --- scene configuration
-  ShapeType shapeType = ShapeType::Circle;
-  SegmentID segment = SegmentID::Yekta;
-  Ref<SkeletalAnimation> skelAnim;  // default: the one on this object
-  AudioClip shapeNameAudio;
-  Ref<Collider2D> myCollider;       // default: the one on this object
+  static constexpr Options kOptions{.hiding = Options::Hiding::SwitchedOff,
+                                    .touchableWhileSliding = true,
+                                    .placedAnimation = "end-t",
+                                    .placedOrder = kTrayOrder};
 
-  // --- run time
-  PositionIndex positionIndex = PositionIndex::OnOriginalShape;
-  bool correctShapeLocated = false;
-  TweenHandle tween;  // the last movement started on the piece
+  // --- scene configuration (and the base's segment, skelAnim, myCollider)
+  ShapeType shapeType = ShapeType::Circle;
+  AudioClip shapeNameAudio;
+
+  Shape_Spiny_Tarkib() : FlatPiece(kOptions) {}
 
   void Fields(FieldVisitor& v) override;
 
-  void InitializeForOriginalShape();
-  void InitializeForLeftSizeMenu(PositionIndex posiIndex, Vec3 point);
-  void SetDragOptions();
-  void GoBackToStartPosition(Vec3 startPosition, Action onCompleted);
-  void CorrectFlatShapeLocated();
-  bool Equals(const Shape_Spiny_Tarkib& other) const {
-    return shapeType == other.shapeType && segment == other.segment;
-  }
-  // The same shape type in the same picture; a piece without a picture
-  // looks like no other.
-  bool LooksLike(const Shape_Spiny_Tarkib& other) const;
-
-  int SortingOrder() const;
-
- private:
-  Sequence CorrectFlatShapeLocated_Co();
-  SkeletalAnimation* Skel();
-  const Sprite* Picture() const;
-  void SetVisible(bool on);
-  void SetArea(bool on);
-  void SetSortingOrder(int order);
+ protected:
+  int Kind() const override { return static_cast<int>(shapeType); }
+  const AudioClip& PlacedName() const override { return shapeNameAudio; }
 };
 
 }  // namespace kudak
