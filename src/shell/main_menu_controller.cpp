@@ -85,7 +85,7 @@ void MainMenuController::Start() {
   if (AssetBundleManager* packs = PackManager()) {
     // Its start-up clean-up may clear pack keys: it runs before they are read.
     packs->StartUp();
-    packs->openStoredScene = [this](int i, const std::string& path) { OpenStoredPackScene(i, path); };
+    packReady_ += packs->sceneReady.Add([this](int i, const std::string& path) { OnPackSceneReady(i, path); });
     packs->onDownloadPanel = [this](bool shown) {
       if (shown) onBackButton = [this] { HideDownloadPanel(); };
       else onBackButton = [this] { OpenExitPanel(); };
@@ -98,46 +98,50 @@ void MainMenuController::Start() {
   SetButton(button_7, SceneOf(7), 7, button_7_Audio);
   for (int i = 0; i < 8; ++i)
     if (Button* b = ButtonAt(i).Get()) CheckWayOn(*b, "Main_Menu", std::string("button of ") + SceneOf(i));
-  // Added after the menu's own handlers, so it is never removed by them: a
-  // pack whose key is set runs both, the menu's first.
+  // Added after the menu's own handlers, so it is never removed by them. A
+  // button whose key is set has already asked the pack manager as its game
+  // began to open; a tap during another game's opening is ignored.
   for (int i : kPackButtons) {
     if (Button* b = ButtonAt(i).Get()) {
       b->onClick.Add([this, i] {
-        // Runs for the tap that has just started this button's game, or
-        // while no game opens; a tap during another game's opening is ignored.
-        const bool sameTap = tapOpening_ == ButtonAt(i);
-        tapOpening_ = {};
-        if (opening_ && !sameTap) return;
+        if (opening_.button) return;
         if (AssetBundleManager* packs = PackManager()) packs->playGamePressed(i);
       });
     }
   }
 }
 
-void MainMenuController::SetButton(Ref<Button> button, const std::string& sceneName, int /*buttonID*/,
+void MainMenuController::SetButton(Ref<Button> button, const std::string& sceneName, int buttonID,
                                    AudioClip audio) {
   Button* b = button.Get();
   if (!b) return;
   b->onClick.RemoveAll();
-  b->onClick.Add([this, button, sceneName, audio] {
-    if (!BeginOpening(button)) return;
-    StartSequence(OpenGame_Co(button, audio, sceneName));
+  b->onClick.Add([this, button, sceneName, buttonID, audio] {
+    if (!BeginOpening(button, sceneName)) return;
+    // The pack manager, asked first, may report its stored scene ready at
+    // once: the announcement then opens that scene instead of the name.
+    if (PackButton(buttonID) == button)
+      if (AssetBundleManager* packs = PackManager()) packs->playGamePressed(buttonID);
+    StartSequence(OpenGame_Co(button, audio));
   });
 }
 
 AssetBundleManager* MainMenuController::PackManager() { return object().GetComponent<AssetBundleManager>(); }
 
-bool MainMenuController::BeginOpening(Ref<Button> button) {
-  if (opening_) return false;
-  opening_ = button;
-  tapOpening_ = button;
-  packScene_.clear();
+Ref<Button> MainMenuController::PackButton(int i) {
+  const bool hasButton = std::find(kPackButtons.begin(), kPackButtons.end(), i) != kPackButtons.end();
+  return hasButton ? ButtonAt(i) : Ref<Button>();
+}
+
+bool MainMenuController::BeginOpening(Ref<Button> button, const std::string& scene) {
+  if (opening_.button) return false;
+  opening_ = {button, scene};
   return true;
 }
 
-Sequence MainMenuController::OpenGame_Co(Ref<Button> button, AudioClip audio, std::string sceneName) {
+Sequence MainMenuController::OpenGame_Co(Ref<Button> button, AudioClip audio) {
   // Named, not a temporary of the co_await (sequence.h).
-  Action open = [this, sceneName] { LoadingScreen::LoadSceneCovered(packScene_.empty() ? sceneName : packScene_, 0); };
+  Action open = [this] { LoadingScreen::LoadSceneCovered(opening_.scene, 0); };
   Sequence announce = AnimateButtonThenInvoke(button, audio, open);
   co_await announce;
   // Still here once the cover has gone: the scene did not open (the loader
@@ -149,28 +153,23 @@ Sequence MainMenuController::OpenGame_Co(Ref<Button> button, AudioClip audio, st
     return !root || !root->activeInHierarchy();
   });
   opening_ = {};
-  tapOpening_ = {};
-  packScene_.clear();
 }
 
-void MainMenuController::OpenStoredPackScene(int i, const std::string& scenePath) {
-  const bool hasButton = std::find(kPackButtons.begin(), kPackButtons.end(), i) != kPackButtons.end();
-  Ref<Button> button = hasButton ? ButtonAt(i) : Ref<Button>();
-  if (opening_ && opening_ == button) {
-    packScene_ = scenePath;  // the tap's own announcement opens it
+void MainMenuController::OnPackSceneReady(int i, const std::string& scenePath) {
+  Ref<Button> button = PackButton(i);
+  if (opening_.button) {
+    // The tap's own opening shows it; another game's opening wins.
+    if (opening_.button == button) opening_.scene = scenePath;
     return;
   }
-  if (opening_) return;
   if (!button) {
     LoadingScreen::LoadSceneCovered(scenePath, 0);
     return;
   }
   // A stored pack whose key was not set yet, or one just downloaded:
-  // announced all the same.
-  BeginOpening(button);
-  tapOpening_ = {};
-  packScene_ = scenePath;
-  StartSequence(OpenGame_Co(button, AudioAt(i), SceneOf(i)));
+  // announced as a tap on its button is.
+  BeginOpening(button, scenePath);
+  StartSequence(OpenGame_Co(button, AudioAt(i)));
 }
 
 Sequence MainMenuController::AnimateButtonThenInvoke(Ref<Button> button, AudioClip audio, Action onComplete) {
