@@ -64,8 +64,8 @@ class MainMenuController : public SceneController {
 
  private:
   AssetBundleManager* PackManager();
-  // Button i when it is a pack button, else empty.
-  Ref<Button> PackButton(int i);
+  // The button of pack `pack` of the menu's table, else empty.
+  Ref<Button> PackButton(int pack);
   // Claims the one game opening for `button`, to open `scene`; false while
   // another opens.
   bool BeginOpening(Ref<Button> button, const std::string& scene);
