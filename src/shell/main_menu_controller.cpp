@@ -119,7 +119,8 @@ void MainMenuController::Start() {
   }
   auto& prefs = world().System<Prefs>();
   for (int i = 0; i < 8; ++i)
-    if (IsPackButton(i) && prefs.GetInt(AssetBundleManager::PackKey(PackOn(i))) == 1) SetButton(ButtonAt(i), SceneOf(i), i, AudioAt(i));
+    if (IsPackButton(i) && prefs.GetInt(AssetBundleManager::PackKey(PackOn(i))) == 1)
+      SetButton(ButtonAt(i), SceneOf(i), i, AudioAt(i));
   for (int i = 0; i < 8; ++i)
     if (GameOn(i) && !IsPackButton(i)) SetButton(ButtonAt(i), SceneOf(i), i, AudioAt(i));
   for (int i = 0; i < 8; ++i)

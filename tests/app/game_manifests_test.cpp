@@ -35,7 +35,8 @@ struct Game {
 std::vector<Game> Games() {
   std::vector<Game> games;
   for (const auto& entry : fs::directory_iterator(fs::path(KUDAK_SOURCE_DIR) / "src/games"))
-    if (entry.is_directory()) games.push_back({entry.path().filename().string(), entry.path(), ReadJson(entry.path() / "game.json")});
+    if (entry.is_directory())
+      games.push_back({entry.path().filename().string(), entry.path(), ReadJson(entry.path() / "game.json")});
   const fs::path classic = fs::path(KUDAK_SOURCE_DIR) / "src/classic";
   games.push_back({"classic", classic, ReadJson(classic / "game.json")});
   return games;

@@ -16,7 +16,8 @@ std::vector<std::string> WriteStarScene(const std::string& recipePath, int coins
                     praise = "voices/star/well_done.wav", background = "pictures/shell/menu_bg.png";
 
   Json back = Obj("Background");
-  back["components"] = Json::array({Rect(kCoverWidth, kCoverHeight), Comp("Image", {{"sprite", background}, {"raycastTarget", false}})});
+  back["components"] = Json::array(
+      {Rect(kCoverWidth, kCoverHeight), Comp("Image", {{"sprite", background}, {"raycastTarget", false}})});
   const Json& at = recipe.at("star").at("at");
   Json canvas = Canvas("Canvas", 0);
   canvas["children"] = Json::array({back, Button("Star", at.at(0).get<double>(), at.at(1).get<double>(),
