@@ -101,6 +101,12 @@ void LevelLoaderp::OpenPack(const std::string& scene) {
     Log::Warning("classic: no \"asset bundle manager\" in this scene for pack " + std::to_string(pack));
     return;
   }
+  // The manager only reports the scene; the hub opens it, without the
+  // menu's cover, like its other scenes.
+  packReady_.Clear();
+  packReady_ += manager->sceneReady.Add([this, pack](int i, const std::string& ready) {
+    if (i == pack) world().System<SceneManager>().LoadScene(ready);
+  });
   manager->playGamePressed(pack);
 }
 

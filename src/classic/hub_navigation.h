@@ -3,7 +3,8 @@
 // progress panel (`LevelLoader`), the cloud-transition button
 // (`GoAnimLayoutMain`), an instant loader (`golayout`) and the back key
 // that leaves the app on a second press within 3 s (`backformain`).
-// Scene switches here use the classic world's own progress panel.
+// Scene switches here use the classic world's own progress panel; a pack's
+// scene, once the hub's pack manager reports it ready, loads at once.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "classic/own_touch.h"
 #include "platform/anim/skeletal_animation.h"
+#include "platform/core/action.h"
 #include "platform/core/component.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/slider.h"
@@ -52,6 +54,7 @@ class LevelLoaderp : public Component {
   Sequence LoadLevel_Co(std::string scene);
   OwnTouch touch_;
   SequenceHandle press_;
+  Subscriptions packReady_;  // the pack this button asked for
 };
 
 class LevelLoader : public Component {

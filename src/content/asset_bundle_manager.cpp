@@ -311,8 +311,8 @@ void AssetBundleManager::OpenScenesOfDownload(int i) {
   loadingStart = false;
   for (const std::string& path : DownloadedHandle().ScenePaths()) {
     if (!IsSceneOf(path, i)) continue;
-    // The first opening is shown as every later one, from storage, is.
-    OpenPackScene(i, StemOf(path));
+    // Reported as every later opening, from storage, is.
+    ReportReady(i, StemOf(path));
     world().System<Prefs>().SetInt(PackKey(i), 1);
   }
 }
@@ -396,27 +396,16 @@ void AssetBundleManager::OpenStored(int i) {
   StoredHandle() = pack;
   for (const std::string& scene : pack.ScenePaths()) {
     Log::Info("scene255= " + scene);
-    OpenPackScene(i, scene);
+    ReportReady(i, scene);
   }
 }
 
-void AssetBundleManager::OpenPackScene(int i, const std::string& scene) {
-  if (!isSubMenu) {
-    if (openStoredScene) openStoredScene(i, scene);
-    else world().System<SceneManager>().LoadScene(scene);
+void AssetBundleManager::ReportReady(int i, const std::string& scene) {
+  if (sceneReady.Empty()) {
+    Log::Warning("the scene " + scene + " of pack " + std::to_string(i) + " is ready, but nothing here opens it");
     return;
   }
-  Component* menu = mySubMenu.Get();
-  if (!menu) return;
-  MethodArg arg;
-  arg.kind = MethodArg::Kind::String;
-  arg.s = scene;
-  switch (i) {
-    case 0: menu->InvokeMethod("OpenBallonsGame", arg); break;
-    case 1: menu->InvokeMethod("OpenCardsGame", arg); break;
-    case 2: menu->InvokeMethod("OpenBubblesGame", arg); break;
-    default: break;
-  }
+  sceneReady.Invoke(i, scene);
 }
 
 void AssetBundleManager::btnMain() {

@@ -5,9 +5,14 @@
 // opens the game's scene from it; later choices open the stored file.
 // The pack table (addresses, folders, file names) is scene data.
 //
+// The manager opens nothing itself: once a scene of the chosen pack can be
+// loaded, from storage or right after its download, it tells sceneReady,
+// and the scene's controller (the main menu, the numbers menu, the classic
+// hub) shows it its own way.
+//
 // Modes: normal (the main menu, the classic hub), sub-menu (the numbers
-// menu: opening hands the scene to that menu), download-all (one press
-// fetches every pack in turn). A failed attempt is retried on the next
+// menu, whose table is its three games), download-all (one press fetches
+// every pack in turn). A failed attempt is retried on the next
 // focus change; the child may also close the panel, which ends the
 // attempt.
 //
@@ -25,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/action.h"
 #include "platform/core/component.h"
 #include "platform/io/http.h"
 #include "platform/pack/pack.h"
@@ -45,9 +51,9 @@ class AssetBundleManager : public Component {
   std::vector<std::string> SaveAddress;
   std::vector<std::string> sceneNames;
   std::vector<std::string> DlAddress;
-  bool isSubMenu = false;
+  bool isSubMenu = false;     // scene data: the numbers menu's manager
   bool DownloadAll = false;
-  Ref<Component> mySubMenu;  // the numbers menu, in sub-menu mode
+  Ref<Component> mySubMenu;  // the numbers menu, in sub-menu mode; it listens to sceneReady
   Ref<Text> percent;
   Ref<Text> filesize;
   Ref<Slider> slider;
@@ -60,13 +66,13 @@ class AssetBundleManager : public Component {
   int witchfile = 0;
   int count = 0;
 
-  // Set at run time by the controller of the manager's scene (the main
-  // menu); empty elsewhere. openStoredScene: how a scene of a pack is
-  // shown, from storage or right after its download, given the pack index
-  // and the scene's path or name (empty: the scene loads at once).
-  // onDownloadPanel: told when the download panel comes up (true) and when
-  // it goes (false).
-  std::function<void(int, const std::string&)> openStoredScene;
+  // Told, with the pack index and the scene's path in the pack, that a
+  // scene of pack i can be loaded: once per scene of a stored pack, and for
+  // the scene named in the table right after a download. A scene without
+  // a listener stays where it is, with a log line.
+  EventList<int, const std::string&> sceneReady;
+  // Set at run time by the controller of the manager's scene: told when the
+  // download panel comes up (true) and when it goes (false).
   std::function<void(bool)> onDownloadPanel;
 
   void Fields(FieldVisitor& v) override;
@@ -126,9 +132,7 @@ class AssetBundleManager : public Component {
   void OnSize(int64_t size);
   void OpenStored(int i);
   void OpenScenesOfDownload(int i);
-  // Shows a scene of pack i as its mode does: through openStoredScene, or
-  // handed to the numbers menu in sub-menu mode.
-  void OpenPackScene(int i, const std::string& scene);
+  void ReportReady(int i, const std::string& scene);
   HttpRequest download_;
   SequenceHandle downloadRun_;
   int attempt_ = 0;  // a size answer for an earlier attempt is dropped

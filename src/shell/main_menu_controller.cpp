@@ -2,8 +2,6 @@
 
 #include "shell/way_on.h"
 
-#include <algorithm>
-
 #include "content/asset_bundle_manager.h"
 
 #include "platform/core/application.h"
@@ -17,12 +15,40 @@
 
 namespace kudak {
 namespace {
-constexpr std::array<const char*, 8> kScenes = {"7_Alphabet", "4_Colors", "1_Animals", "3_Fruites_Buyers",
-                                                "2_Shapes", "5_Clocks", "6_Numbers_Menu", "main"};
-constexpr std::array<int, 6> kPackButtons = {0, 1, 3, 4, 5, 6};
+// A menu button, the scene it opens and the pack number handed to the pack
+// manager (-1: the game is built in).
+struct MenuGame {
+  int button;
+  const char* scene;
+  int pack;
+};
+// From the games' manifests.
+constexpr MenuGame kGames[] = {
+#include "shell/menu_games.inc"
+};
+
+const MenuGame* GameOn(int button) {
+  for (const MenuGame& g : kGames)
+    if (g.button == button) return &g;
+  return nullptr;
+}
+bool IsPackButton(int i) {
+  const MenuGame* g = GameOn(i);
+  return g && g->pack >= 0;
+}
+int PackOn(int button) { return IsPackButton(button) ? GameOn(button)->pack : -1; }
+// The button whose game is pack `pack` of the menu's table, or -1.
+int ButtonOfPack(int pack) {
+  for (const MenuGame& g : kGames)
+    if (pack >= 0 && g.pack == pack) return g.button;
+  return -1;
+}
 }  // namespace
 
-const char* MainMenuController::SceneOf(int i) { return i >= 0 && i < 8 ? kScenes[static_cast<size_t>(i)] : ""; }
+const char* MainMenuController::SceneOf(int i) {
+  const MenuGame* g = GameOn(i);
+  return g ? g->scene : "";
+}
 
 Ref<Button>& MainMenuController::ButtonAt(int i) {
   std::array<Ref<Button>*, 8> b = {&button_0, &button_1, &button_2, &button_3,
@@ -85,59 +111,64 @@ void MainMenuController::Start() {
   if (AssetBundleManager* packs = PackManager()) {
     // Its start-up clean-up may clear pack keys: it runs before they are read.
     packs->StartUp();
-    packs->openStoredScene = [this](int i, const std::string& path) { OpenStoredPackScene(i, path); };
+    packReady_ += packs->sceneReady.Add([this](int i, const std::string& path) { OnPackSceneReady(i, path); });
     packs->onDownloadPanel = [this](bool shown) {
       if (shown) onBackButton = [this] { HideDownloadPanel(); };
       else onBackButton = [this] { OpenExitPanel(); };
     };
   }
   auto& prefs = world().System<Prefs>();
-  for (int i : kPackButtons)
-    if (prefs.GetInt("asset_" + std::to_string(i)) == 1) SetButton(ButtonAt(i), SceneOf(i), i, AudioAt(i));
-  SetButton(button_2, SceneOf(2), 2, button_2_Audio);
-  SetButton(button_7, SceneOf(7), 7, button_7_Audio);
+  for (int i = 0; i < 8; ++i)
+    if (IsPackButton(i) && prefs.GetInt(AssetBundleManager::PackKey(PackOn(i))) == 1)
+      SetButton(ButtonAt(i), SceneOf(i), i, AudioAt(i));
+  for (int i = 0; i < 8; ++i)
+    if (GameOn(i) && !IsPackButton(i)) SetButton(ButtonAt(i), SceneOf(i), i, AudioAt(i));
   for (int i = 0; i < 8; ++i)
     if (Button* b = ButtonAt(i).Get()) CheckWayOn(*b, "Main_Menu", std::string("button of ") + SceneOf(i));
-  // Added after the menu's own handlers, so it is never removed by them: a
-  // pack whose key is set runs both, the menu's first.
-  for (int i : kPackButtons) {
-    if (Button* b = ButtonAt(i).Get()) {
+  // Added after the menu's own handlers, so it is never removed by them. A
+  // button whose key is set has already asked the pack manager as its game
+  // began to open; a tap during another game's opening is ignored.
+  for (int i = 0; i < 8; ++i) {
+    if (Button* b = IsPackButton(i) ? ButtonAt(i).Get() : nullptr) {
       b->onClick.Add([this, i] {
-        // Runs for the tap that has just started this button's game, or
-        // while no game opens; a tap during another game's opening is ignored.
-        const bool sameTap = tapOpening_ == ButtonAt(i);
-        tapOpening_ = {};
-        if (opening_ && !sameTap) return;
-        if (AssetBundleManager* packs = PackManager()) packs->playGamePressed(i);
+        if (opening_.button) return;
+        if (AssetBundleManager* packs = PackManager()) packs->playGamePressed(PackOn(i));
       });
     }
   }
 }
 
-void MainMenuController::SetButton(Ref<Button> button, const std::string& sceneName, int /*buttonID*/,
+void MainMenuController::SetButton(Ref<Button> button, const std::string& sceneName, int buttonID,
                                    AudioClip audio) {
   Button* b = button.Get();
   if (!b) return;
   b->onClick.RemoveAll();
-  b->onClick.Add([this, button, sceneName, audio] {
-    if (!BeginOpening(button)) return;
-    StartSequence(OpenGame_Co(button, audio, sceneName));
+  b->onClick.Add([this, button, sceneName, buttonID, audio] {
+    if (!BeginOpening(button, sceneName)) return;
+    // The pack manager, asked first, may report its stored scene ready at
+    // once: the announcement then opens that scene instead of the name.
+    if (IsPackButton(buttonID) && ButtonAt(buttonID) == button)
+      if (AssetBundleManager* packs = PackManager()) packs->playGamePressed(PackOn(buttonID));
+    StartSequence(OpenGame_Co(button, audio));
   });
 }
 
 AssetBundleManager* MainMenuController::PackManager() { return object().GetComponent<AssetBundleManager>(); }
 
-bool MainMenuController::BeginOpening(Ref<Button> button) {
-  if (opening_) return false;
-  opening_ = button;
-  tapOpening_ = button;
-  packScene_.clear();
+Ref<Button> MainMenuController::PackButton(int pack) {
+  const int button = ButtonOfPack(pack);
+  return button >= 0 ? ButtonAt(button) : Ref<Button>();
+}
+
+bool MainMenuController::BeginOpening(Ref<Button> button, const std::string& scene) {
+  if (opening_.button) return false;
+  opening_ = {button, scene};
   return true;
 }
 
-Sequence MainMenuController::OpenGame_Co(Ref<Button> button, AudioClip audio, std::string sceneName) {
+Sequence MainMenuController::OpenGame_Co(Ref<Button> button, AudioClip audio) {
   // Named, not a temporary of the co_await (sequence.h).
-  Action open = [this, sceneName] { LoadingScreen::LoadSceneCovered(packScene_.empty() ? sceneName : packScene_, 0); };
+  Action open = [this] { LoadingScreen::LoadSceneCovered(opening_.scene, 0); };
   Sequence announce = AnimateButtonThenInvoke(button, audio, open);
   co_await announce;
   // Still here once the cover has gone: the scene did not open (the loader
@@ -149,28 +180,23 @@ Sequence MainMenuController::OpenGame_Co(Ref<Button> button, AudioClip audio, st
     return !root || !root->activeInHierarchy();
   });
   opening_ = {};
-  tapOpening_ = {};
-  packScene_.clear();
 }
 
-void MainMenuController::OpenStoredPackScene(int i, const std::string& scenePath) {
-  const bool hasButton = std::find(kPackButtons.begin(), kPackButtons.end(), i) != kPackButtons.end();
-  Ref<Button> button = hasButton ? ButtonAt(i) : Ref<Button>();
-  if (opening_ && opening_ == button) {
-    packScene_ = scenePath;  // the tap's own announcement opens it
+void MainMenuController::OnPackSceneReady(int i, const std::string& scenePath) {
+  Ref<Button> button = PackButton(i);
+  if (opening_.button) {
+    // The tap's own opening shows it; another game's opening wins.
+    if (opening_.button == button) opening_.scene = scenePath;
     return;
   }
-  if (opening_) return;
   if (!button) {
     LoadingScreen::LoadSceneCovered(scenePath, 0);
     return;
   }
   // A stored pack whose key was not set yet, or one just downloaded:
-  // announced all the same.
-  BeginOpening(button);
-  tapOpening_ = {};
-  packScene_ = scenePath;
-  StartSequence(OpenGame_Co(button, AudioAt(i), SceneOf(i)));
+  // announced as a tap on its button is.
+  BeginOpening(button, scenePath);
+  StartSequence(OpenGame_Co(button, AudioAt(ButtonOfPack(i))));
 }
 
 Sequence MainMenuController::AnimateButtonThenInvoke(Ref<Button> button, AudioClip audio, Action onComplete) {

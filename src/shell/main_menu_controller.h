@@ -7,9 +7,11 @@
 //
 // One game opens at a time: once a tap has started one, further game taps
 // are ignored until the scene changes (or, should it fail to load, until
-// the cover has gone). A pack opened from storage, or right after its
-// download, is shown like a built-in game: the button plays, the name is
-// spoken, and the pack's scene loads under the loading overlay. The back
+// the cover has gone). The pack manager only reports that a pack's scene
+// is ready (from storage or right after its download); the menu alone
+// announces and covers, so a pack's game is shown like a built-in one: the
+// button plays, the name is spoken, and the scene loads under the loading
+// overlay. The back
 // key and the download panel's close button end a download and return to
 // the menu.
 #pragma once
@@ -62,17 +64,26 @@ class MainMenuController : public SceneController {
 
  private:
   AssetBundleManager* PackManager();
-  // Claims the one game opening for `button`; false while another opens.
-  bool BeginOpening(Ref<Button> button);
-  // The tap's announcement, the covered load, and the release should the
-  // scene not open.
-  Sequence OpenGame_Co(Ref<Button> button, AudioClip audio, std::string sceneName);
-  // The pack manager opened a pack of button i's game.
-  void OpenStoredPackScene(int i, const std::string& scenePath);
+  // The button of pack `pack` of the menu's table, else empty.
+  Ref<Button> PackButton(int pack);
+  // Claims the one game opening for `button`, to open `scene`; false while
+  // another opens.
+  bool BeginOpening(Ref<Button> button, const std::string& scene);
+  // The opening's announcement, the covered load of its scene, and the
+  // release should the scene not open.
+  Sequence OpenGame_Co(Ref<Button> button, AudioClip audio);
+  // A scene of pack i can be loaded: the opening of its button loads it,
+  // or it is announced now.
+  void OnPackSceneReady(int i, const std::string& scenePath);
 
-  Ref<Button> opening_;       // the button whose game is opening
-  Ref<Button> tapOpening_;    // ... claimed by the tap being handled, for its pack handler
-  std::string packScene_;     // the opening game's scene in a stored pack; "" = by name
+  // The game being opened: its button and the scene its cover loads (a
+  // pack's scene once the pack manager has reported it ready).
+  struct Opening {
+    Ref<Button> button;
+    std::string scene;
+  };
+  Opening opening_;
+  Subscriptions packReady_;
 };
 
 }  // namespace kudak

@@ -9,6 +9,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/application.h"
 #include "platform/core/object.h"
+#include "platform/io/files.h"
 #include "platform/io/prefs.h"
 #include "platform/physics/hit_area.h"
 #include "platform/render/sprite_renderer.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/scrollbar.h"
 #include "support/case_name.h"
 #include "support/game_test.h"
+#include "support/test_packs.h"
 #include "support/wav.h"
 
 namespace kudak {
@@ -165,6 +167,27 @@ TEST_F(HubTest, LoadLevelLeavesTheScrollPositionAlone) {
   // LoadLevel leaves the position alone; a touch stores it (below).
   world().Advance(0.5);
   EXPECT_FALSE(prefs().HasKey("scrollbar"));
+}
+
+// A pack button of the hub: the hub's pack manager finds the stored pack
+// and reports its scene; the button opens it.
+TEST_F(HubTest, APackButtonOpensTheSceneItsPackManagerReportsReady) {
+  ASSERT_TRUE(Files::MakeDirectories(dataDir() + "/packs"));
+  ASSERT_TRUE(Files::WriteAtomic(dataDir() + "/packs/4_Colors", test::ScenePack("4_Colors", {"scenes/4_Colors.scene"})));
+  prefs().SetInt("updated", 1);
+  Open("Hub", R"({"objects": [
+    {"name": "asset bundle manager", "components": [{"type": "AssetBundleManager", "url": ["a", "b"],
+        "SaveAddress": ["packs", "packs"], "sceneNames": ["7_Alphabet", "4_Colors"],
+        "DlAddress": ["packs/7_Alphabet", "packs/4_Colors"]}]},
+    {"name": "Colors", "components": [{"type": "LevelLoaderp", "isMain": true, "sceneIndex": "3", "animtime": 0.1}]},
+    {"name": "Alphabet", "components": [{"type": "LevelLoaderp", "isMain": true, "sceneIndex": "2", "animtime": 0.1}]}]})");
+  MethodArg three{MethodArg::Kind::String};
+  three.s = "3";
+  world().Find("Colors")->GetComponent<LevelLoaderp>()->InvokeMethod("LoadLevel", three);
+  ASSERT_TRUE(StepUntil([&] { return world().System<SceneManager>().activeSceneName() != "Hub"; }, 2));
+  EXPECT_EQ(world().System<SceneManager>().activeSceneName(), "4_Colors");
+  EXPECT_TRUE(world().FindPath("/From_4_Colors"));
+  EXPECT_EQ(prefs().GetInt("asset_1"), 1);
 }
 
 constexpr const char* kGreeter = R"({"objects": [

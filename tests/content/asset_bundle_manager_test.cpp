@@ -393,6 +393,54 @@ TEST_F(PackManager, SubMenuModeHandsADownloadedSceneToTheNumbersMenuToo) {
   EXPECT_EQ(Key(2), 1);
 }
 
+// The manager opens nothing itself: a scene of a stored pack and of a
+// fresh download is reported ready alike, and without a listener it stays
+// unopened, with a log line.
+struct ReadyCase {
+  const char* name;
+  bool stored;      // else downloaded
+  bool listener;    // the scene has a controller that opens what is ready
+  const char* report;
+};
+void PrintTo(const ReadyCase& c, std::ostream* os) { *os << c.name; }
+
+class PackManagerReady : public PackManager, public ::testing::WithParamInterface<ReadyCase> {};
+
+TEST_P(PackManagerReady, ReportsTheSceneAndLeavesOpeningToItsListener) {
+  const ReadyCase& c = GetParam();
+  if (c.stored) Store(1);
+  else Serve(1);
+  std::string scene = ManagerScene(type, urls, names, "");
+  if (!c.listener) {
+    const std::string opener = R"({"name": "Opener", "components": [{"type": "PackSceneOpener"}]},)";
+    scene.erase(scene.find(opener), opener.size());
+  }
+  AddScene("Menu", scene);
+  Boot("Menu");
+  BeforeStart(true, "3.8");
+  std::vector<std::string> reports;
+  Subscription recorder;
+  if (c.listener)
+    recorder = manager().sceneReady.Add([&](int i, const std::string& s) { reports.push_back(std::to_string(i) + " " + s); });
+  manager().playGamePressed(1);
+  Settle();
+  EXPECT_EQ(Key(1), 1);
+  if (!c.listener) {
+    EXPECT_EQ(Scene(), "Menu");
+    EXPECT_TRUE(log.Contains(std::string("the scene ") + c.report + " of pack 1 is ready, but nothing here opens it"));
+    return;
+  }
+  EXPECT_EQ(reports, std::vector<std::string>{std::string("1 ") + c.report});
+  EXPECT_EQ(Scene(), "4_Colors");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PackManagerReady,
+                         ::testing::Values(ReadyCase{"Stored", true, true, "scenes/4_Colors.scene"},
+                                           ReadyCase{"Downloaded", false, true, "4_Colors"},
+                                           ReadyCase{"StoredWithoutListener", true, false, "scenes/4_Colors.scene"},
+                                           ReadyCase{"DownloadedWithoutListener", false, false, "4_Colors"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 struct CleanUpCase {
   const char* version;
   bool cleans;

@@ -25,16 +25,36 @@ namespace kudak::test {
 
 using kudak::testing::LocalServer;
 
-// The numbers menu as a manager in sub-menu mode sees it: records what it
-// is asked to open.
+// The numbers menu as a manager in sub-menu mode has it: records the
+// scenes reported ready, by the game of their pack index.
 class NumbersMenuProbe : public Component {
   KUDAK_COMPONENT(NumbersMenuProbe)
   std::vector<std::string> calls;
-  void Methods(MethodVisitor& m) override {
-    m("OpenBallonsGame", [this](const std::string& s) { calls.push_back("balloons " + s); });
-    m("OpenCardsGame", [this](const std::string& s) { calls.push_back("cards " + s); });
-    m("OpenBubblesGame", [this](const std::string& s) { calls.push_back("bubbles " + s); });
+  void Awake() override {
+    auto* manager = world().FindComponent<AssetBundleManager>();
+    if (!manager || !manager->isSubMenu) return;
+    ready_ += manager->sceneReady.Add([this](int i, const std::string& s) {
+      static const char* games[] = {"balloons ", "cards ", "bubbles "};
+      if (i >= 0 && i < 3) calls.push_back(games[i] + s);
+    });
   }
+
+ private:
+  Subscriptions ready_;
+};
+
+// The controller of a manager's scene in normal mode, as the classic hub
+// is: loads each scene reported ready at once.
+class PackSceneOpener : public Component {
+  KUDAK_COMPONENT(PackSceneOpener)
+  void Awake() override {
+    auto* manager = world().FindComponent<AssetBundleManager>();
+    if (!manager || manager->isSubMenu) return;
+    ready_ += manager->sceneReady.Add([this](int, const std::string& s) { world().System<SceneManager>().LoadScene(s); });
+  }
+
+ private:
+  Subscriptions ready_;
 };
 
 inline std::string JsonList(const std::vector<std::string>& items) {
@@ -62,6 +82,7 @@ inline std::string ManagerScene(const std::string& type, const std::vector<std::
         "downloadFailed": "/Canvas/Download/Failed")" +
          (extra.empty() ? "" : ", " + extra) + R"(}]},
     {"name": "NumbersMenu", "components": [{"type": "NumbersMenuProbe"}]},
+    {"name": "Opener", "components": [{"type": "PackSceneOpener"}]},
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Download", "active": )" + (panelShown ? "true" : "false") + R"(, "children": [
         {"name": "Bar", "components": [{"type": "RectTransform", "size": [760, 70]}, {"type": "Slider"}]},
@@ -86,6 +107,7 @@ class PackManager : public GameTest {
     app().onWorldCreated = [hook](World& w) {
       hook(w);
       w.Registry().Register<NumbersMenuProbe>();
+      w.Registry().Register<PackSceneOpener>();
     };
   }
   void SetUp() override {

@@ -1,5 +1,7 @@
 #include "classic_hub_scene.h"
 
+#include "games.h"
+
 #include <string>
 #include <vector>
 
@@ -17,7 +19,7 @@ using kit::Comp;
 using kit::Path;
 using kit::Vec;
 
-Json PackManager();
+Json PackManager(const std::vector<MainPack>& table);
 
 const std::string kPic = "pictures/classic_hub/";
 const std::string kVoice = "voices/classic_hub/";
@@ -200,14 +202,14 @@ Json HubCanvas() {
 }
 
 // The hub's pack manager, "asset bundle manager" by name, with the same
-// table as the main menu's and a download panel of its own.
-Json PackManager() {
+// table as the main menu's (from the games' manifests) and a download
+// panel of its own.
+Json PackManager(const std::vector<MainPack>& table) {
   Json o = kit::Obj("asset bundle manager");
-  const std::vector<std::string> scenes = {"7_Alphabet", "4_Colors", "", "3_Fruites_Buyers", "2_Shapes", "5_Clocks",
-                                           "6_Numbers_Menu"};
   Json url = Json::array(), save = Json::array(), names = Json::array(), dl = Json::array();
-  for (const std::string& sc : scenes) {
-    url.push_back(sc.empty() ? "" : sc + ".pack");
+  for (const MainPack& pack : table) {
+    const std::string& sc = pack.scene;
+    url.push_back(pack.file);
     save.push_back(sc.empty() ? "" : "packs");
     names.push_back(sc);
     dl.push_back(sc.empty() ? "" : "packs/" + sc);
@@ -228,7 +230,7 @@ Json PackManager() {
 
 namespace {
 
-Json Hub() {
+Json Hub(const std::vector<MainPack>& packs) {
   Json objects = Json::array();
   // "Camera" by name: scenarios address what rides on it.
   Json camera = kit::MainCamera("#7ec8ff");
@@ -325,7 +327,7 @@ Json Hub() {
   home["components"] = Json::array({Comp("LevelLoader", {{"loadingScreen", "/Canvas/Loading"},
                                                          {"slider", "/Canvas/Loading/Bar"}})});
   objects.push_back(home);
-  objects.push_back(PackManager());
+  objects.push_back(PackManager(packs));
   objects.push_back(HubCanvas());
   return objects;
 }
@@ -534,8 +536,8 @@ Json Loader() {
 
 std::string IslandDoneKey(int island) { return "island" + std::to_string(island); }
 
-void WriteClassicHubScenes(const std::string& outDir) {
-  WriteScene(outDir + "/main.scene", Hub());
+void WriteClassicHubScenes(const std::string& outDir, const std::vector<std::string>& manifests) {
+  WriteScene(outDir + "/main.scene", Hub(MainPackTable(manifests)));
   WriteScene(outDir + "/11.scene", IslandsMap());
   WriteScene(outDir + "/classic_start.scene", Start());
   WriteScene(outDir + "/classic_video.scene", Video());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace scenegen {
 
@@ -13,7 +14,8 @@ namespace scenegen {
 // island's level was won. The levels store it at their end.
 std::string IslandDoneKey(int island);
 
-// Writes every scene above into `outDir` (the build's assets/scenes).
-void WriteClassicHubScenes(const std::string& outDir);
+// Writes every scene above into `outDir` (the build's assets/scenes); the
+// hub's pack table comes from the games' manifests.
+void WriteClassicHubScenes(const std::string& outDir, const std::vector<std::string>& manifests);
 
 }  // namespace scenegen

@@ -1,32 +1,37 @@
 // scenegen: writes scenes that are computed from generated content.
-//   scenegen animals RECIPE ASSET_DIR OUT
-//   scenegen packs RECIPE ASSET_DIR STAGING_DIR PACK_TOOL OUT_DIR
+//   scenegen scene SOURCE_DIR MANIFEST SCENE ASSET_DIR
+//   scenegen packs SOURCE_DIR ASSET_DIR STAGING_DIR PACK_TOOL OUT_DIR MANIFEST...
 //   scenegen classic_levels OUT_DIR
-//   scenegen classic OUT_DIR
+//   scenegen classic OUT_DIR MANIFEST...
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
-#include "animals_scene.h"
 #include "classic_hub_scene.h"
 #include "classic_levels_scene.h"
 #include "packs.h"
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (!((mode == "animals" && argc == 5) || (mode == "packs" && argc == 7) || (mode == "classic_levels" && argc == 3) ||
-        (mode == "classic" && argc == 3))) {
-    std::fprintf(stderr, "usage: scenegen animals RECIPE ASSET_DIR OUT\n"
-                         "       scenegen packs RECIPE ASSET_DIR STAGING_DIR PACK_TOOL OUT_DIR\n"
+  if (!((mode == "scene" && argc == 6) || (mode == "packs" && argc >= 7) || (mode == "classic_levels" && argc == 3) ||
+        (mode == "classic" && argc >= 3))) {
+    std::fprintf(stderr, "usage: scenegen scene SOURCE_DIR MANIFEST SCENE ASSET_DIR\n"
+                         "       scenegen packs SOURCE_DIR ASSET_DIR STAGING_DIR PACK_TOOL OUT_DIR MANIFEST...\n"
                          "       scenegen classic_levels OUT_DIR\n"
-                         "       scenegen classic OUT_DIR\n");
+                         "       scenegen classic OUT_DIR MANIFEST...\n");
     return 2;
   }
   try {
-    if (mode == "animals") scenegen::WriteAnimalsScene(argv[2], argv[3], argv[4]);
-    else if (mode == "classic_levels") scenegen::WriteClassicLevelScenes(argv[2]);
-    else if (mode == "classic") scenegen::WriteClassicHubScenes(argv[2]);
-    else scenegen::WritePacks(argv[2], argv[3], argv[4], argv[5], argv[6]);
+    if (mode == "scene") {
+      scenegen::WriteBuiltInScene(argv[2], argv[3], argv[4], argv[5]);
+    } else if (mode == "classic_levels") {
+      scenegen::WriteClassicLevelScenes(argv[2]);
+    } else if (mode == "classic") {
+      scenegen::WriteClassicHubScenes(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    } else {
+      scenegen::WritePacks(argv[2], argv[3], argv[4], argv[5], argv[6], std::vector<std::string>(argv + 7, argv + argc));
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "scenegen: error: %s\n", e.what());
     return 1;

@@ -1,11 +1,6 @@
 #include "packs.h"
 
-#include "alphabet_scene.h"
-#include "clocks_scene.h"
-#include "colors_scene.h"
-#include "fruit_buyers_scene.h"
-#include "numbers_scene.h"
-#include "shapes_scene.h"
+#include "games.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,6 +9,7 @@
 #include "kit/json_io.h"
 #include "kit/ui.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <stdexcept>
@@ -69,45 +65,59 @@ Json StandInScene(const std::string& card, const std::string& title) {
 
 }  // namespace
 
-void WritePacks(const std::string& recipePath, const std::string& assetDir, const std::string& stagingDir,
-                const std::string& packTool, const std::string& outDir) {
-  Json recipe = ReadJson(recipePath);
+void WritePacks(const std::string& sourceDir, const std::string& assetDir, const std::string& stagingDir,
+                const std::string& packTool, const std::string& outDir, const std::vector<std::string>& manifests) {
   fs::create_directories(outDir);
-  for (const Json& p : recipe.at("packs")) {
-    const std::string file = p.at("file"), scene = p.at("scene"), card = p.at("card"), title = p.at("title");
-    fs::path stage = fs::path(stagingDir) / scene;
-    fs::remove_all(stage);
-    fs::create_directories(stage / "scenes");
-    if (scene == "2_Shapes" || scene == "7_Alphabet") {
-      // The game itself, with the pictures and voices of its own; shared
-      // sounds, rigs and shell pictures come from the app.
-      const fs::path gameRecipe = fs::path(recipePath).parent_path() / p.at("recipe").get<std::string>();
-      const auto files = scene == "2_Shapes" ? WriteShapesScene(gameRecipe.string(), assetDir, stage.string())
-                                             : WriteAlphabetScene(gameRecipe.string(), assetDir, stage.string());
-      for (const std::string& f : files) Copy(fs::path(assetDir) / f, stage / f);
-    } else if (scene == "3_Fruites_Buyers") {
-      const fs::path gameRecipe = fs::path(recipePath).parent_path() / p.at("recipe").get<std::string>();
-      for (const std::string& f : WriteFruitBuyersScene(gameRecipe.string(), assetDir, stage.string()))
-        if (!f.starts_with("rigs/fruit_buyers/")) Copy(fs::path(assetDir) / f, stage / f);
-    } else if (scene == "5_Clocks") {
-      const fs::path gameRecipe = fs::path(recipePath).parent_path() / p.at("recipe").get<std::string>();
-      for (const std::string& f : WriteClocksScene(gameRecipe.string(), assetDir, stage.string()))
-        Copy(fs::path(assetDir) / f, stage / f);
-    } else if (scene == "4_Colors") {
-      const fs::path gameRecipe = fs::path(recipePath).parent_path() / p.at("recipe").get<std::string>();
-      for (const std::string& f : WriteColorsScene(gameRecipe.string(), assetDir, stage.string()))
-        Copy(fs::path(assetDir) / f, stage / f);
-    } else if (std::vector<std::string> files; WriteNumbersScene(scene, stage.string(), files)) {
-      for (const std::string& f : files) Copy(fs::path(assetDir) / f, stage / f);
-    } else {
-      WriteScene((stage / "scenes" / (scene + ".scene")).string(), StandInScene(card, title));
-      // The card and the spoken name travel in the pack; shell pictures and
-      // fonts come from the app.
-      Copy(fs::path(assetDir) / "pictures/menu" / (card + ".png"), stage / "pictures/menu" / (card + ".png"));
-      Copy(fs::path(assetDir) / "voices/menu" / (card + ".wav"), stage / "voices/menu" / (card + ".wav"));
+  for (const std::string& manifestPath : manifests) {
+    const Json game = ReadJson(manifestPath);
+    if (!game.contains("packs")) continue;  // built in
+    const std::string voice = game.contains("menu") ? game.at("menu").value("voice", "") : "";
+    for (const Json& p : game.at("packs")) {
+      const std::string file = p.at("file"), scene = p.at("scene");
+      fs::path stage = fs::path(stagingDir) / scene;
+      fs::remove_all(stage);
+      fs::create_directories(stage / "scenes");
+      const std::string generator = p.value("generator", "");
+      if (generator.empty()) {
+        // A pack published before its game's scene exists: the card, the
+        // spoken name and the title; shell pictures and fonts come from the app.
+        const std::string card = p.value("card", voice), title = p.value("title", game.at("title").get<std::string>());
+        WriteScene((stage / "scenes" / (scene + ".scene")).string(), StandInScene(card, title));
+        Copy(fs::path(assetDir) / "pictures/menu" / (card + ".png"), stage / "pictures/menu" / (card + ".png"));
+        Copy(fs::path(assetDir) / "voices/menu" / (card + ".wav"), stage / "voices/menu" / (card + ".wav"));
+      } else {
+        auto found = Generators().find(generator);
+        if (found == Generators().end())
+          throw std::runtime_error(manifestPath + ": no scene generator named \"" + generator + "\"");
+        const std::string recipe = p.contains("recipe") ? (fs::path(sourceDir) / p.at("recipe").get<std::string>()).string() : "";
+        // The game itself, with the pictures and voices of its own; what
+        // the app already holds stays out.
+        for (const std::string& f : found->second.write({scene, recipe, assetDir, stage.string(), game})) {
+          const auto& skip = found->second.builtInFolders;
+          if (std::none_of(skip.begin(), skip.end(), [&](const std::string& d) { return f.starts_with(d); }))
+            Copy(fs::path(assetDir) / f, stage / f);
+        }
+      }
+      Run({packTool, "build", stage.string(), (fs::path(outDir) / file).string(), "--name", scene});
     }
-    Run({packTool, "build", stage.string(), (fs::path(outDir) / file).string(), "--name", scene});
   }
+}
+
+void WriteBuiltInScene(const std::string& sourceDir, const std::string& manifestPath, const std::string& scene,
+                       const std::string& assetDir) {
+  const Json game = ReadJson(manifestPath);
+  for (const Json& s : game.value("built_in", Json::array())) {
+    if (s.at("scene") != scene) continue;
+    const std::string generator = s.at("generator");
+    auto found = Generators().find(generator);
+    if (found == Generators().end())
+      throw std::runtime_error(manifestPath + ": no scene generator named \"" + generator + "\"");
+    const std::string recipe = s.contains("recipe") ? (fs::path(sourceDir) / s.at("recipe").get<std::string>()).string() : "";
+    // Built-in scenes sit beside the assets they use, which are built in too.
+    found->second.write({scene, recipe, assetDir, assetDir, game});
+    return;
+  }
+  throw std::runtime_error(manifestPath + " lists no built-in scene " + scene);
 }
 
 }  // namespace scenegen

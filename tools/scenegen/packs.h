@@ -1,14 +1,18 @@
-// The game packs. The Shapes and Alphabet packs hold their games
-// (shapes_scene.h, alphabet_scene.h); until a game's own scene exists,
-// its pack holds a small stand-in scene of the right name: the game's card
-// and spoken name, and a way back to the main menu (the back key or the
-// home button). Each pack is staged as a folder and written with the pack
-// tool.
+// The game packs, as the games' manifests (src/games/<game>/game.json)
+// list them: each pack's scene is written by the generator the manifest
+// names (games.h); a pack without one holds a small stand-in scene of the
+// right name: the game's card and spoken name, and a way back to the main
+// menu (the back key or the home button). Each pack is staged as a folder
+// and written with the pack tool. Built-in scenes a manifest lists go to
+// the built assets' scenes/ folder.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace scenegen {
-void WritePacks(const std::string& recipe, const std::string& assetDir, const std::string& stagingDir,
-                const std::string& packTool, const std::string& outDir);
+void WritePacks(const std::string& sourceDir, const std::string& assetDir, const std::string& stagingDir,
+                const std::string& packTool, const std::string& outDir, const std::vector<std::string>& manifests);
+void WriteBuiltInScene(const std::string& sourceDir, const std::string& manifest, const std::string& scene,
+                       const std::string& assetDir);
 }

@@ -1,6 +1,7 @@
 #include "games/numbers/aadad_menu.h"
 
 #include "content/asset_bundle_manager.h"
+#include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "kit/navigation.h"
 
@@ -20,11 +21,21 @@ AssetBundleManager* AadadMenu::PackManager() const { return object().GetComponen
 void AadadMenu::Start() {
   onBackButton = [this] { GoToMainMenu(); };
   if (AssetBundleManager* packs = PackManager()) {
+    packReady_ += packs->sceneReady.Add([this](int i, const std::string& scene) { OnPackSceneReady(i, scene); });
     packs->onDownloadPanel = [this](bool shown) {
       if (leaving_) return;
       if (shown) onBackButton = [this] { HideDownloadPanel(); };
       else onBackButton = [this] { GoToMainMenu(); };
     };
+  }
+}
+
+void AadadMenu::OnPackSceneReady(int i, const std::string& scene) {
+  switch (i) {
+    case 0: OpenBallonsGame(scene); break;
+    case 1: OpenCardsGame(scene); break;
+    case 2: OpenBubblesGame(scene); break;
+    default: Log::Warning("the numbers menu has no game for pack " + std::to_string(i)); break;
   }
 }
 

@@ -50,6 +50,12 @@ Json BoardCanvas(const Controller& game) {
   return canvas;
 }
 
+Json HomeCanvas(const Controller& game) {
+  Json canvas = Canvas(kBoardCanvas.name(), 5);
+  canvas["children"] = Json::array({CoinCounter(kBoardCanvas), HomeButton(game)});
+  return canvas;
+}
+
 Json HomeButton(const Controller& game, const std::string& name) {
   return UiButton(name, -840, 440, 150, "pictures/shell/button_home.png", game, "ExitLevel");
 }

@@ -33,6 +33,9 @@ Json Board(const std::string& sprite);
 // The board's canvas: the coin counter at the top and the pause button in
 // the top left corner.
 Json BoardCanvas(const Controller& game);
+// The board's canvas of a game without a pause: the coin counter at the
+// top and the home button in the top left corner.
+Json HomeCanvas(const Controller& game);
 // The home button in the top left corner; `name` tells it from other homes.
 Json HomeButton(const Controller& game, const std::string& name = "HomeButton");
 // The pause panel over a dimmed screen, hidden: resume and home; with a

@@ -1,0 +1,7 @@
+// Registers the star game's component types for scene files.
+#pragma once
+
+namespace kudak {
+class ComponentRegistry;
+void RegisterStarComponents(ComponentRegistry& registry);
+}  // namespace kudak

@@ -1,0 +1,42 @@
+#include "games/star/star_game.h"
+
+#include "kit/game_sounds.h"
+#include "rewards/coin_credit.h"
+
+namespace kudak {
+
+void StarGame::Fields(FieldVisitor& v) {
+  v("promptAudio", promptAudio);
+  v("wellDoneAudio", wellDoneAudio);
+  v("coins", coins);
+  v("won", won);
+  KitFields(v);
+}
+
+void StarGame::Methods(MethodVisitor& m) {
+  m("TapStar", [this] { TapStar(); });
+  KitMethods(m);
+}
+
+void StarGame::Start() {
+  onBackButton = [this] { ExitLevel(); };
+  Sounds::OneShot(promptAudio);
+}
+
+void StarGame::TapStar() {
+  if (won) return;
+  won = true;
+  canPressBackButton = false;
+  StartSequence(Win_Co());
+}
+
+Sequence StarGame::Win_Co() {
+  CreditCoins(coins);
+  // Named, not a temporary of the co_await (sequence.h).
+  Sequence praise = Sounds::Say(wellDoneAudio);
+  co_await praise;
+  co_await Wait(0.5);
+  ExitLevel();
+}
+
+}  // namespace kudak
