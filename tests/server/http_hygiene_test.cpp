@@ -73,7 +73,9 @@ TEST_F(HttpHygiene, RefusesManyOrOverlappingRangesWith416) {
     std::string answer =
         Raw("GET " + c.path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nRange: " + c.range + "\r\n\r\n");
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + std::to_string(c.status))) << c.name << ":\n" << answer.substr(0, 300);
-    if (c.status == 416) EXPECT_LT(answer.size(), 1000u) << c.name;
+    if (c.status == 416) {
+      EXPECT_LT(answer.size(), 1000u) << c.name;
+    }
   }
 }
 
