@@ -126,6 +126,7 @@ TEST(SlowLink, TheTimeServiceAnswersAtOnceWhileFiftyChildrenDownloadSlowly) {
     auto answer = c.Request("GET", waits.size() % 2 ? "/servertime.php" : testing::ScoreQuery(child, "40"));
     ASSERT_TRUE(answer && answer->status == 200) << "request " << waits.size() << " failed\n" << server.Log().substr(0, 2000);
     waits.push_back(SecondsSince(asked));
+    std::this_thread::sleep_until(asked + std::chrono::milliseconds(10));  // spread over the downloads' time
   }
   std::sort(waits.begin(), waits.end());
   double p99 = waits[waits.size() * 99 / 100];
