@@ -35,7 +35,7 @@ struct Serving {
   int64_t maxConnections = 512;     // open connections, idle ones included
   double headSeconds = 10;          // a request head must arrive within this
   double readSeconds = 5;           // the longest wait for one read
-  double writeSeconds = 10;         // the longest wait for one write
+  double writeSeconds = 10;         // the longest a client may take no byte of an answer
   double keepAliveSeconds = 5;      // idle time allowed between requests
   int64_t keepAliveRequests = 1000; // requests on one connection
 };

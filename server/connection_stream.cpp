@@ -5,8 +5,12 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+
+#include "send_progress.h"
 
 namespace kudak::server {
 namespace {
@@ -42,7 +46,7 @@ bool ConnectionStream::is_readable() const {
   return offset_ < buffered_.size() || WaitFor(fd_, POLLIN, readTimeoutMs_);
 }
 
-bool ConnectionStream::is_writable() const { return !failed_ && WaitFor(fd_, POLLOUT, writeTimeoutMs_); }
+bool ConnectionStream::is_writable() const { return !failed_ && WaitForRoom(fd_, writeTimeoutMs_); }
 
 ssize_t ConnectionStream::read(char* ptr, size_t size) {
   if (offset_ < buffered_.size()) {
@@ -63,6 +67,9 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
 }
 
 ssize_t ConnectionStream::write(const char* ptr, size_t size) {
+  constexpr size_t kHeadKept = 8192;
+  if (answerHead_.size() < kHeadKept && answerHead_.find("\r\n\r\n") == std::string::npos)
+    answerHead_.append(ptr, std::min(size, kHeadKept - answerHead_.size()));
   size_t sent = 0;
   while (!failed_ && sent < size) {
     ssize_t n = ::send(fd_, ptr + sent, size - sent, MSG_NOSIGNAL);
@@ -70,7 +77,7 @@ ssize_t ConnectionStream::write(const char* ptr, size_t size) {
       sent += static_cast<size_t>(n);
     } else if (n < 0 && errno == EINTR) {
       continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(fd_, POLLOUT, writeTimeoutMs_)) {
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitForRoom(fd_, writeTimeoutMs_)) {
       continue;
     } else {
       failed_ = true;
@@ -89,6 +96,26 @@ void ConnectionStream::get_local_ip_and_port(std::string& ip, int& port) const {
   sockaddr_storage a{};
   socklen_t len = sizeof a;
   if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0) Address(a, ip, port);
+}
+
+int ConnectionStream::answerStatus() const {
+  // "HTTP/1.1 200 OK"
+  if (answerHead_.size() < 12 || !answerHead_.starts_with("HTTP/")) return 0;
+  size_t space = answerHead_.find(' ');
+  if (space == std::string::npos || space + 4 > answerHead_.size()) return 0;
+  int status = 0;
+  for (size_t i = space + 1; i < space + 4; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(answerHead_[i]))) return 0;
+    status = status * 10 + (answerHead_[i] - '0');
+  }
+  return status;
+}
+
+bool ConnectionStream::answerCloses() const {
+  std::string lower(answerHead_.size(), ' ');
+  std::transform(answerHead_.begin(), answerHead_.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower.find("\r\nconnection: close\r\n") != std::string::npos;
 }
 
 std::string ConnectionStream::TakeUnread() {

@@ -1,8 +1,8 @@
 // One request's view of a connection for the HTTP library: the bytes the
 // front already read (the request head, perhaps more) come first, then the
-// socket. The socket is non-blocking; every read and write waits at most
-// its timeout, so a client that stops reading or sending costs a worker no
-// longer than that.
+// socket. The socket is non-blocking; a read waits at most its timeout and
+// a write at most the write timeout without the client taking a byte, so a
+// client that stops reading or sending costs a worker no longer than that.
 #pragma once
 
 #include <httplib.h>
@@ -24,6 +24,10 @@ class ConnectionStream : public httplib::Stream {
   socket_t socket() const override { return fd_; }
 
   bool failed() const { return failed_; }
+  // The answer's status (0 before its head is written), and whether its
+  // head says the connection closes after it.
+  int answerStatus() const;
+  bool answerCloses() const;
   // What the request did not consume (a pipelined next request).
   std::string TakeUnread();
 
@@ -33,6 +37,7 @@ class ConnectionStream : public httplib::Stream {
   size_t offset_ = 0;
   int readTimeoutMs_, writeTimeoutMs_;
   bool failed_ = false;
+  std::string answerHead_;  // the first bytes written, up to the end of the head
 };
 
 }  // namespace kudak::server

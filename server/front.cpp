@@ -8,17 +8,23 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <arpa/inet.h>
+#include <dirent.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "body_handoff.h"
+#include "body_sender.h"
 #include "connection_stream.h"
 #include "worker_pool.h"
 
@@ -53,7 +59,22 @@ bool AnnouncesBody(const std::string& head) {
   return value == std::string::npos || lower.compare(value, 2, "0\r") != 0;
 }
 
+// A body passed on by the request the worker on this thread answers.
+struct PassedBody {
+  int file = -1;
+  int64_t offset = 0, length = 0;
+};
+thread_local PassedBody* t_passed = nullptr;
+
 }  // namespace
+
+bool PassBodyOn(int file, int64_t offset, int64_t length) {
+  if (!t_passed || t_passed->file >= 0) return false;
+  int copy = ::fcntl(file, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return false;
+  *t_passed = {copy, offset, length};
+  return true;
+}
 
 struct Connection {
   explicit Connection(int f) : fd(f) {}
@@ -76,6 +97,7 @@ class Front {
   Front(const Serving& limits, Answer answer)
       : limits_(limits),
         answer_(std::move(answer)),
+        sender_(limits.writeSeconds),
         pool_(static_cast<size_t>(limits.workers), static_cast<size_t>(limits.queuedRequests)) {
     epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -108,6 +130,7 @@ class Front {
     Wake();
     if (thread_.joinable()) thread_.join();
     pool_.Stop();
+    sender_.Stop();
     std::lock_guard lock(handMutex_);
     handed_.clear();
     ::close(epoll_);
@@ -266,8 +289,29 @@ class Front {
                             Milliseconds(limits_.writeSeconds));
     c->buffer.clear();
     bool closed = false;
+    PassedBody passed;
+    t_passed = &passed;
     bool ok = answer_(stream, closeAfter, closed);
-    if (!ok || closed || closeAfter || stream.failed()) {
+    t_passed = nullptr;
+    // After a 400 the rest of what the client sent cannot be trusted to
+    // start a request.
+    closeAfter = closeAfter || closed || stream.answerCloses() || stream.answerStatus() == 400;
+    if (passed.file >= 0) {
+      // The body goes from the sender's thread; this worker is free.
+      if (stream.failed()) {
+        ::close(passed.file);
+        Release(c);
+        return;
+      }
+      c->buffer = stream.TakeUnread();
+      int fd = c->fd;
+      sender_.Send(fd, passed.file, passed.offset, passed.length, [this, c, closeAfter](bool complete) mutable {
+        if (complete && !closeAfter && !stopped_) Hand(std::move(c));
+        else Release(c);
+      });
+      return;
+    }
+    if (!ok || closeAfter || stream.failed()) {
       Release(c);
       return;
     }
@@ -283,6 +327,7 @@ class Front {
   std::unordered_map<int, Ref> watched_;  // the front thread's own
   std::mutex handMutex_;
   std::vector<Ref> handed_;
+  BodySender sender_;
   WorkerPool pool_;  // after everything its jobs use
   std::thread thread_;
 };
@@ -309,6 +354,29 @@ void FrontedServer::StopServing() {
 bool FrontedServer::process_and_close_socket(socket_t sock) {
   front_->Adopt(sock);
   return true;
+}
+
+bool WidenBacklog(int port) {
+  DIR* fds = ::opendir("/proc/self/fd");
+  if (!fds) return false;
+  bool widened = false;
+  while (dirent* entry = ::readdir(fds)) {
+    int fd = std::atoi(entry->d_name);
+    if (fd <= 2 || fd == ::dirfd(fds)) continue;
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    sockaddr_storage a{};
+    socklen_t length = sizeof a;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) != 0)
+      continue;
+    int bound = a.ss_family == AF_INET    ? ntohs(reinterpret_cast<sockaddr_in&>(a).sin_port)
+                : a.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6&>(a).sin6_port)
+                                          : -1;
+    if (bound == port && ::listen(fd, kListenBacklog) == 0) widened = true;
+  }
+  ::closedir(fds);
+  return widened;
 }
 
 void ApplyServing(httplib::Server& server, const Serving& limits) {

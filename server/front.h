@@ -33,6 +33,12 @@ class FrontedServer : public httplib::Server {
   std::unique_ptr<Front> front_;
 };
 
+// The library listens with a backlog of 5, which a classroom's children
+// starting at once overflow; once bound, the listening socket on `port` is
+// given kListenBacklog (the system may cap it at net.core.somaxconn).
+constexpr int kListenBacklog = 1024;
+bool WidenBacklog(int port);
+
 // The library's own threads (the TLS server): a fixed pool, the same
 // timeouts, no Nagle delay between an answer's headers and its body.
 void ApplyServing(httplib::Server& server, const Serving& limits);

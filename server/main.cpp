@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kudak-server: cannot listen on %s:%d\n", bind.c_str(), port);
     return 1;
   }
+  if (!WidenBacklog(bound)) std::fprintf(stderr, "kudak-server: the listen backlog stays the library's own\n");
   std::thread waiter([&] {
     int sig = 0;
     sigwait(&signals, &sig);

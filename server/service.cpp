@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "body_handoff.h"
 #include "clock.h"
 
 namespace kudak::server {
@@ -50,15 +51,52 @@ bool SafePackName(const std::string& name) {
   }
 }
 
-// The first byte a single "bytes=" range asks for, or -1 when the header is
-// absent or not a plain single range (the library answers those itself).
-int64_t RangeStart(const Request& req) {
-  if (!req.has_header("Range")) return -1;
-  std::string v = req.get_header_value("Range");
-  if (!v.starts_with("bytes=") || v.find(',') != std::string::npos) return -1;
-  std::string range = v.substr(6);
-  if (range.empty() || range.front() == '-' || !std::isdigit(static_cast<unsigned char>(range.front()))) return -1;
-  return std::stoll(range.substr(0, std::min<size_t>(range.find('-'), 18)));
+// More ranges than this in one request are refused: a client resuming a
+// download asks for one, and each range costs a pass over the file.
+constexpr size_t kMaxRanges = 4;
+
+// Why the request's ranges cannot be served from a body of `size` bytes, or
+// "" when they can (or there are none). Ranges that overlap are refused, as
+// are ranges past the end: they would only send the same bytes again.
+std::string RangeProblem(const httplib::Ranges& ranges, int64_t size) {
+  if (ranges.size() > kMaxRanges) return "more than " + std::to_string(kMaxRanges) + " ranges";
+  std::vector<std::pair<int64_t, int64_t>> spans;  // first and last byte
+  for (auto [first, last] : ranges) {
+    int64_t from = first, to = last;
+    if (first < 0) {  // "-N": the last N bytes
+      from = std::max<int64_t>(0, size - last);
+      to = size - 1;
+    } else if (last < 0 || last >= size) {
+      to = size - 1;
+    }
+    if (from >= size || from > to) return "a range outside the " + std::to_string(size) + " bytes";
+    spans.emplace_back(from, to);
+  }
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 1; i < spans.size(); ++i)
+    if (spans[i].first <= spans[i - 1].second) return "overlapping ranges";
+  return {};
+}
+
+// A pack's validator: its size and modification time, so a client resuming
+// a download (If-Range) gets the rest only from the same file.
+std::string PackTag(const struct stat& st) {
+  char tag[64];
+  std::snprintf(tag, sizeof tag, "\"%llx-%llx-%lx\"", static_cast<unsigned long long>(st.st_size),
+                static_cast<unsigned long long>(st.st_mtim.tv_sec), static_cast<long>(st.st_mtim.tv_nsec));
+  return tag;
+}
+
+void Unsatisfiable(Response& res, int64_t size) {
+  res.status = 416;
+  res.body.clear();
+  res.content_length_ = 0;
+  res.content_provider_ = nullptr;
+  // After routing the library has already described the body it had.
+  res.headers.erase("Content-Length");
+  res.headers.erase("Content-Type");
+  res.set_header("Content-Length", "0");
+  res.set_header("Content-Range", "bytes */" + std::to_string(size));
 }
 
 // Addresses in answers start from the configured public base, else from
@@ -186,25 +224,36 @@ void Pack(const Request& req, Response& res, const ServiceState& state) {
     return;
   }
   auto size = static_cast<size_t>(st.st_size);
-  if (int64_t start = RangeStart(req); start >= 0 && static_cast<size_t>(start) >= size) {
+  const std::string tag = PackTag(st);
+  res.set_header("ETag", tag);
+  res.set_header("Accept-Ranges", "bytes");
+  // A resumed download of a file that changed since gets the whole new one.
+  if (req.has_header("If-Range") && req.get_header_value("If-Range") != tag)
+    const_cast<Request&>(req).ranges.clear();  // the library sends what is left in them
+  if (std::string problem = RangeProblem(req.ranges, st.st_size); !problem.empty()) {
     ::close(fd);
-    res.status = 416;
-    res.set_header("Content-Range", "bytes */" + std::to_string(size));
+    std::fprintf(stderr, "refused %s of a pack\n", problem.c_str());
+    Unsatisfiable(res, st.st_size);
     return;
   }
-  res.set_header("Accept-Ranges", "bytes");
   struct Source {
     explicit Source(int f) : fd(f) {}
     ~Source() { ::close(fd); }
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
     int fd;
-    std::vector<char> buffer = std::vector<char>(size_t{256} << 10);
+    std::vector<char> buffer;
   };
   auto source = std::make_shared<Source>(fd);
+  // A whole file or one range goes to the front's sender, which holds no
+  // worker however slowly it is taken; several ranges are written here.
+  bool passable = req.ranges.size() <= 1;
   res.set_content_provider(
       size, "application/octet-stream",
-      [source](size_t offset, size_t length, DataSink& sink) {
+      [source, passable](size_t offset, size_t length, DataSink& sink) {
+        if (passable && PassBodyOn(source->fd, static_cast<int64_t>(offset), static_cast<int64_t>(length)))
+          return false;  // the library's part ends with the head
+        if (source->buffer.empty()) source->buffer.resize(size_t{256} << 10);
         size_t want = std::min(length, source->buffer.size());
         ssize_t n = ::pread(source->fd, source->buffer.data(), want, static_cast<off_t>(offset));
         if (n <= 0) return false;
@@ -248,6 +297,13 @@ HandlerResponse Faulty(const Request& req, Response& res, ServiceState& state) {
 
 void InstallRoutes(httplib::Server& server, ServiceState& state) {
   server.set_payload_max_length(static_cast<size_t>(state.config.maxBodyBytes));
+  // Ranges of any answer but a pack's (which checks them itself) are
+  // checked once the body is known.
+  server.set_post_routing_handler([](const Request& req, Response& res) {
+    if (req.ranges.empty() || res.status >= 300 || req.path.starts_with("/packs/")) return;
+    int64_t size = static_cast<int64_t>(res.body.empty() ? res.content_length_ : res.body.size());
+    if (std::string problem = RangeProblem(req.ranges, size); !problem.empty()) Unsatisfiable(res, size);
+  });
   server.set_logger([](const Request& req, const Response& res) {
     std::fprintf(stderr, "%s %s %d\n", ForLog(req.method).c_str(), ForLog(LoggedPath(req)).c_str(), res.status);
   });
@@ -255,6 +311,16 @@ void InstallRoutes(httplib::Server& server, ServiceState& state) {
     if (static_cast<int64_t>(req.target.size()) > state.config.maxUrlBytes) {
       res.status = 414;
       res.set_content("address too long\n", kText);
+      return HandlerResponse::Handled;
+    }
+    // Two lengths (or a length beside chunks) are read one way here and
+    // another by a proxy in front: refused, and the connection closed.
+    const std::string length = req.get_header_value("Content-Length");
+    if (req.get_header_value_count("Content-Length") > 1 || length.find_first_not_of("0123456789") != std::string::npos ||
+        (req.has_header("Content-Length") && (length.empty() || req.has_header("Transfer-Encoding")))) {
+      res.status = 400;
+      res.set_header("Connection", "close");
+      res.set_content("bad request: the body's length is given more than once\n", kText);
       return HandlerResponse::Handled;
     }
     // Nothing here reads a request body; one that is announced is refused

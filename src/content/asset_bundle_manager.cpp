@@ -266,8 +266,11 @@ Sequence AssetBundleManager::Download_Co(int i) {
     // client's own thread, so putting it in place syncs little on this one.
     auto hasher = std::make_shared<PackStreamHasher>();
     const std::string temp = Packs::DownloadName(target);
+    // A cut download is resumed from what arrived (the part file stays
+    // between attempts); the pack's hashes check the whole at the end.
     download_ = world().System<Http>().GetToFile(AddressOf(i), temp, FileCommit::Flushed,
-                                                 [hasher](const uint8_t* p, size_t n) { hasher->Feed(p, n); });
+                                                 [hasher](const uint8_t* p, size_t n) { hasher->Feed(p, n); },
+                                                 PartialDownload::Resumed);
     loadingStart = true;
     HttpRequest request = download_;
     co_await request;
@@ -275,7 +278,7 @@ Sequence AssetBundleManager::Download_Co(int i) {
       const std::string error = request.error();
       request.Release();
       AttemptFailed(error);
-      co_return;  // the panel stays open; nothing was written
+      co_return;  // the panel stays open; what arrived is kept for the next attempt
     }
     request.Release();
     auto& packs = world().System<Packs>();

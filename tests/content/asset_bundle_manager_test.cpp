@@ -9,6 +9,7 @@
 #include "platform/io/settings.h"
 #include "support/few_descriptors.h"
 #include "support/case_name.h"
+#include "throttling_proxy.h"
 
 namespace kudak {
 namespace {
@@ -689,6 +690,36 @@ TEST_P(PackManagerFault, LeavesNoFileAndTheKeyAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, PackManagerFault, ::testing::ValuesIn(kFaults),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// A link cut in the middle of a pack: the next attempt asks only for the
+// rest, and the pack, checked whole by its hashes, opens.
+TEST_F(PackManager, ACutDownloadResumesWhereItStoppedAndThePackOpens) {
+  // An entry of noise makes the pack long enough to cut in its middle.
+  Files::Bytes noise(size_t{48} << 10);
+  uint32_t x = 1;
+  for (auto& b : noise) b = static_cast<uint8_t>((x = x * 1103515245 + 12345) >> 24);
+  Files::Bytes served = test::BuildPack(
+      "4_Colors", {{"scenes/4_Colors.scene", test::MarkerScene("scenes/4_Colors.scene")}, {"data/noise.txt", noise}});
+  ServeRaw(1, served);
+  ASSERT_GT(served.size(), noise.size());
+  kudak::testing::ThrottlingProxy link(server.port(), 1 << 20, {static_cast<int64_t>(served.size() / 2)});
+  PointAt("http://127.0.0.1:" + std::to_string(link.port()) + "/packs");
+  Start();
+  manager().playGamePressed(1);
+  Settle();
+  ASSERT_EQ(link.cutsMade(), 1);
+  EXPECT_TRUE(FailureShown());
+  EXPECT_FALSE(Files::Exists(StoragePath(1)));
+  EXPECT_TRUE(Files::Exists(Packs::DownloadName(StoragePath(1)) + ".part")) << "what arrived is kept";
+
+  Run("focus false");
+  ASSERT_TRUE(StepUntil([&] { return Scene() == "4_Colors"; }));
+  EXPECT_EQ(Files::Read(StoragePath(1)), served);
+  EXPECT_FALSE(Files::Exists(Packs::DownloadName(StoragePath(1)) + ".part"));
+  EXPECT_EQ(Key(1), 1);
+  EXPECT_TRUE(server.WaitForLog("GET /packs/4_Colors.pack 206"));
+  EXPECT_LT(link.bytesPassed(), static_cast<int64_t>(served.size()) + 2000) << "the pack came twice";
+}
 
 }  // namespace
 }  // namespace kudak

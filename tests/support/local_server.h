@@ -42,6 +42,7 @@ class LocalServer {
 
   bool running() const { return pid_ > 0 && port_ > 0; }
   int port() const { return port_; }
+  int pid() const { return pid_; }
   std::string Url(std::string_view path) const;  // http://127.0.0.1:PORT + path
   std::string packsDir() const { return dir_ / "packs"; }
   std::string dir() const { return dir_.path(); }

@@ -112,10 +112,10 @@ HttpRequest Http::Delete(std::string_view url) {
 }
 
 HttpRequest Http::GetToFile(std::string_view url, std::string path, FileCommit commit,
-                            std::function<void(const uint8_t*, size_t)> onBytes) {
+                            std::function<void(const uint8_t*, size_t)> onBytes, PartialDownload partial) {
   if (!IsWebAddress(url)) return Refuse(url, false, kWebOnly);
   if (path.empty()) return Refuse(url, false, "no target file for the download");
-  return Start(url, false, std::move(path), commit, std::move(onBytes));
+  return Start(url, false, std::move(path), commit, std::move(onBytes), false, {}, partial);
 }
 
 HttpRequest Http::GetStoredFile(std::string_view path) {
@@ -141,15 +141,19 @@ HttpRequest Http::Refuse(std::string_view url, bool head, const std::string& why
 }
 
 HttpRequest Http::Start(std::string_view url, bool head, std::string path, FileCommit commit,
-                        std::function<void(const uint8_t*, size_t)> onBytes, bool local, std::string method) {
+                        std::function<void(const uint8_t*, size_t)> onBytes, bool local, std::string method,
+                        PartialDownload partial) {
   uint64_t id = ++g_nextRequestId;
   const HttpSettings& s = world().System<Settings>().http;
   const std::string verb = !method.empty() ? method : head ? "HEAD" : "GET";
-  auto& t = engine_->Start(id, std::string(url), head, std::move(path), s, local, std::move(method));
+  auto& t = engine_->Start(id, std::string(url), head, std::move(path), s, local, std::move(method),
+                           partial == PartialDownload::Resumed);
   t.flush = commit == FileCommit::Flushed;
   t.onBytes = std::move(onBytes);
   if (t.done && !t.error.empty())
     Log::Warning(verb + " " + UrlForLog(url) + " failed: " + t.error);
+  else if (t.resumeFrom > 0)
+    Log::Info(verb + " " + UrlForLog(url) + " from byte " + std::to_string(t.resumeFrom) + ", where the last attempt ended");
   else
     Log::Debug(verb + " " + UrlForLog(url));
   return HttpRequest(id);

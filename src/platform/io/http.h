@@ -92,6 +92,15 @@ class HttpRequest {
 // flush would only add its cost.
 enum class FileCommit { Flushed, Renamed };
 
+// What a download to a file that ends short (a cut link, a timeout) leaves.
+// Removed: nothing. Resumed: the part file and the server's ETag for it,
+// and the next download to the same path asks only for the rest (a Range
+// from the part's end, If-Range with that ETag); a server whose file
+// changed sends it whole, and the download starts over. The bytes kept are
+// fed to onBytes first, so a hash over them covers the whole file. A refusal
+// (status 400 or more) or a wrong part removes the part all the same.
+enum class PartialDownload { Removed, Resumed };
+
 class Http : public WorldSystem {
  public:
   explicit Http(World& world);
@@ -114,7 +123,8 @@ class Http : public WorldSystem {
   // path while one runs fails at once.
   // `onBytes` sees every body byte as it arrives, on the main loop.
   HttpRequest GetToFile(std::string_view url, std::string path, FileCommit commit = FileCommit::Flushed,
-                        std::function<void(const uint8_t*, size_t)> onBytes = {});
+                        std::function<void(const uint8_t*, size_t)> onBytes = {},
+                        PartialDownload partial = PartialDownload::Removed);
 
   int Priority() const override { return -100; }  // results before anything reads them
   void BeginFrame() override { Poll(); }
@@ -134,7 +144,7 @@ class Http : public WorldSystem {
  private:
   HttpRequest Start(std::string_view url, bool head, std::string path, FileCommit commit = FileCommit::Flushed,
                     std::function<void(const uint8_t*, size_t)> onBytes = {}, bool local = false,
-                    std::string method = {});
+                    std::string method = {}, PartialDownload partial = PartialDownload::Removed);
   HttpRequest Refuse(std::string_view url, bool head, const std::string& why);
   std::unique_ptr<detail::HttpEngine> engine_;
 };

@@ -21,7 +21,8 @@ std::string Packs::DownloadName(const std::string& target) { return target + kDo
 void Packs::RemoveStaleDownloads(const std::string& target) {
   if (target.empty()) return;
   const std::string download = DownloadName(target);
-  for (const std::string& stale : {download, download + kPartSuffix, target + kPartSuffix}) {
+  for (const std::string& stale :
+       {download, download + kPartSuffix, download + kPartSuffix + ".tag", target + kPartSuffix}) {
     if (!Files::Exists(stale) || Files::IsDirectory(stale)) continue;
     if (Files::Remove(stale)) Log::Info("removed " + stale + ", left by an unfinished download");
     else Log::Warning("cannot remove " + stale + ", left by an unfinished download");

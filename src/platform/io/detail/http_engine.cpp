@@ -33,6 +33,52 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+std::string TagPath(const HttpTransfer& t) { return t.temp + ".tag"; }
+
+// Once a resumable download's answer is known: the rest of the part file
+// (206 from where it ends), or the whole file again (200: the file changed
+// on the server, or the server sends no ranges). The bytes kept are fed to
+// onBytes first, so its hash covers the whole file.
+bool BeginBody(HttpTransfer& t) {
+  t.bodyStarted = true;
+  if (t.fd < 0 || !t.resumable) return true;
+  if (t.answerTag.empty()) ::unlink(TagPath(t).c_str());
+  else Files::WriteAtomic(TagPath(t), t.answerTag);
+  if (t.resumeFrom > 0 && t.answerStatus == 206) {
+    std::string range;
+    for (const auto& [name, value] : t.headers)
+      if (EqualsNoCase(name, "content-range")) range = value;
+    if (!range.starts_with("bytes " + std::to_string(t.resumeFrom) + "-")) {
+      t.abortReason = "the server sent another part (" + range + ") than the rest from byte " +
+                      std::to_string(t.resumeFrom);
+      return false;
+    }
+    if (t.onBytes) {
+      std::vector<uint8_t> kept(size_t{1} << 20);
+      for (int64_t at = 0; at < t.resumeFrom;) {
+        ssize_t n = ::pread(t.fd, kept.data(), static_cast<size_t>(std::min<int64_t>(kept.size(), t.resumeFrom - at)), at);
+        if (n <= 0) {
+          t.abortReason = "cannot read " + t.temp + " to resume it";
+          return false;
+        }
+        t.onBytes(kept.data(), static_cast<size_t>(n));
+        at += n;
+      }
+    }
+    t.received = t.resumeFrom;
+    if (t.expected >= 0) t.expected += t.resumeFrom;
+    return true;
+  }
+  if (t.resumeFrom > 0) {
+    if (::ftruncate(t.fd, 0) != 0 || ::lseek(t.fd, 0, SEEK_SET) != 0) {
+      t.abortReason = "cannot empty " + t.temp + ": " + std::strerror(errno);
+      return false;
+    }
+    t.resumeFrom = 0;
+  }
+  return true;
+}
+
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<HttpTransfer*>(user);
   size_t len = size * count;
@@ -40,6 +86,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   if (line.starts_with("HTTP/")) {  // a new response (after a redirect or 100 Continue)
     t.headers.clear();
     t.expected = -1;
+    t.answerTag.clear();
+    size_t space = line.find(' ');
+    t.answerStatus = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
     return len;
   }
   size_t colon = line.find(':');
@@ -47,6 +96,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   std::string_view name = Trim(line.substr(0, colon));
   std::string_view value = Trim(line.substr(colon + 1));
   t.headers.emplace_back(std::string(name), std::string(value));
+  if (EqualsNoCase(name, "etag")) t.answerTag = value;
   if (EqualsNoCase(name, "content-length")) {
     int64_t n = 0;
     bool ok = !value.empty() && value.size() < 19;
@@ -80,6 +130,7 @@ bool WritePending(HttpTransfer& t) {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<HttpTransfer*>(user);
   size_t len = size * count;
+  if (!t.bodyStarted && !BeginBody(t)) return 0;
   if (t.received + static_cast<int64_t>(len) > t.maxBody) {
     t.abortReason = "body larger than the limit of " + std::to_string(t.maxBody) + " bytes";
     return 0;
@@ -145,7 +196,7 @@ HttpEngine::~HttpEngine() {
     Detach(*t);
     if (t->fd >= 0) {
       ::close(t->fd);
-      ::unlink(t->temp.c_str());
+      if (!t->resumable) Discard(*t);
     }
   }
   transfers_.clear();
@@ -153,7 +204,7 @@ HttpEngine::~HttpEngine() {
 }
 
 HttpTransfer& HttpEngine::Start(uint64_t id, std::string url, bool head, std::string path,
-                                const HttpSettings& s, bool local, std::string method) {
+                                const HttpSettings& s, bool local, std::string method, bool resumable) {
   auto owned = std::make_unique<HttpTransfer>();
   HttpTransfer& t = *owned;
   transfers_[id] = std::move(owned);
@@ -174,9 +225,21 @@ HttpTransfer& HttpEngine::Start(uint64_t id, std::string url, bool head, std::st
       }
     t.target = std::move(path);
     t.temp = t.target + ".part";
+    t.resumable = resumable;
     if (std::string parent = ParentOf(t.target); !parent.empty()) Files::MakeDirectories(parent);
-    t.fd = ::open(t.temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The part of an earlier attempt is kept only with the tag it came with.
+    std::string tag = resumable ? Files::ReadText(TagPath(t)).value_or("") : "";
+    if (tag.find_first_of("\r\n") != std::string::npos) tag.clear();  // it goes into a header line
+    t.fd = ::open(t.temp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (tag.empty() ? O_TRUNC : 0), 0644);
     if (t.fd < 0) {
+      Complete(t, "cannot write " + t.temp + ": " + std::strerror(errno));
+      return t;
+    }
+    off_t kept = tag.empty() ? 0 : ::lseek(t.fd, 0, SEEK_END);
+    if (kept > 0) {
+      t.resumeFrom = kept;
+      t.resumeTag = tag;
+    } else if (::ftruncate(t.fd, 0) != 0) {
       Complete(t, "cannot write " + t.temp + ": " + std::strerror(errno));
       return t;
     }
@@ -214,6 +277,14 @@ HttpTransfer& HttpEngine::Start(uint64_t id, std::string url, bool head, std::st
   curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
   if (head) curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  if (t.resumeFrom > 0) {
+    // The rest, if the file is still the one the part came from; else the
+    // server sends it whole (BeginBody tells which).
+    std::string range = std::to_string(t.resumeFrom) + "-";
+    curl_easy_setopt(e, CURLOPT_RANGE, range.c_str());
+    t.extraHeaders = curl_slist_append(nullptr, ("If-Range: " + t.resumeTag).c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.extraHeaders);
+  }
   if (!t.method.empty()) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t.method.c_str());
   if (!t.caFile.empty()) {
     curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
@@ -292,7 +363,7 @@ void HttpEngine::Release(uint64_t id) {
   Detach(t);
   if (t.fd >= 0) {
     ::close(t.fd);
-    ::unlink(t.temp.c_str());
+    if (!t.resumable) Discard(t);
   }
   transfers_.erase(it);
 }
@@ -311,6 +382,11 @@ void HttpEngine::Finish(HttpTransfer& t, CURLcode code) {
   } else if (!t.head && t.expected >= 0 && t.received != t.expected) {
     error = "body cut short: " + std::to_string(t.received) + " of " + std::to_string(t.expected) + " bytes";
   }
+  // A cut link or a timeout leaves bytes worth keeping; a refusal, a
+  // body over the limit or a wrong part does not.
+  // Without the server's tag for them the bytes cannot be resumed safely.
+  t.keepPart = t.resumable && !error.empty() && t.status < 400 && t.abortReason.empty() &&
+               code != CURLE_FILESIZE_EXCEEDED && Files::Exists(TagPath(t));
   Detach(t);
   if (t.fd >= 0 && error.empty() && !WritePending(t)) error = t.abortReason;
   if (t.fd >= 0 && error.empty()) {
@@ -321,6 +397,7 @@ void HttpEngine::Finish(HttpTransfer& t, CURLcode code) {
       if (::close(fd) != 0 && e.empty()) e = "cannot write " + temp + ": " + std::strerror(errno);
       if (e.empty() && !Files::Rename(temp, target)) e = "cannot rename " + temp + " to " + target;
       if (!e.empty()) ::unlink(temp.c_str());
+      ::unlink((temp + ".tag").c_str());
       return e;
     });
     t.fd = -1;
@@ -340,9 +417,10 @@ void HttpEngine::CheckCommits() {
 void HttpEngine::Complete(HttpTransfer& t, std::string error) {
   if (t.done) return;
   if (!error.empty() && t.fd >= 0) {
+    if (t.keepPart && !WritePending(t)) t.keepPart = false;
     ::close(t.fd);
     t.fd = -1;
-    ::unlink(t.temp.c_str());
+    if (!t.keepPart) Discard(t);
   }
   if (!error.empty() && t.easy) Detach(t);
   t.error = std::move(error);
@@ -355,6 +433,13 @@ void HttpEngine::Detach(HttpTransfer& t) {
   curl_multi_remove_handle(multi_, t.easy);
   curl_easy_cleanup(t.easy);
   t.easy = nullptr;
+  curl_slist_free_all(t.extraHeaders);
+  t.extraHeaders = nullptr;
+}
+
+void HttpEngine::Discard(HttpTransfer& t) {
+  ::unlink(t.temp.c_str());
+  if (t.resumable) ::unlink(TagPath(t).c_str());
 }
 
 }  // namespace kudak::detail

@@ -47,6 +47,15 @@ struct HttpTransfer {
   int fd = -1;
   Files::Bytes pending;  // received, not yet written to the file
   bool flush = true;  // the file is flushed to disk before it is renamed
+  // A download that ends short keeps its part file and the server's tag
+  // for it, and the next one to the same path asks for the rest.
+  bool resumable = false;
+  int64_t resumeFrom = 0;  // bytes of the part file asked to be kept
+  std::string resumeTag;   // the ETag those bytes came with
+  int answerStatus = 0;    // of the response whose headers are arriving
+  std::string answerTag;
+  bool bodyStarted = false;
+  bool keepPart = false;  // it ended short: the next attempt resumes
   // Sees every body byte as it arrives, on the main loop (a pack's stream
   // hasher).
   std::function<void(const uint8_t*, size_t)> onBytes;
@@ -54,6 +63,7 @@ struct HttpTransfer {
   // tens of megabytes takes longer than a frame. Yields the error, if any.
   std::future<std::string> committing;
 
+  curl_slist* extraHeaders = nullptr;
   CURL* easy = nullptr;
   std::string caFile;
   std::string abortReason;  // why a callback stopped the transfer
@@ -71,7 +81,7 @@ class HttpEngine {
   // `local`: a file:// address of a stored file; only then is the file
   // scheme allowed, and never for any other address or a redirect.
   HttpTransfer& Start(uint64_t id, std::string url, bool head, std::string path, const HttpSettings& settings,
-                      bool local = false, std::string method = {});
+                      bool local = false, std::string method = {}, bool resumable = false);
   // A transfer that is done at once with `error`.
   HttpTransfer& StartFailed(uint64_t id, std::string url, std::string error);
   void Poll();
@@ -85,6 +95,7 @@ class HttpEngine {
   void Complete(HttpTransfer& t, std::string error);
   void Detach(HttpTransfer& t);
   void CheckCommits();
+  static void Discard(HttpTransfer& t);  // the part file and its tag go
 
   CURLM* multi_ = nullptr;
   std::map<uint64_t, std::unique_ptr<HttpTransfer>> transfers_;
