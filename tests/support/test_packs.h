@@ -15,6 +15,7 @@
 #include "platform/io/detail/sha256.h"
 #include "platform/io/files.h"
 #include "platform/pack/pack.h"
+#include "test_signer.h"
 
 namespace kudak::test {
 
@@ -33,6 +34,7 @@ inline Files::Bytes MarkerScene(const std::string& scenePath) {
 inline Files::Bytes BuildPack(const std::string& name, const PackFiles& files) {
   kudak::testing::TempDir dir;
   packtool::PackWriter w(name);
+  w.SetSigner(&TestSigner());
   std::string error;
   for (auto& [path, data] : files) EXPECT_TRUE(w.Add(path, data, &error)) << error;
   EXPECT_TRUE(w.Write(dir / "out.pack", &error)) << error;
@@ -46,12 +48,13 @@ inline Files::Bytes ScenePack(const std::string& name, const std::vector<std::st
   return BuildPack(name, files);
 }
 
-// A zip written entry by entry, with `manifest` as its pack.json.
+// A zip written entry by entry, with `manifest` as its pack.json, signed.
 inline Files::Bytes RawPack(const PackManifest& manifest, const PackFiles& entries) {
   kudak::testing::TempDir dir;
   std::string path = dir / "raw.zip";
   PackFiles all = entries;
   all.insert(all.begin(), {PackManifest::kFileName, Bytes(WritePackManifest(manifest))});
+  SignEntries(all);
   int code = 0;
   zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   for (auto& [name, data] : all) {

@@ -70,9 +70,10 @@ Json StandInScene(const std::string& card, const std::string& title) {
 }  // namespace
 
 void WritePacks(const std::string& recipePath, const std::string& assetDir, const std::string& stagingDir,
-                const std::string& packTool, const std::string& outDir) {
+                const std::string& packTool, const std::string& signingKey, const std::string& outDir) {
   Json recipe = ReadJson(recipePath);
   fs::create_directories(outDir);
+  std::vector<std::string> listArgs = {packTool, "list", (fs::path(outDir) / "packs.list").string(), "--key", signingKey};
   for (const Json& p : recipe.at("packs")) {
     const std::string file = p.at("file"), scene = p.at("scene"), card = p.at("card"), title = p.at("title");
     fs::path stage = fs::path(stagingDir) / scene;
@@ -106,8 +107,10 @@ void WritePacks(const std::string& recipePath, const std::string& assetDir, cons
       Copy(fs::path(assetDir) / "pictures/menu" / (card + ".png"), stage / "pictures/menu" / (card + ".png"));
       Copy(fs::path(assetDir) / "voices/menu" / (card + ".wav"), stage / "voices/menu" / (card + ".wav"));
     }
-    Run({packTool, "build", stage.string(), (fs::path(outDir) / file).string(), "--name", scene});
+    Run({packTool, "build", stage.string(), (fs::path(outDir) / file).string(), "--name", scene, "--key", signingKey});
+    listArgs.push_back((fs::path(outDir) / file).string());
   }
+  Run(listArgs);
 }
 
 }  // namespace scenegen
