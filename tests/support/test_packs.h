@@ -41,6 +41,35 @@ inline Files::Bytes BuildPack(const std::string& name, const PackFiles& files) {
   return Files::Read(dir / "out.pack").value_or(Files::Bytes());
 }
 
+// Puts `bytes` on the test server as `file` and signs the pack list anew
+// over every pack it serves, as the build does for its own. A file that is
+// no pack is listed all the same (with a hash no pack.json has), so the
+// game gets as far as checking it.
+inline void ServePack(const kudak::testing::LocalServer& server, const std::string& file, const Files::Bytes& bytes) {
+  ASSERT_TRUE(Files::WriteAtomic(Files::Join(server.packsDir(), file), bytes));
+  PackList list;
+  for (const std::string& name : Files::List(server.packsDir())) {
+    if (!name.ends_with(".pack")) continue;
+    std::string manifest(64, '0');
+    const std::string path = Files::Join(server.packsDir(), name);
+    int code = 0;
+    if (zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &code)) {
+      zip_stat_t st;
+      zip_stat_init(&st);
+      if (zip_file_t* f = zip_stat(z, PackManifest::kFileName, 0, &st) == 0 ? zip_fopen(z, PackManifest::kFileName, 0)
+                                                                            : nullptr) {
+        std::string text(static_cast<size_t>(st.size), '\0');
+        if (zip_fread(f, text.data(), text.size()) == static_cast<zip_int64_t>(text.size()))
+          manifest = detail::Sha256Hex(text.data(), text.size());
+        zip_fclose(f);
+      }
+      zip_discard(z);
+    }
+    list.packs.push_back({name, manifest});
+  }
+  ASSERT_TRUE(Files::WriteAtomic(Files::Join(server.packsDir(), PackList::kFileName), WritePackList(list, TestSigner())));
+}
+
 // A pack named `name` whose scenes are `scenePaths` (marker scenes).
 inline Files::Bytes ScenePack(const std::string& name, const std::vector<std::string>& scenePaths) {
   PackFiles files;
