@@ -77,21 +77,26 @@ inline Files::Bytes ScenePack(const std::string& name, const std::vector<std::st
   return BuildPack(name, files);
 }
 
-// A zip written entry by entry, with `manifest` as its pack.json, signed.
-inline Files::Bytes RawPack(const PackManifest& manifest, const PackFiles& entries) {
+// A zip holding `entries` as they are, in that order.
+inline Files::Bytes Zip(const PackFiles& entries) {
   kudak::testing::TempDir dir;
   std::string path = dir / "raw.zip";
-  PackFiles all = entries;
-  all.insert(all.begin(), {PackManifest::kFileName, Bytes(WritePackManifest(manifest))});
-  SignEntries(all);
   int code = 0;
   zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  for (auto& [name, data] : all) {
+  for (auto& [name, data] : entries) {
     zip_source_t* src = zip_source_buffer(z, data.data(), data.size(), 0);
     EXPECT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8), 0) << name << ": " << zip_strerror(z);
   }
   EXPECT_EQ(zip_close(z), 0);
   return Files::Read(path).value_or(Files::Bytes());
+}
+
+// A zip written entry by entry, with `manifest` as its pack.json, signed.
+inline Files::Bytes RawPack(const PackManifest& manifest, const PackFiles& entries) {
+  PackFiles all = entries;
+  all.insert(all.begin(), {PackManifest::kFileName, Bytes(WritePackManifest(manifest))});
+  SignEntries(all);
+  return Zip(all);
 }
 
 // The manifest a writer would make for `entries`.
