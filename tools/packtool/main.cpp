@@ -1,6 +1,7 @@
 // kudak-pack: builds, signs and checks game packs.
 //   kudak-pack build DIR OUT.pack --key KEY.pem [--name NAME]
 //   kudak-pack list OUT.list --key KEY.pem [--next-key HEX] PACK...
+//   kudak-pack key KEY.pem        (prints the key's public half, for --next-key)
 //   kudak-pack check FILE.pack
 // KEY.pem is an Ed25519 private key (openssl genpkey -algorithm ed25519).
 #include <cstdio>
@@ -20,6 +21,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: kudak-pack build DIR OUT.pack --key KEY.pem [--name NAME]\n"
                "       kudak-pack list OUT.list --key KEY.pem [--next-key HEX] PACK...\n"
+               "       kudak-pack key KEY.pem\n"
                "       kudak-pack check FILE.pack\n");
   return 2;
 }
@@ -47,10 +49,19 @@ int main(int argc, char** argv) {
     if (++i == argc) return Usage();
     *option = argv[i];
   }
+  if (command == "key" && rest.size() == 1 && keyFile.empty()) {
+    std::string error;
+    std::optional<kudak::PackSigner> signer = kudak::PackSigner::FromPemFile(rest[0], &error);
+    if (!signer) return Failed(error);
+    std::printf("%s\n", signer->publicKey().c_str());
+    return 0;
+  }
   if (command == "build" || command == "list") {
     if (keyFile.empty() || (command == "build" && rest.size() != 2) || (command == "list" && rest.size() < 2))
       return Usage();
     std::string error;
+    if (!nextKey.empty() && !kudak::PackKeys().Add(nextKey))
+      return Failed("--next-key must be a public key of 64 lowercase hex digits (kudak-pack key NEW.pem)");
     std::optional<kudak::PackSigner> signer = kudak::PackSigner::FromPemFile(keyFile, &error);
     if (!signer) return Failed(error);
     const bool ok = command == "build"

@@ -648,6 +648,15 @@ TEST(PackCommand, BuildsAndChecksPacks) {
   World world;
   EXPECT_EQ(world.System<Packs>().OpenFile(out / "colors.pack").name(), "colors");
 
+  // The list names the pack with its manifest's hash, signed with the same key.
+  EXPECT_NE(Shell(tool + " list " + (out / "packs.list") + key + " --next-key nothex " + (out / "colors.pack")), 0);
+  EXPECT_EQ(Shell(tool + " list " + (out / "packs.list") + key + " " + (out / "colors.pack")), 0);
+  std::string error;
+  auto list = ParsePackList(Files::ReadText(out / "packs.list").value_or(""), PackKeys::Builtin(), &error);
+  ASSERT_TRUE(list) << error;
+  ASSERT_NE(list->Find("colors.pack"), nullptr);
+  EXPECT_EQ(Shell(tool + " key " + KUDAK_PACK_KEY_FILE), 0);
+
   Files::WriteAtomic(src / "colors/run.sh", std::string_view("#!/bin/sh"));
   EXPECT_NE(Shell(tool + " build " + (src / "colors") + " " + (out / "bad.pack") + key), 0);
   EXPECT_FALSE(Files::Exists(out / "bad.pack"));
