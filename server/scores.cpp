@@ -13,9 +13,29 @@ bool Fail(std::string* error, std::string text) {
   return false;
 }
 
-// Counts code points of valid UTF-8 without control characters; -1 otherwise.
+// Code points that show nothing, or change how the rest of a line shows
+// on every child's board.
+bool Invisible(uint32_t cp) {
+  return cp < 0x20 || (cp >= 0x7f && cp <= 0xa0) || cp == 0xad || cp == 0x34f || cp == 0x61c || cp == 0x115f ||
+         cp == 0x1160 || cp == 0x1680 || cp == 0x17b4 || cp == 0x17b5 || cp == 0x180e ||
+         (cp >= 0x2000 && cp <= 0x200f) ||  // spaces of other widths, zero-width characters, direction marks
+         (cp >= 0x2028 && cp <= 0x202f) ||  // line and paragraph separators, embeddings and overrides
+         (cp >= 0x205f && cp <= 0x206f) ||  // word joiner, invisible operators, isolates
+         cp == 0x3000 || cp == 0x3164 || (cp >= 0xfe00 && cp <= 0xfe0f) || cp == 0xfeff || cp == 0xffa0 ||
+         (cp >= 0xfff0 && cp <= 0xfffb) || cp == 0xfffe || cp == 0xffff || (cp >= 0x1bca0 && cp <= 0x1bca3) ||
+         (cp >= 0x1d173 && cp <= 0x1d17a) || (cp >= 0xe0000 && cp <= 0xe0fff);
+}
+
+// Counts the code points of a name or city that shows as itself: valid
+// UTF-8, something besides spaces, nothing invisible, and the zero-width
+// non-joiner only between two letters of a word (where Persian writes it);
+// -1 otherwise. The game's profile form holds to the same rule.
 int64_t TextLength(const std::string& s) {
+  constexpr uint32_t kSpace = 0x20, kNonJoiner = 0x200c;
   int64_t count = 0;
+  bool shown = false;
+  uint32_t before = kSpace;  // the start of the text counts as a space
+  bool joinerPending = false;
   for (size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
@@ -28,11 +48,20 @@ int64_t TextLength(const std::string& s) {
     }
     static const uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
     if (cp < kMin[n] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return -1;
-    if (cp < 0x20 || cp == 0x7f) return -1;
     i += n;
     ++count;
+    if (cp == kNonJoiner) {
+      if (before == kSpace || before == kNonJoiner) return -1;
+      joinerPending = true;
+      before = cp;
+      continue;
+    }
+    if (Invisible(cp) || (joinerPending && cp == kSpace)) return -1;
+    joinerPending = false;
+    if (cp != kSpace) shown = true;
+    before = cp;
   }
-  return count;
+  return joinerPending || !shown ? -1 : count;
 }
 
 bool Digits(const std::string& s, size_t min, size_t max) {
@@ -90,8 +119,10 @@ std::optional<ScoreReport> ValidateReport(const std::string& mobile, const std::
   std::string m = normal.starts_with("+") ? normal.substr(1) : normal;
   if (!Digits(m, 4, 15)) return Bad("'mobile' must be 4 to 15 digits");
   int64_t nameLength = TextLength(name), cityLength = TextLength(city);
-  if (nameLength < 1 || nameLength > 40) return Bad("'name' must be 1 to 40 characters of text");
-  if (cityLength < 1 || cityLength > 40) return Bad("'city' must be 1 to 40 characters of text");
+  if (nameLength < 1 || nameLength > 40)
+    return Bad("'name' must be 1 to 40 characters of text that shows as itself (not only spaces, nothing invisible)");
+  if (cityLength < 1 || cityLength > 40)
+    return Bad("'city' must be 1 to 40 characters of text that shows as itself (not only spaces, nothing invisible)");
   if (!Digits(age, 1, 3) || std::stoi(age) > 120) return Bad("'age' must be a whole number up to 120");
   if (!Digits(score, 1, 10) || std::stoll(score) > 2147483647)
     return Bad("'score' must be a whole number up to 2147483647");

@@ -11,6 +11,7 @@
 #include "platform/io/files.h"
 #include "platform/core/log.h"
 #include "platform/io/pack_stream.h"
+#include "platform/pack/pack_signature.h"
 #include "platform/io/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/io/settings.h"
@@ -280,9 +281,30 @@ Sequence AssetBundleManager::Download_Co(int i) {
       AttemptFailed(error);
       co_return;  // the panel stays open; what arrived is kept for the next attempt
     }
-    request.Release();
     auto& packs = world().System<Packs>();
-    DownloadedHandle() = packs.Install(temp, target, hasher.get());
+    // The signed pack list says which pack this file must be (and may name
+    // the next signing key); a pack it does not vouch for is not kept.
+    const std::string address = AddressOf(i);
+    const size_t slash = address.rfind('/');
+    const std::string fileName = address.substr(slash + 1, address.find_first_of("?#", slash) - slash - 1);
+    const std::string listAddress = address.substr(0, slash + 1) + PackList::kFileName;
+    HttpRequest listRequest = world().System<Http>().Get(listAddress);
+    co_await listRequest;
+    const std::optional<PackList> list =
+        listRequest.failed() ? std::nullopt : packs.AcceptList(listRequest.text(), listAddress);
+    const std::string listError = listRequest.failed() ? listRequest.error() : std::string();
+    listRequest.Release();
+    request.Release();  // held until here so the bar stays full meanwhile
+    const PackList::Entry* listed = list ? list->Find(fileName) : nullptr;
+    if (!listed) {
+      Files::Remove(temp);
+      AttemptFailed(!listError.empty() ? "the pack list " + listAddress + " cannot be fetched: " + listError
+                    : !list          ? "the downloaded pack " + std::to_string(i) + " was removed: its pack list is refused"
+                                     : "the downloaded pack " + std::to_string(i) + " (" + fileName +
+                                           ") is not in the signed pack list and was removed");
+      co_return;
+    }
+    DownloadedHandle() = packs.Install(temp, target, hasher.get(), listed->manifestSha256);
     if (!DownloadedHandle()) {
       switch (packs.lastErrorKind()) {
         case PackError::AlreadyLoaded:

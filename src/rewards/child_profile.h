@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "platform/core/world.h"
 
@@ -34,6 +35,14 @@ struct ChildProfile {
   static void Forget(World& world);
   // Whether any key of kAllKeys is stored.
   static bool AnyStored(World& world);
+  // Whether `text` shows as itself on every child's board line, for the
+  // name and the city: valid UTF-8 with something besides spaces, and none
+  // of what shows nothing or turns the line around (controls, bidi
+  // controls and isolates, zero-width and other invisible characters,
+  // spaces other than the plain one, line and paragraph separators). The
+  // zero-width non-joiner stays where Persian writes it, between two
+  // letters of a word. The score service holds to the same rule.
+  static bool ShowsAsText(std::string_view text);
   // A stored city and the parent's consent: what a score exchange needs.
   bool CanExchange() const { return consent && !city.empty(); }
 };

@@ -76,9 +76,11 @@ void ParentsArea::Start() {
 std::string ParentsArea::Check(const ChildProfile& p) {
   size_t name = TextField::Characters(p.childName), city = TextField::Characters(p.city);
   if (name < 1 || name > 40) return "نام کودک باید ۱ تا ۴۰ حرف باشد.";
+  if (!ChildProfile::ShowsAsText(p.childName)) return "نام کودک را فقط با حرف، عدد و فاصله بنویسید.";
   if (!Digits(p.childAge, 1, 3) || std::atoi(p.childAge.c_str()) < 1 || std::atoi(p.childAge.c_str()) > 120)
     return "سن کودک را با عدد بنویسید.";
   if (city < 1 || city > 40) return "نام شهر باید ۱ تا ۴۰ حرف باشد.";
+  if (!ChildProfile::ShowsAsText(p.city)) return "نام شهر را فقط با حرف، عدد و فاصله بنویسید.";
   std::string phone = p.phoneNumber.starts_with("+") ? p.phoneNumber.substr(1) : p.phoneNumber;
   if (!Digits(phone, 4, 15)) return "شمارهٔ تلفن همراه را با عدد بنویسید، مانند ۰۹۱۲۳۴۵۶۷۸۹.";
   return "";

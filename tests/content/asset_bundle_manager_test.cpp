@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 
 #include "content/pack_manager_fixture.h"
@@ -628,6 +629,35 @@ void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
 
 PackManifest ColorsManifest(const test::PackFiles& files) { return test::ManifestOf("colors", files); }
 
+// Pack 1's entries with its pack.json and pack.sig, as the pack writer
+// signs them; `tamper` changes them after signing.
+Files::Bytes TamperedPack(const std::function<void(std::string& manifest, std::string& signature)>& tamper) {
+  test::PackFiles files = {{"scenes/4_Colors.scene", test::MarkerScene("scenes/4_Colors.scene")}};
+  std::string manifest = WritePackManifest(test::ManifestOf("4_Colors", files));
+  std::string signature = WritePackSignature(test::TestSigner().Sign(manifest));
+  tamper(manifest, signature);
+  files.insert(files.begin(), {PackSignature::kFileName, Bytes(signature)});
+  files.insert(files.begin(), {PackManifest::kFileName, Bytes(manifest)});
+  return test::Zip(files);
+}
+
+// Changes the byte `from` positions after the first `marker`: a hex digit
+// to another one, so the text still reads and only what it says differs.
+void FlipAfter(std::string& text, std::string_view marker, size_t from) {
+  const size_t at = text.find(marker);
+  ASSERT_NE(at, std::string::npos) << marker;
+  char& c = text[at + marker.size() + from];
+  c = std::isxdigit(static_cast<unsigned char>(c)) ? (c == '0' ? '1' : '0') : static_cast<char>(c ^ 1);
+}
+
+// The served pack list, changed in place.
+void ChangeList(PackManager& t, const std::function<void(std::string&)>& change) {
+  const std::string path = t.server.packsDir() + "/" + PackList::kFileName;
+  std::string text = Files::ReadText(path).value_or("");
+  change(text);
+  ASSERT_TRUE(Files::WriteAtomic(path, text));
+}
+
 const Fault kFaults[] = {
     {"ServerError", [](PackManager& t) { return t.server.Url("/fault/500"); },
      "HTTP status 500"},
@@ -650,6 +680,69 @@ const Fault kFaults[] = {
        return std::string("4_Colors.pack");
      },
      "the downloaded pack 1 is damaged and was removed"},
+    {"UnsignedPack",
+     [](PackManager& t) {
+       test::PackFiles files = {{"scenes/4_Colors.scene", test::MarkerScene("scenes/4_Colors.scene")}};
+       files.insert(files.begin(), {PackManifest::kFileName, Bytes(WritePackManifest(ColorsManifest(files)))});
+       t.ServeRaw(1, test::Zip(files));
+       return std::string("4_Colors.pack");
+     },
+     "it is not signed (no pack.sig)"},
+    {"ManifestByteFlipped",
+     [](PackManager& t) {
+       t.ServeRaw(1, TamperedPack([](std::string& m, std::string&) { FlipAfter(m, "\"name\": \"", 0); }));
+       return std::string("4_Colors.pack");
+     },
+     "pack.json is refused: its signature does not match"},
+    {"SignatureByteFlipped",
+     [](PackManager& t) {
+       t.ServeRaw(1, TamperedPack([](std::string&, std::string& sig) { FlipAfter(sig, "\"signature\":\"", 10); }));
+       return std::string("4_Colors.pack");
+     },
+     "pack.json is refused: its signature does not match"},
+    {"SignatureKeyByteFlipped",
+     [](PackManager& t) {
+       t.ServeRaw(1, TamperedPack([](std::string&, std::string& sig) { FlipAfter(sig, "\"key\":\"", 5); }));
+       return std::string("4_Colors.pack");
+     },
+     "signed with a key this game does not trust"},
+    {"ListByteFlipped",
+     [](PackManager& t) {
+       t.Serve(1);
+       ChangeList(t, [](std::string& list) { FlipAfter(list, "4_Colors.pack", 30); });
+       return std::string("4_Colors.pack");
+     },
+     "its signature does not match what it signs"},
+    {"ListSignatureByteFlipped",
+     [](PackManager& t) {
+       t.Serve(1);
+       ChangeList(t, [](std::string& list) { FlipAfter(list, "\"signature\": \"", 0); });
+       return std::string("4_Colors.pack");
+     },
+     "its pack list is refused"},
+    {"NoList",
+     [](PackManager& t) {
+       t.Serve(1);
+       Files::Remove(t.server.packsDir() + "/" + PackList::kFileName);
+       return std::string("4_Colors.pack");
+     },
+     "packs.list cannot be fetched"},
+    {"NotInTheList",
+     [](PackManager& t) {
+       t.Serve(0);
+       EXPECT_TRUE(Files::WriteAtomic(t.server.packsDir() + "/4_Colors.pack", t.PackOf(1)));  // the list is not
+       return std::string("4_Colors.pack");
+     },
+     "(4_Colors.pack) is not in the signed pack list"},
+    {"AnotherSignedPackInItsPlace",
+     [](PackManager& t) {
+       t.Serve(1);
+       // Signed with the right key, but not the pack the list names there.
+       EXPECT_TRUE(Files::WriteAtomic(t.server.packsDir() + "/4_Colors.pack",
+                                      t.PackOf(1, {"scenes/4_Colors.scene", "scenes/Extra.scene"})));
+       return std::string("4_Colors.pack");
+     },
+     "its pack.json is not the one the signed pack list names for it"},
     {"HashMismatch",
      [](PackManager& t) {
        test::PackFiles files = {{"scenes/4_Colors.scene", test::MarkerScene("scenes/4_Colors.scene")}};

@@ -134,11 +134,11 @@ class PackManager : public GameTest {
   }
   Files::Bytes Serve(int i, std::vector<std::string> scenes = {}) {
     Files::Bytes b = PackOf(i, std::move(scenes));
-    EXPECT_TRUE(Files::WriteAtomic(server.packsDir() + "/" + names[static_cast<size_t>(i)] + ".pack", b));
+    test::ServePack(server, names[static_cast<size_t>(i)] + ".pack", b);
     return b;
   }
   void ServeRaw(int i, const Files::Bytes& b) {
-    ASSERT_TRUE(Files::WriteAtomic(server.packsDir() + "/" + names[static_cast<size_t>(i)] + ".pack", b));
+    test::ServePack(server, names[static_cast<size_t>(i)] + ".pack", b);
   }
   std::string StoragePath(int i) const { return dataDir() + "/packs/" + names[static_cast<size_t>(i)]; }
   Files::Bytes Store(int i, std::vector<std::string> scenes = {}) {

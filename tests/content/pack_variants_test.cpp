@@ -32,7 +32,7 @@ TEST_F(PlayGameScript, TheTableComesFromThePreferencesWhereTheyName) {
   names = {"7_Alphabet", "4_Colors", "2_Shapes"};
   urls = {"7_Alphabet.pack", "4_Colors.pack", "2_Shapes.pack"};
   Files::Bytes served = test::ScenePack("custom", {"scenes/Custom.scene"});
-  ASSERT_TRUE(Files::WriteAtomic(server.packsDir() + "/Custom.pack", served));
+  test::ServePack(server, "Custom.pack", served);
   AddScene("Menu", ManagerScene(type, urls, names, "", true));
   Boot("Menu");
   Prefs& p = prefs();

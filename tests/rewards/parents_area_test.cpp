@@ -23,8 +23,10 @@
 #include "platform/ui/text_field.h"
 #include "rewards/leader_board_manager.h"
 #include "kit/parental_gate.h"
+#include "rewards/child_profile.h"
 #include "support/game_test.h"
 #include "support/gate_scene.h"
+#include "support/shown_names.h"
 
 namespace kudak {
 namespace {
@@ -216,6 +218,35 @@ INSTANTIATE_TEST_SUITE_P(Forms, ParentsAreaRefuses,
                                            BadForm{"NoCity", "سارا", "5", "", "09123456789"},
                                            BadForm{"ShortPhone", "سارا", "5", "تبریز", "091"}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+class ProfileNames : public ::testing::TestWithParam<shown_names::ShownName> {};
+
+TEST_P(ProfileNames, AreTakenOnlyWhenTheyShowAsThemselves) {
+  EXPECT_EQ(ChildProfile::ShowsAsText(GetParam().text), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ProfileNames, ::testing::ValuesIn(shown_names::kCases),
+                         [](const auto& p) { return std::string(p.param.what); });
+
+// The form says which field, and stores nothing, for a name or city the
+// board could not show; one that shows is stored as typed.
+TEST_F(ParentsAreaTest, ANameOrCityThatShowsNothingOrTurnsTheLineIsRefused) {
+  Open("http://127.0.0.1:1");
+  for (const shown_names::ShownName& n : shown_names::kCases) {
+    if (n.shown) continue;
+    Fill(n.text, "5", "تبریز", "09123456789");
+    if (area().nameField.Get()->value != n.text) continue;  // the field itself keeps it out (a line break)
+    EXPECT_FALSE(area().Save()) << n.what;
+    EXPECT_NE(Message().find("نام کودک"), std::string::npos) << n.what;
+    Fill("سارا", "5", n.text, "09123456789");
+    EXPECT_FALSE(area().Save()) << n.what;
+    EXPECT_NE(Message().find("نام شهر"), std::string::npos) << n.what;
+    EXPECT_FALSE(prefs().HasKey("childName")) << n.what;
+  }
+  Fill("محمد‌رضا", "5", "تبریز", "09123456789");
+  ASSERT_TRUE(area().Save());
+  EXPECT_EQ(prefs().GetString("childName"), "محمد‌رضا");
+}
 
 TEST_F(ParentsAreaTest, DeletingClearsTheProfileHereAndTheRowOnTheServer) {
   Serve();

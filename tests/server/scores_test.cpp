@@ -11,6 +11,7 @@
 #include "mobile_number.h"
 #include "scores.h"
 #include "server_fixture.h"
+#include "shown_names.h"
 
 namespace kudak {
 namespace {
@@ -177,6 +178,21 @@ TEST_P(ScoreService, RefusesBadScoreReportsWith400) {
   EXPECT_EQ(Get(good).first, 200);
 }
 
+
+class ReportedNames : public ::testing::TestWithParam<shown_names::ShownName> {};
+
+// The board shows every child's name and city to every other child.
+TEST_P(ReportedNames, AreStoredOnlyWhenTheyShowAsThemselves) {
+  const shown_names::ShownName& n = GetParam();
+  std::string error;
+  EXPECT_EQ(server::ValidateReport("09120000001", n.text, "5", "تهران", "1", "10", &error).has_value(), n.shown)
+      << error;
+  EXPECT_EQ(server::ValidateReport("09120000001", "سارا", "5", n.text, "1", "10", &error).has_value(), n.shown)
+      << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReportedNames, ::testing::ValuesIn(shown_names::kCases),
+                         [](const auto& p) { return std::string(p.param.what); });
 
 TEST_P(ScoreService, CountsEveryFormOfAnIranianMobileNumberAsOneChild) {
   const char* forms[] = {"09121234567", "+989121234567", "989121234567", "00989121234567", "9121234567",

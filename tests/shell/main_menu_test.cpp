@@ -194,8 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MainMenuStoredPack, ::testing::Bool(),
 TEST_F(MainMenu, APackJustDownloadedOpensAsAStoredOneDoes) {
   kudak::testing::LocalServer server;
   ASSERT_TRUE(server.running());
-  ASSERT_TRUE(Files::WriteAtomic(server.packsDir() + "/4_Colors.pack",
-                                 test::ScenePack("4_Colors", {"scenes/4_Colors.scene"})));
+  test::ServePack(server, "4_Colors.pack", test::ScenePack("4_Colors", {"scenes/4_Colors.scene"}));
   PointPacksAt(server.Url("/packs"));
   Open();
   Run("tap " + Button(1));

@@ -127,6 +127,10 @@ bool PackWriter::Write(const std::string& outPath, std::string* error) const {
   // The buffers handed to libzip must live until zip_close.
   if (!AddEntry(PackManifest::kFileName, zip_source_buffer(z, manifestText.data(), manifestText.size(), 0)))
     return Abandon(std::string("cannot add pack.json: ") + zip_strerror(z));
+  const std::string signatureText = signer_ ? WritePackSignature(signer_->Sign(manifestText)) : std::string();
+  if (signer_ && !AddEntry(PackSignature::kFileName,
+                           zip_source_buffer(z, signatureText.data(), signatureText.size(), 0)))
+    return Abandon(std::string("cannot add pack.sig: ") + zip_strerror(z));
   for (const Item& i : items_) {
     zip_source_t* src = i.sourceFile.empty() ? zip_source_buffer(z, i.data.data(), i.data.size(), 0)
                                              : zip_source_file(z, i.sourceFile.c_str(), 0, -1);
@@ -146,7 +150,7 @@ bool PackWriter::Write(const std::string& outPath, std::string* error) const {
 }
 
 bool BuildPackFromDirectory(const std::string& dir, const std::string& outPath, std::string name,
-                            std::string* error) {
+                            const PackSigner& signer, std::string* error) {
   std::error_code ec;
   fs::path root = fs::weakly_canonical(dir, ec);
   if (ec || !fs::is_directory(root)) return Fail(error, dir + " is not a folder");
@@ -166,9 +170,35 @@ bool BuildPackFromDirectory(const std::string& dir, const std::string& outPath, 
   if (ec) return Fail(error, "cannot list " + dir + ": " + ec.message());
   std::sort(files.begin(), files.end());
   PackWriter writer(std::move(name));
+  writer.SetSigner(&signer);
   for (auto& [packPath, diskPath] : files)
     if (!writer.AddFile(packPath, diskPath, error)) return false;
   return writer.Write(outPath, error);
+}
+
+bool WritePackListFile(const std::vector<std::string>& packPaths, const std::string& outPath, std::string nextKey,
+                       const PackSigner& signer, std::string* error) {
+  PackList list;
+  list.nextKey = std::move(nextKey);
+  for (const std::string& path : packPaths) {
+    int code = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    if (!z) return Fail(error, path + " is not a pack");
+    std::string text;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    zip_file_t* f = zip_stat(z, PackManifest::kFileName, 0, &st) == 0 ? zip_fopen(z, PackManifest::kFileName, 0) : nullptr;
+    if (f) {
+      text.resize(static_cast<size_t>(st.size));
+      if (zip_fread(f, text.data(), text.size()) != static_cast<zip_int64_t>(text.size())) text.clear();
+      zip_fclose(f);
+    }
+    zip_discard(z);
+    if (text.empty()) return Fail(error, path + " has no readable pack.json");
+    list.packs.push_back({fs::path(path).filename().string(), detail::Sha256Hex(text.data(), text.size())});
+  }
+  if (!Files::WriteAtomic(outPath, WritePackList(list, signer))) return Fail(error, "cannot write " + outPath);
+  return true;
 }
 
 }  // namespace kudak::packtool

@@ -12,6 +12,7 @@
 
 #include "platform/io/files.h"
 #include "platform/pack/pack.h"
+#include "platform/pack/pack_signature.h"
 
 namespace kudak::packtool {
 
@@ -27,6 +28,10 @@ class PackWriter {
 
   // The scenes default to every .scene file, in path order.
   void SetScenes(std::vector<std::string> scenePaths) { scenes_ = std::move(scenePaths); }
+
+  // Signs the pack's pack.json (pack_signature.h); a pack written without a
+  // signer is unsigned, and the game refuses it.
+  void SetSigner(const PackSigner* signer) { signer_ = signer; }
 
   PackManifest Manifest() const;
   // Writes the archive atomically (temporary file, then rename).
@@ -44,11 +49,17 @@ class PackWriter {
   std::string name_;
   std::vector<Item> items_;  // in path order, the order of the manifest and the archive
   std::optional<std::vector<std::string>> scenes_;
+  const PackSigner* signer_ = nullptr;
 };
 
 // Every file under `dir` (names starting with "." skipped) under its
 // relative path. `name` defaults to the folder's name.
 bool BuildPackFromDirectory(const std::string& dir, const std::string& outPath, std::string name,
-                            std::string* error);
+                            const PackSigner& signer, std::string* error);
+
+// The signed list of the packs at `packPaths` (pack_signature.h), under
+// their file names, naming `nextKey` when it is not empty.
+bool WritePackListFile(const std::vector<std::string>& packPaths, const std::string& outPath, std::string nextKey,
+                       const PackSigner& signer, std::string* error);
 
 }  // namespace kudak::packtool

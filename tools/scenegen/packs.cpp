@@ -66,8 +66,10 @@ Json StandInScene(const std::string& card, const std::string& title) {
 }  // namespace
 
 void WritePacks(const std::string& sourceDir, const std::string& assetDir, const std::string& stagingDir,
-                const std::string& packTool, const std::string& outDir, const std::vector<std::string>& manifests) {
+                const std::string& packTool, const std::string& signingKey, const std::string& outDir,
+                const std::vector<std::string>& manifests) {
   fs::create_directories(outDir);
+  std::vector<std::string> listArgs = {packTool, "list", (fs::path(outDir) / "packs.list").string(), "--key", signingKey};
   for (const std::string& manifestPath : manifests) {
     const Json game = ReadJson(manifestPath);
     if (!game.contains("packs")) continue;  // built in
@@ -98,9 +100,11 @@ void WritePacks(const std::string& sourceDir, const std::string& assetDir, const
             Copy(fs::path(assetDir) / f, stage / f);
         }
       }
-      Run({packTool, "build", stage.string(), (fs::path(outDir) / file).string(), "--name", scene});
+      Run({packTool, "build", stage.string(), (fs::path(outDir) / file).string(), "--name", scene, "--key", signingKey});
+      listArgs.push_back((fs::path(outDir) / file).string());
     }
   }
+  Run(listArgs);
 }
 
 void WriteBuiltInScene(const std::string& sourceDir, const std::string& manifestPath, const std::string& scene,

@@ -5,6 +5,8 @@
 // menu (the back key or the home button). Each pack is staged as a folder
 // and written with the pack tool. Built-in scenes a manifest lists go to
 // the built assets' scenes/ folder.
+// Each pack is signed with `signingKey`, and the signed pack list names
+// them all.
 #pragma once
 
 #include <string>
@@ -12,7 +14,8 @@
 
 namespace scenegen {
 void WritePacks(const std::string& sourceDir, const std::string& assetDir, const std::string& stagingDir,
-                const std::string& packTool, const std::string& outDir, const std::vector<std::string>& manifests);
+                const std::string& packTool, const std::string& signingKey, const std::string& outDir,
+                const std::vector<std::string>& manifests);
 void WriteBuiltInScene(const std::string& sourceDir, const std::string& manifest, const std::string& scene,
                        const std::string& assetDir);
 }

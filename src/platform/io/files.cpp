@@ -26,6 +26,32 @@ bool IsDirectory(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
+Kind KindOf(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? Kind::Missing : Kind::Unknown;
+  if (S_ISREG(st.st_mode)) return Kind::Regular;
+  if (S_ISDIR(st.st_mode)) return Kind::Directory;
+  if (S_ISLNK(st.st_mode)) return Kind::Link;
+  if (S_ISFIFO(st.st_mode)) return Kind::Fifo;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return Kind::Device;
+  if (S_ISSOCK(st.st_mode)) return Kind::Socket;
+  return Kind::Unknown;
+}
+
+const char* Describe(Kind kind) {
+  switch (kind) {
+    case Kind::Missing: return "missing";
+    case Kind::Regular: return "a regular file";
+    case Kind::Directory: return "a directory";
+    case Kind::Link: return "a symbolic link";
+    case Kind::Fifo: return "a FIFO";
+    case Kind::Device: return "a device";
+    case Kind::Socket: return "a socket";
+    case Kind::Unknown: break;
+  }
+  return "not a file that can be examined";
+}
+
 std::optional<Bytes> Read(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
@@ -134,18 +160,24 @@ bool MakeDirectories(const std::string& path) {
 }
 
 bool MakeUserOnly(const std::string& path) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) {
-    // Empty while others could still read it; its data comes after the
-    // permissions are narrowed.
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f) return false;
-    std::fclose(f);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) return false;
+    // Made 0600 from the start; O_EXCL and O_NOFOLLOW refuse a link that
+    // appeared since, dangling or not, instead of creating its target.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    return ::close(fd) == 0;
   }
+  // A folder (the data directory) is narrowed as a file is; a FIFO, device
+  // or link is refused.
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return false;
   // Only taken away: an owner's own bits (a file made unreadable on
-  // purpose) stay as they are.
-  fs::permissions(path, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, ec);
-  return !ec;
+  // purpose) stay as they are. A link put in its place since the lstat is
+  // refused, not followed.
+  const mode_t narrowed = st.st_mode & 07777 & ~static_cast<mode_t>(S_IRWXG | S_IRWXO);
+  if (narrowed == (st.st_mode & 07777)) return true;
+  return ::fchmodat(AT_FDCWD, path.c_str(), narrowed, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 std::vector<std::string> List(const std::string& directory) {

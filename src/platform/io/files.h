@@ -16,6 +16,10 @@ using Bytes = std::vector<uint8_t>;
 
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
+// What `path` itself is, a symbolic link not followed.
+enum class Kind { Missing, Regular, Directory, Link, Fifo, Device, Socket, Unknown };
+Kind KindOf(const std::string& path);
+const char* Describe(Kind kind);  // "a symbolic link", ...
 std::optional<Bytes> Read(const std::string& path);
 std::optional<std::string> ReadText(const std::string& path);
 // Atomic: all of `data` is at `path` afterwards, or nothing changed.
@@ -31,7 +35,9 @@ bool Remove(const std::string& path);
 bool MakeDirectories(const std::string& path);
 // Takes every permission of group and others off `path` (a new file is
 // 0600), creating it empty when missing; for files and folders that hold a
-// child's own data.
+// child's own data. Only a regular file or a folder is narrowed: a link is
+// never followed (its target may be anybody's file), and a FIFO or device is
+// refused.
 bool MakeUserOnly(const std::string& path);
 std::vector<std::string> List(const std::string& directory);  // names, sorted
 int64_t Size(const std::string& path);  // -1 when missing

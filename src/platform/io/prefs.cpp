@@ -114,7 +114,7 @@ struct PrefStore::Impl {
     }
     // No CREATE: a file that vanished since it was found is not made here
     // half-way, outside the building name.
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK)
       return failed("cannot be opened");
     path = file;
     sqlite3_extended_result_codes(db, 1);
@@ -210,6 +210,13 @@ struct PrefStore::Impl {
                  " (cannot create its directory); keeping preferences in memory for this run");
       return;
     }
+    // Opening a FIFO blocks for ever, a device reads without end, and a link
+    // would lend the store (and its permissions) to whatever it names: none
+    // is opened or followed, only moved aside.
+    if (const Files::Kind kind = Files::KindOf(file); kind != Files::Kind::Missing && kind != Files::Kind::Regular) {
+      Repair(file, std::string("is ") + Files::Describe(kind) + ", not a regular file", /*salvage=*/false);
+      return;
+    }
     const std::string fresh = detail::BuildingName(file);
     std::string error;
     // A store built whole but not yet renamed when the last run ended. One
@@ -243,8 +250,10 @@ struct PrefStore::Impl {
     }
   }
 
-  void Repair(const std::string& file, const std::string& why) {
-    Salvage s = detail::SalvageFile(file);
+  // `salvage`: read what can be read of the old file first; without it the
+  // old file is never opened, and nothing of it is kept but the file aside.
+  void Repair(const std::string& file, const std::string& why, bool salvage = true) {
+    Salvage s = salvage ? detail::SalvageFile(file) : Salvage{};
     const std::string stamp = detail::TimeStamp(clock ? clock() : LocalTimeNow());
     const std::string fresh = detail::BuildingName(file);
     std::string error;

@@ -9,6 +9,7 @@
 #include "platform/pack/detail/pack_archive.h"
 #include "platform/core/log.h"
 #include "platform/io/pack_stream.h"
+#include "platform/io/prefs.h"
 #include "platform/scene/scene_manager.h"
 
 namespace kudak {
@@ -167,15 +168,47 @@ Packs::~Packs() = default;
 
 const PackLimits& Packs::limits() const { return world().System<Settings>().packs; }
 
+const PackKeys& Packs::keys() {
+  if (!keys_) {
+    keys_ = PackKeys::Builtin();
+    const std::string stored = world().System<Prefs>().GetString(kKeysPref);
+    std::string_view kept = stored;
+    while (!kept.empty()) {
+      const size_t comma = kept.find(',');
+      keys_->Add(std::string(kept.substr(0, comma)));
+      kept = comma == std::string_view::npos ? std::string_view() : kept.substr(comma + 1);
+    }
+  }
+  return *keys_;
+}
+
+std::optional<PackList> Packs::AcceptList(std::string_view text, std::string_view origin) {
+  std::string error;
+  auto list = ParsePackList(text, keys(), &error);
+  if (!list) {
+    lastError_ = std::string(origin) + ": " + error;
+    lastErrorKind_ = PackError::Damaged;
+    Log::Error(lastError_);
+    return std::nullopt;
+  }
+  if (!list->nextKey.empty() && keys_->Add(list->nextKey)) {
+    std::string kept;
+    for (size_t i = 1; i < keys_->all().size(); ++i) kept += (kept.empty() ? "" : ",") + keys_->all()[i];
+    world().System<Prefs>().SetString(kKeysPref, kept);
+    Log::Info("packs signed with the next key " + list->nextKey.substr(0, 16) + "... are trusted from now on");
+  }
+  return list;
+}
+
 PackHandle Packs::OpenFile(const std::string& path) {
   detail::PackFailure error;
-  auto archive = detail::PackArchive::OpenFile(path, limits(), &error, nullptr, Checked(path));
+  auto archive = detail::PackArchive::OpenFile(path, limits(), keys(), &error, nullptr, Checked(path));
   return Register(std::move(archive), std::move(error), path);
 }
 
 PackHandle Packs::OpenFile(const std::string& path, const PackStreamHasher& streamed) {
   detail::PackFailure error;
-  auto archive = detail::PackArchive::OpenFile(path, limits(), &error, &streamed.Hashes(), Checked(path));
+  auto archive = detail::PackArchive::OpenFile(path, limits(), keys(), &error, &streamed.Hashes(), Checked(path));
   return Register(std::move(archive), std::move(error), path);
 }
 
@@ -186,7 +219,7 @@ const detail::FileIdentity* Packs::Checked(const std::string& path) const {
 
 PackHandle Packs::OpenBytes(Files::Bytes bytes, std::string_view origin) {
   detail::PackFailure error;
-  auto archive = detail::PackArchive::OpenBytes(std::move(bytes), std::string(origin), limits(), &error);
+  auto archive = detail::PackArchive::OpenBytes(std::move(bytes), std::string(origin), limits(), keys(), &error);
   return Register(std::move(archive), std::move(error), origin);
 }
 

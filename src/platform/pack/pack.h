@@ -33,6 +33,10 @@
 // first, such as the parents' area behind its gate) is refused as damaged,
 // on every way in.
 //
+// Every pack is signed (pack_signature.h): an unsigned pack, or one whose
+// pack.json no trusted key signed, is refused as damaged before its
+// manifest is read.
+//
 // A download never takes a pack's name before it has passed that check:
 // it arrives under DownloadName(target) and Install checks it, syncs it to
 // disk and only then renames it to the target, so a crash at any point
@@ -50,6 +54,7 @@
 
 #include "platform/io/files.h"
 #include "platform/io/settings.h"
+#include "platform/pack/pack_signature.h"
 #include "platform/core/world.h"
 
 namespace kudak {
@@ -136,7 +141,18 @@ class Packs : public WorldSystem {
   // from there. A file that does not pass, for whatever reason, is removed
   // and nothing appears at `target`. A sound pack whose name is already
   // loaded is put in place all the same (AlreadyLoaded).
-  PackHandle Install(const std::string& temp, const std::string& target, const PackStreamHasher* streamed = nullptr);
+  // `manifestSha256`: what the signed pack list says the pack's pack.json
+  // hashes to; a pack that differs is refused as damaged.
+  PackHandle Install(const std::string& temp, const std::string& target, const PackStreamHasher* streamed = nullptr,
+                     std::string_view manifestSha256 = {});
+
+  // The keys whose signatures are taken: the build's own and every next key
+  // a trusted list has named (kept in the preference kKeysPref).
+  static constexpr const char* kKeysPref = "packKeys";
+  const PackKeys& keys();
+  // Checks a pack list's signature and takes the next key it names. A list
+  // that does not pass is one log line and nullopt, with lastError() set.
+  std::optional<PackList> AcceptList(std::string_view text, std::string_view origin);
 
   // Where the download of the pack stored at `target` goes until Install.
   static std::string DownloadName(const std::string& target);
@@ -172,6 +188,7 @@ class Packs : public WorldSystem {
     int maxSceneDepth = 0;
   };
   std::map<std::string, CheckedFile> checked_;
+  std::optional<PackKeys> keys_;
   std::map<uint64_t, std::shared_ptr<detail::PackArchive>> loaded_;
   std::string lastError_;
   PackError lastErrorKind_ = PackError::None;

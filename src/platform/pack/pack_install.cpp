@@ -29,9 +29,16 @@ void Packs::RemoveStaleDownloads(const std::string& target) {
   }
 }
 
-PackHandle Packs::Install(const std::string& temp, const std::string& target, const PackStreamHasher* streamed) {
+PackHandle Packs::Install(const std::string& temp, const std::string& target, const PackStreamHasher* streamed,
+                          std::string_view manifestSha256) {
   detail::PackFailure error;
-  auto archive = detail::PackArchive::OpenFile(temp, limits(), &error, streamed ? &streamed->Hashes() : nullptr);
+  auto archive =
+      detail::PackArchive::OpenFile(temp, limits(), keys(), &error, streamed ? &streamed->Hashes() : nullptr);
+  if (archive && !manifestSha256.empty() && archive->manifestSha256() != manifestSha256) {
+    // Signed, but not the pack the list names: another pack's, or an older one.
+    error = {PackError::Damaged, "its pack.json is not the one the signed pack list names for it"};
+    archive.reset();
+  }
   if (archive)
     if (auto refusal = NamesAppScene(*archive)) {
       error = std::move(*refusal);

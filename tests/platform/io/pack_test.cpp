@@ -20,6 +20,7 @@
 #include "platform/io/settings.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/core/world.h"
+#include "support/test_signer.h"
 #include "support/test_world.h"
 
 namespace kudak {
@@ -48,14 +49,18 @@ std::vector<std::pair<std::string, Files::Bytes>> ColorsFiles() {
 Files::Bytes BuildPack(const std::string& name, const std::vector<std::pair<std::string, Files::Bytes>>& files) {
   TempDir dir;
   packtool::PackWriter w(name);
+  w.SetSigner(&test::TestSigner());
   std::string error;
   for (auto& [path, data] : files) EXPECT_TRUE(w.Add(path, data, &error)) << error;
   EXPECT_TRUE(w.Write(dir / "out.pack", &error)) << error;
   return Files::Read(dir / "out.pack").value_or(Files::Bytes());
 }
 
-// A zip written entry by entry, for archives the pack writer would refuse.
-Files::Bytes RawZip(const std::vector<std::pair<std::string, Files::Bytes>>& entries) {
+// A zip written entry by entry, for archives the pack writer would refuse;
+// its pack.json is signed unless `signedManifest` is false or it holds a
+// pack.sig of its own.
+Files::Bytes RawZip(std::vector<std::pair<std::string, Files::Bytes>> entries, bool signedManifest = true) {
+  if (signedManifest) test::SignEntries(entries);
   TempDir dir;
   std::string path = dir / "raw.zip";
   int code = 0;
@@ -605,8 +610,8 @@ TEST(PackWriter, ComputesTheManifestAndWritesTheSameBytesEachTime) {
   Files::WriteAtomic(src / ".hidden", std::string_view("skipped"));
   TempDir out;
   std::string error;
-  ASSERT_TRUE(packtool::BuildPackFromDirectory(src.path(), out / "a.pack", "colors", &error)) << error;
-  ASSERT_TRUE(packtool::BuildPackFromDirectory(src.path(), out / "b.pack", "colors", &error)) << error;
+  ASSERT_TRUE(packtool::BuildPackFromDirectory(src.path(), out / "a.pack", "colors", test::TestSigner(), &error)) << error;
+  ASSERT_TRUE(packtool::BuildPackFromDirectory(src.path(), out / "b.pack", "colors", test::TestSigner(), &error)) << error;
   EXPECT_EQ(Files::Read(out / "a.pack"), Files::Read(out / "b.pack"));
 
   World world;
@@ -636,13 +641,24 @@ TEST(PackCommand, BuildsAndChecksPacks) {
   Files::MakeDirectories(src / "colors/pictures");
   Files::WriteAtomic(src / "colors/pictures/red.png", Png(3, 5));
   const std::string tool = KUDAK_PACK_PATH;
-  EXPECT_EQ(Shell(tool + " build " + (src / "colors") + " " + (out / "colors.pack")), 0);
+  const std::string key = std::string(" --key ") + KUDAK_PACK_KEY_FILE;
+  EXPECT_NE(Shell(tool + " build " + (src / "colors") + " " + (out / "colors.pack")), 0) << "no key, no pack";
+  EXPECT_EQ(Shell(tool + " build " + (src / "colors") + " " + (out / "colors.pack") + key), 0);
   EXPECT_EQ(Shell(tool + " check " + (out / "colors.pack")), 0);
   World world;
   EXPECT_EQ(world.System<Packs>().OpenFile(out / "colors.pack").name(), "colors");
 
+  // The list names the pack with its manifest's hash, signed with the same key.
+  EXPECT_NE(Shell(tool + " list " + (out / "packs.list") + key + " --next-key nothex " + (out / "colors.pack")), 0);
+  EXPECT_EQ(Shell(tool + " list " + (out / "packs.list") + key + " " + (out / "colors.pack")), 0);
+  std::string error;
+  auto list = ParsePackList(Files::ReadText(out / "packs.list").value_or(""), PackKeys::Builtin(), &error);
+  ASSERT_TRUE(list) << error;
+  ASSERT_NE(list->Find("colors.pack"), nullptr);
+  EXPECT_EQ(Shell(tool + " key " + KUDAK_PACK_KEY_FILE), 0);
+
   Files::WriteAtomic(src / "colors/run.sh", std::string_view("#!/bin/sh"));
-  EXPECT_NE(Shell(tool + " build " + (src / "colors") + " " + (out / "bad.pack")), 0);
+  EXPECT_NE(Shell(tool + " build " + (src / "colors") + " " + (out / "bad.pack") + key), 0);
   EXPECT_FALSE(Files::Exists(out / "bad.pack"));
   Files::WriteAtomic(out / "junk.pack", std::string_view("junk"));
   EXPECT_NE(Shell(tool + " check " + (out / "junk.pack")), 0);

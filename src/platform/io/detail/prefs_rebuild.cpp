@@ -49,7 +49,7 @@ bool WriteStore(const std::string& file, const PrefRows& rows, std::string_view 
     return false;
   }
   sqlite3* db = nullptr;
-  bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+  bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
                             nullptr) == SQLITE_OK;
   ok = ok && Exec(db, "PRAGMA journal_mode=DELETE") && Exec(db, "PRAGMA synchronous=FULL") &&
        Exec(db, "BEGIN IMMEDIATE") && Exec(db, kPrefsSchema) && Exec(db, kMetaSchema);

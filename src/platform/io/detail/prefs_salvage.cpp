@@ -179,7 +179,7 @@ Salvage SalvageImage(const std::vector<uint8_t>& bytes) {
 Salvage SalvageFile(const std::string& path) {
   Salvage best;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr) == SQLITE_OK) {
     sqlite3_busy_timeout(db, 200);
     best = SalvageConnection(db);
   }

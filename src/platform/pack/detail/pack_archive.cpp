@@ -143,7 +143,7 @@ zip_t* OpenZipBuffer(const Files::Bytes& bytes, int flags, PackFailure* error) {
 }  // namespace
 
 std::shared_ptr<PackArchive> PackArchive::OpenFile(const std::string& path, const PackLimits& limits,
-                                                   PackFailure* error, const std::map<std::string, std::string>* known,
+                                                   const PackKeys& keys, PackFailure* error, const std::map<std::string, std::string>* known,
                                                    const FileIdentity* checked) {
   FileIdentity identity;
   zip_t* z = OpenZipFile(path, identity, error);
@@ -153,7 +153,7 @@ std::shared_ptr<PackArchive> PackArchive::OpenFile(const std::string& path, cons
   a->origin_ = path;
   a->fromFile_ = true;
   a->identity_ = identity;
-  if (!a->Validate(limits, error, known, checked && *checked == identity)) return nullptr;
+  if (!a->Validate(limits, keys, error, known, checked && *checked == identity)) return nullptr;
   return a;
 }
 
@@ -170,14 +170,14 @@ zip_t* PackArchive::OpenHandle(PackFailure* error) const {
 }
 
 std::shared_ptr<PackArchive> PackArchive::OpenBytes(Files::Bytes bytes, std::string origin, const PackLimits& limits,
-                                                    PackFailure* error) {
+                                                    const PackKeys& keys, PackFailure* error) {
   std::shared_ptr<PackArchive> a(new PackArchive());
   a->bytes_ = std::move(bytes);
   a->origin_ = std::move(origin);
   // The buffer belongs to the archive object and outlives the zip handle.
   a->zip_ = OpenZipBuffer(a->bytes_, ZIP_RDONLY | ZIP_CHECKCONS, error);
   if (!a->zip_) return nullptr;
-  if (!a->Validate(limits, error)) return nullptr;
+  if (!a->Validate(limits, keys, error)) return nullptr;
   return a;
 }
 
@@ -185,29 +185,31 @@ PackArchive::~PackArchive() {
   if (zip_) zip_discard(zip_);
 }
 
-bool PackArchive::Validate(const PackLimits& limits, PackFailure* error, const std::map<std::string, std::string>* known,
-                           bool hashed) {
+bool PackArchive::Validate(const PackLimits& limits, const PackKeys& keys, PackFailure* error,
+                           const std::map<std::string, std::string>* known, bool hashed) {
   zip_int64_t count = zip_get_num_entries(zip_, 0);
   if (count < 0) return Fail(error, "its entries cannot be counted");
-  if (count > int64_t{limits.maxEntries} + 1)  // the manifest besides the files
-    return Fail(error, "it has " + std::to_string(count - 1) + " files besides pack.json, more than the limit of " +
+  if (count > int64_t{limits.maxEntries} + 2)  // the manifest and its signature besides the files
+    return Fail(error, "it has " + std::to_string(count - 2) + " files besides pack.json and pack.sig, more than the limit of " +
                            std::to_string(limits.maxEntries) + " (packs.maxEntries)");
   // Every entry's name first: an unsafe or repeated name is refused before
   // anything is read.
   std::map<std::string, uint64_t, std::less<>> names;
-  int64_t manifestIndex = -1;
+  int64_t manifestIndex = -1, signatureIndex = -1;
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* raw = zip_get_name(zip_, static_cast<uint64_t>(i), 0);
     if (!raw) return Fail(error, "entry " + std::to_string(i) + " has no readable name");
     std::string name = raw;
     std::string why;
-    if (name != PackManifest::kFileName && !IsAllowedPackPath(name, &why))
+    if (name != PackManifest::kFileName && name != PackSignature::kFileName && !IsAllowedPackPath(name, &why))
       return Fail(error, "entry " + Quote(name) + " is " + why);
     if (!names.emplace(name, static_cast<uint64_t>(i)).second)
       return Fail(error, "entry " + Quote(name) + " appears twice");
     if (name == PackManifest::kFileName) manifestIndex = i;
+    if (name == PackSignature::kFileName) signatureIndex = i;
   }
   if (manifestIndex < 0) return Fail(error, "it has no pack.json manifest");
+  if (signatureIndex < 0) return Fail(error, "it is not signed (no pack.sig); only signed packs are opened");
 
   zip_stat_t st;
   auto Stat = [&](uint64_t index, std::string_view name) -> bool {
@@ -232,7 +234,23 @@ bool PackArchive::Validate(const PackLimits& limits, PackFailure* error, const s
                    static_cast<int64_t>(st.size), PackManifest::kFileName,
                    [&](const uint8_t* p, size_t n) { text.append(reinterpret_cast<const char*>(p), n); }, error))
     return false;
+  // Nothing of the manifest is believed before its signature is.
+  constexpr int64_t kMaxSignatureBytes = 1024;
+  if (!Stat(static_cast<uint64_t>(signatureIndex), PackSignature::kFileName)) return false;
+  if (static_cast<int64_t>(st.size) > kMaxSignatureBytes)
+    return Fail(error, "pack.sig is larger than " + std::to_string(kMaxSignatureBytes) + " bytes");
+  std::string signatureText;
+  if (!ReadChecked(zip_, static_cast<uint64_t>(signatureIndex), st.comp_method == ZIP_CM_STORE,
+                   static_cast<int64_t>(st.size), PackSignature::kFileName,
+                   [&](const uint8_t* p, size_t n) { signatureText.append(reinterpret_cast<const char*>(p), n); },
+                   error))
+    return false;
   std::string why;
+  auto signature = ParsePackSignature(signatureText, &why);
+  if (!signature) return Fail(error, "pack.sig: " + why);
+  if (std::string refused = keys.Check(text, *signature); !refused.empty())
+    return Fail(error, "pack.json is refused: " + refused);
+  manifestSha256_ = Sha256Hex(text.data(), text.size());
   auto manifest = ParsePackManifest(text, &why);
   if (!manifest) return Fail(error, why);
   manifest_ = std::move(*manifest);
@@ -240,7 +258,7 @@ bool PackArchive::Validate(const PackLimits& limits, PackFailure* error, const s
   std::map<std::string_view, const PackAsset*> listed;
   for (const PackAsset& a : manifest_.assets) listed[a.path] = &a;
   for (const auto& [name, index] : names)
-    if (name != PackManifest::kFileName && !listed.count(name))
+    if (name != PackManifest::kFileName && name != PackSignature::kFileName && !listed.count(name))
       return Fail(error, "entry " + Quote(name) + " is not listed in pack.json");
 
   int64_t total = 0;

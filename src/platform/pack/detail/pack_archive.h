@@ -12,6 +12,7 @@
 
 #include "platform/scene/asset.h"
 #include "platform/pack/pack.h"
+#include "platform/pack/pack_signature.h"
 #include "platform/scene/scene_manager.h"
 
 struct zip;
@@ -37,16 +38,20 @@ class PackArchive : public AssetSource, public SceneSource, public std::enable_s
   // identity the file had when it last passed the whole check; while it
   // still has it, its entries are not hashed again (each read still checks
   // its entry), everything else is.
-  static std::shared_ptr<PackArchive> OpenFile(const std::string& path, const PackLimits& limits, PackFailure* error,
+  // `keys`: whose signature on pack.json is taken (pack_signature.h).
+  static std::shared_ptr<PackArchive> OpenFile(const std::string& path, const PackLimits& limits, const PackKeys& keys,
+                                               PackFailure* error,
                                                const std::map<std::string, std::string>* known = nullptr,
                                                const FileIdentity* checked = nullptr);
   static std::shared_ptr<PackArchive> OpenBytes(Files::Bytes bytes, std::string origin, const PackLimits& limits,
-                                                PackFailure* error);
+                                                const PackKeys& keys, PackFailure* error);
   ~PackArchive() override;
   PackArchive(const PackArchive&) = delete;
   PackArchive& operator=(const PackArchive&) = delete;
 
   const PackManifest& manifest() const { return manifest_; }
+  // SHA-256 of pack.json as signed, which the pack list names.
+  const std::string& manifestSha256() const { return manifestSha256_; }
   const std::string& origin() const { return origin_; }
   // The file's identity when opened; empty for a pack from memory.
   std::optional<FileIdentity> identity() const { return fromFile_ ? std::optional(identity_) : std::nullopt; }
@@ -79,7 +84,7 @@ class PackArchive : public AssetSource, public SceneSource, public std::enable_s
   // Another libzip handle on the same archive, for a hashing thread; for a
   // file, refused when the file is no longer the one first opened.
   struct zip* OpenHandle(PackFailure* error) const;
-  bool Validate(const PackLimits& limits, PackFailure* error, const std::map<std::string, std::string>* known = nullptr,
+  bool Validate(const PackLimits& limits, const PackKeys& keys, PackFailure* error, const std::map<std::string, std::string>* known = nullptr,
                 bool hashed = false);
   // Hashes every entry not hashed on the way, and checks the scenes' nesting.
   bool HashAll(const PackLimits& limits, PackFailure* error, const std::map<std::string, std::string>* known) const;
@@ -92,6 +97,7 @@ class PackArchive : public AssetSource, public SceneSource, public std::enable_s
   FileIdentity identity_;
   std::string origin_;
   PackManifest manifest_;
+  std::string manifestSha256_;
   std::map<std::string, Entry, std::less<>> entries_;
 };
 
