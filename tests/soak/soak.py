@@ -9,8 +9,8 @@ pack); after it, one process plays several rounds, each game started
 afresh by "restart", and a run may be killed at any moment; the run after
 a kill is played whole. Fails when a run that was not killed fails its
 scenario, when the stored coins ever go back (read from prefs.db while the
-game runs, and after each kill), when the memory or the open files at a
-game's end grow from early in the soak to late, or when the data folder
+game runs, and after each kill), when the game's memory or open files grow
+from the second round of long play to the last, or when the data folder
 holds more files than after the first round.
 
 usage: soak.py BUILD_DIR [--minutes 120] [--kill-chance 0.5] [--rounds-per-run 2]
@@ -42,8 +42,6 @@ LATER_DROP = {'expect field @TextField.value ""', 'type "  سارا جان  "',
               'expect field @TextField.value "  سارا جان  "'}
 # Memory a game may grow by between its first round and its last.
 MEMORY_SLACK_KB = 4096
-# A sample may catch a file or socket open for a moment.
-OPEN_FILES_SLACK = 2
 
 
 def relative_coins(text, base, later):
@@ -79,14 +77,17 @@ def write_scenarios(target, base, later):
                 f.write(text)
 
 
-def stored_coins(data):
+def stored_coins(data, playing=True):
     """The coins prefs.db holds, or None when it cannot be read (a write in
-    progress, or no file yet)."""
+    progress, or no file yet). While the game plays it is only read; between
+    runs it is opened as the game opens it, which rolls back what a kill
+    left half written."""
     path = os.path.join(data, "prefs.db")
     if not os.path.exists(path):
         return None
     try:
-        db = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=0.05)
+        db = (sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=0.05) if playing
+              else sqlite3.connect(path, timeout=2))
         try:
             row = db.execute("SELECT value FROM prefs WHERE key = 'coins'").fetchone()
         finally:
@@ -123,8 +124,8 @@ def start_server(build, work):
 
 class Game:
     """One run of the game on the soak's data directory, watched while it
-    plays: the stored coins, and at each game's end (a "time" line) its
-    memory and open files."""
+    plays: its memory and open files, and how many games it has ended (a
+    "time" line each)."""
 
     def __init__(self, build, data, services, scenario, log_path):
         self.log_path = log_path
@@ -136,7 +137,8 @@ class Game:
         self.started = time.monotonic()
         self.read = 0
         self.times = []  # each game's "time" line, as it came
-        self.ends = []  # (resident KB, open files) at each game's end
+        # (games ended so far, resident KB, open files), every few ms
+        self.samples = []
         self.exit = None  # (status, rusage) once it has ended
 
     def running(self):
@@ -165,13 +167,13 @@ class Game:
         for line in complete.splitlines():
             if re.fullmatch(r"time [0-9.]+", line):
                 self.times.append(float(line.split()[1]))
-                rss = self.status("VmRSS")
-                try:
-                    fds = len(os.listdir(f"/proc/{self.process.pid}/fd"))
-                except OSError:
-                    fds = None
-                if rss is not None and fds is not None:
-                    self.ends.append((rss, fds))
+        rss = self.status("VmRSS")
+        try:
+            fds = len(os.listdir(f"/proc/{self.process.pid}/fd"))
+        except OSError:
+            fds = None
+        if rss is not None and fds is not None:
+            self.samples.append((len(self.times), rss, fds))
 
     def simulated(self):
         """Seconds of play; the clock may start again at a restart."""
@@ -215,9 +217,9 @@ def main():
     failures = []
     highest = 0  # the most coins ever seen stored
 
-    def check_coins(when):
+    def check_coins(when, playing=True):
         nonlocal highest
-        seen = stored_coins(data)
+        seen = stored_coins(data, playing)
         if seen is None:
             return
         if seen < highest:
@@ -238,7 +240,7 @@ def main():
         # learns what each game earns.
         gains, simulated = {}, 0.0
         for game in GAMES:
-            coins = stored_coins(data) or 0
+            coins = stored_coins(data, playing=False) or 0
             folder = os.path.join(scenarios, "first")
             write_scenarios(folder, coins, False)
             path = os.path.join(folder, f"{game}_all.scenario")
@@ -262,14 +264,17 @@ def main():
         # from what was stored.
         runs = kills = 0
         per_game_wall = None
-        ends = {}  # round position (game index) -> [(rss, fds)] in order, whole runs and killed alike
-        end_order = []  # (rss, fds) of every game's end, in the order played
+        ended = 0  # games ended by the long runs so far
+        samples = []  # (the soak's game number, rss, fds) over every long run
         peaks = []
         last_killed = False
         while not failures and (simulated < args.minutes * 60 or last_killed or kills < args.min_kills):
             rounds = min(args.rounds_per_run,
                          max(1, math.ceil((args.minutes * 60 - simulated) / max(1.0, round_seconds))))
-            coins = stored_coins(data) or 0
+            coins = stored_coins(data, playing=False)
+            if coins is None:
+                failures.append(f"run {runs + 1}: prefs.db cannot be read")
+                break
             text = []
             for r in range(rounds):
                 for game in GAMES:
@@ -299,8 +304,9 @@ def main():
             code = run.finish()
             runs += 1
             simulated += run.simulated()
-            end_order.extend(run.ends)
-            check_coins(f"run {runs}, after it ended")
+            samples.extend((ended + n, rss, fds) for n, rss, fds in run.samples)
+            ended += len(run.times)
+            check_coins(f"run {runs}, after it ended", playing=False)
             last_killed = killed and code == -signal.SIGKILL
             if last_killed:
                 kills += 1
@@ -323,16 +329,22 @@ def main():
               f" {files[0]} files {files[1] / 1e6:.2f} MB at the end")
         if files[0] > first_files[0]:
             failures.append(f"the data folder grew from {first_files[0]} files to {files[0]}")
-        if end_order:
-            tenth = max(1, len(end_order) // 10)
-            early, late = end_order[len(GAMES):len(GAMES) + tenth] or end_order[:tenth], end_order[-tenth:]
-            rss_early, rss_late = max(r for r, _ in early), max(r for r, _ in late)
-            fds_early, fds_late = max(f for _, f in early), max(f for _, f in late)
-            print(f"at a game's end, over {len(end_order)} games: resident memory {rss_early / 1024:.1f} MB early,"
-                  f" {rss_late / 1024:.1f} MB late; open files {fds_early} early, {fds_late} late")
+        if samples:
+            # The samples while the soak's second round of long play ran
+            # against those of its last: memory by the most resident, open
+            # files by the fewest, as a sample may catch a game opening its
+            # files but a leaked one stays.
+            n = len(GAMES)
+            last = samples[-1][0]
+            early = [x for x in samples if n <= x[0] < 2 * n] if last >= 3 * n else [x for x in samples if x[0] < n]
+            late = [x for x in samples if x[0] > last - n]
+            rss_early, rss_late = max(r for _, r, _ in early), max(r for _, r, _ in late)
+            fds_early, fds_late = min(f for _, _, f in early), min(f for _, _, f in late)
+            print(f"over {ended} games of long play: resident memory at most {rss_early / 1024:.1f} MB early,"
+                  f" {rss_late / 1024:.1f} MB late; open files at least {fds_early} early, {fds_late} late")
             if rss_late > rss_early + MEMORY_SLACK_KB:
                 failures.append(f"memory grew from {rss_early} KB to {rss_late} KB")
-            if fds_late > fds_early + OPEN_FILES_SLACK:
+            if fds_late > fds_early:
                 failures.append(f"open files grew from {fds_early} to {fds_late}")
         if peaks:
             print(f"peak memory of a whole long run: {min(peaks) / 1024:.1f} to {max(peaks) / 1024:.1f} MB")

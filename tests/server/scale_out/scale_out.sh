@@ -100,8 +100,9 @@ http {
     include $work/nginx/site.conf;
 }
 EOF
-"$nginx" -t -q -p "$work/nginx" -c "$work/nginx/nginx.conf" 2>>"$work/nginx.log" || { echo "nginx refuses the configuration"; exit 1; }
-"$nginx" -p "$work/nginx" -c "$work/nginx/nginx.conf" 2>>"$work/nginx.log" &
+nginx_args=(-p "$work/nginx" -e "$work/nginx.log" -c "$work/nginx/nginx.conf")
+"$nginx" -t -q "${nginx_args[@]}" 2>>"$work/nginx.log" || { echo "nginx refuses the configuration"; exit 1; }
+"$nginx" "${nginx_args[@]}" 2>>"$work/nginx.log" &
 pids+=($!)
 for _ in $(seq 100); do
   curl -s -o /dev/null --max-time 1 "http://127.0.0.1:$balancer_port/probe" && break
