@@ -195,8 +195,11 @@ int main(int argc, char** argv) {
   std::printf("%s\n", run.failures.empty() ? " none" : " (0: no answer)");
   std::printf("packs with wrong bytes: %lld; requests never answered: %lld\n",
               static_cast<long long>(run.corruptPacks.load()), static_cast<long long>(run.gaveUp.load()));
-  // For the caller's checks: one line per kind, "outage KIND SECONDS".
-  for (int k = 0; k < kKinds; ++k) std::printf("outage %s %.3f\n", kKindNames[k], run.figures[k].longestOutage);
+  // For the caller's checks: "outage KIND SECONDS" and "failed-tries KIND N".
+  for (int k = 0; k < kKinds; ++k) {
+    std::printf("outage %s %.3f\n", kKindNames[k], run.figures[k].longestOutage);
+    std::printf("failed-tries %s %lld\n", kKindNames[k], static_cast<long long>(run.figures[k].failedTries));
+  }
 
   std::ofstream out(reportFile);
   for (const Child& c : children) out << c.mobile << ' ' << c.acknowledged << ' ' << c.sent << '\n';

@@ -4,7 +4,8 @@
 # 200 children's sessions play through the balancer, one back end is killed
 # (kill -9) and PostgreSQL is restarted. Then: every report the server
 # acknowledged is in the database, each child has one row, every pack
-# arrived whole, and no request failed for longer than the restart took.
+# arrived whole, no request failed for longer than the restart took, and
+# no request for the time or a pack failed at all.
 # As root, PostgreSQL and nginx's workers run as "nobody" (initdb refuses
 # root); everything else runs as the caller.
 # usage: scale_out.sh BUILD_DIR SOURCE_DIR LOAD_PROGRAM
@@ -162,6 +163,11 @@ if doubled: failures.append(f"children with more than one row: {doubled[:5]}")
 if beyond or strangers: failures.append(f"scores nobody sent: {(beyond + strangers)[:5]}")
 if acknowledged != len(children): failures.append("some sessions never had a report acknowledged")
 if bad_packs: failures.append(f"{bad_packs} downloads with wrong bytes")
+# The time and the packs need no database: a back end's death is the
+# balancer's to hide, so not one of their requests may fail.
+failed = {l.split()[1]: int(l.split()[2]) for l in open(sys.argv[3]) if l.startswith("failed-tries ")}
+for kind in ("time", "pack"):
+    if failed[kind]: failures.append(f"{failed[kind]} {kind} requests failed; a dead back end must cost none")
 for kind, seconds in outages.items():
     if seconds > limit: failures.append(f"{kind} requests failed for {seconds:.2f} s, longer than the restart")
 for f in failures: print("FAIL:", f)
