@@ -86,8 +86,11 @@ class PostgresDb : public ScoreDb {
   }
 
   // Readers go on; a second writer, on this server or another, waits.
+  // A connection the database closed (a restart) is found out only by
+  // using it: BEGIN fails and leaves it broken. Nothing has been done yet,
+  // so BEGIN is tried once more on a new connection.
   bool BeginWrite(std::string* error) override {
-    if (!Exec("BEGIN", error)) return false;
+    if (!Exec("BEGIN", error) && (PQstatus(conn_) == CONNECTION_OK || !Exec("BEGIN", error))) return false;
     if (Exec("LOCK TABLE scores IN SHARE ROW EXCLUSIVE MODE", error)) return true;
     std::string ignored;
     Exec("ROLLBACK", &ignored);

@@ -394,6 +394,11 @@ ScenarioRunner::Result ScenarioRunner::Focus(std::string_view, std::string_view 
 }
 
 ScenarioRunner::Result ScenarioRunner::Print(std::string_view, std::string_view args) {
+  if (Trim(args) == "time") {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "time %.3f", app_.world().time());
+    return {true, buf};
+  }
   auto r = ResolveFieldPath(app_.world(), Trim(args));
   if (!r.value) return Fail(r.error);
   return {true, FormatField(*r.value)};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +41,17 @@ TEST_F(Runner, LoopsAndIncludesPlayEveryStep) {
   EXPECT_EQ(RunFile("main.scenario"), 0) << out.str();
   EXPECT_NEAR(world().time() - start, 4.0, 0.02);
   EXPECT_EQ(out.str(), "until shown @/Root: 0 s\n");
+}
+
+// A long run reports how much play it simulated.
+TEST_F(Runner, PrintTimeSaysTheSimulatedSeconds) {
+  Write("main.scenario", "wait 1.5\nprint time\n");
+  const double start = world().time();
+  EXPECT_EQ(RunFile("main.scenario"), 0) << out.str();
+  char expected[48];
+  std::snprintf(expected, sizeof expected, "time %.3f\n", world().time());
+  EXPECT_EQ(out.str(), expected);
+  EXPECT_NEAR(world().time() - start, 1.5, 0.02);
 }
 
 TEST_F(Runner, AFailureInAnIncludeNamesTheLineAndWhereItWasReachedFrom) {

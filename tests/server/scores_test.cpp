@@ -280,6 +280,25 @@ TEST(ScoreServicePostgreSQL, AnswersAgainOnceItsDatabaseIsBack) {
   EXPECT_EQ(a["user"][0]["score"], "30");
 }
 
+// A restart between two reports leaves the server holding a connection
+// the database has closed: the next report opens a new one and is stored,
+// rather than answered 500.
+TEST(ScoreServicePostgreSQL, TheFirstReportAfterARestartIsStored) {
+  PostgresInstance pg;
+  if (!pg.available()) GTEST_SKIP() << pg.Problem();
+  ASSERT_TRUE(pg.running()) << pg.Problem();
+  LocalServer server({"{" + StoreConfig(pg) + "}", {}});
+  ASSERT_TRUE(server.running()) << server.Log();
+  testing::ServerClient client(server);
+  const Child child{"09120000001", "سارا", "5", "تهران"};
+  client.Report(child, 10);
+  ASSERT_TRUE(pg.Stop()) << pg.Problem();
+  ASSERT_TRUE(pg.Start()) << pg.Problem();
+  auto [status, body] = client.Get(testing::ScoreQuery(child, "20"));
+  EXPECT_EQ(status, 200) << server.Log();
+  EXPECT_EQ(json::parse(body)["user"][0]["score"], "20");
+}
+
 TEST(ScoreServicePostgreSQL, RefusesAPasswordInTheSettings) {
   LocalServer server({R"({"store": {"kind": "postgresql", "postgresql": "host=/nowhere password=secret"}})", {}});
   EXPECT_FALSE(server.running());
