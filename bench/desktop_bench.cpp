@@ -32,6 +32,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
+#include "alloc_count.h"
 
 using namespace kudak;
 
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
   const int warmUp = 60;
   std::vector<double> ms;
   ms.reserve(static_cast<size_t>(frames));
+  uint64_t allocsAtStart = 0;
   auto last = std::chrono::steady_clock::now();
   for (int f = -warmUp; f < frames; ++f) {
     for (size_t i = 0; i < spinners.size(); ++i)
@@ -162,8 +164,10 @@ int main(int argc, char** argv) {
     fe->Present(world);
     auto now = std::chrono::steady_clock::now();
     if (f >= 0) ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    if (f == -1) allocsAtStart = bench::Allocations();
     last = now;
   }
+  const double allocsPerFrame = static_cast<double>(bench::Allocations() - allocsAtStart) / frames;
   std::sort(ms.begin(), ms.end());
   double median = ms[ms.size() / 2], p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
   rusage ru{};
@@ -177,5 +181,7 @@ int main(int argc, char** argv) {
   if (startNs > 0)
     std::printf("%-44s %11.1f ms %10s\n", "busy scene start to first frame", (firstFrameNs - startNs) / 1e6, "");
   std::printf("%-44s %11.1f MB %10s\n", "busy scene peak memory (ru_maxrss)", ru.ru_maxrss / 1024.0, "");
+  // The counter's text changes every sixth frame, so a new text is made then.
+  std::printf("%-44s %11.1f    %10s\n", "busy scene heap allocations a frame", allocsPerFrame, "");
   return 0;
 }
