@@ -32,6 +32,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
+#include "alloc_count.h"
 
 using namespace kudak;
 
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
   const int warmUp = 60;
   std::vector<double> ms;
   ms.reserve(static_cast<size_t>(frames));
+  uint64_t steadyAllocs = 0, textFrameAllocs = 0;
   auto last = std::chrono::steady_clock::now();
   for (int f = -warmUp; f < frames; ++f) {
     for (size_t i = 0; i < spinners.size(); ++i)
@@ -157,13 +159,18 @@ int main(int argc, char** argv) {
       coins += std::to_string((f + warmUp) / 6);
       labels.back()->text = coins;
     }
+    const uint64_t before = bench::Allocations();
     fe->PollEvents(world, false);
     world.Step();
     fe->Present(world);
+    if (f >= 0) (f % 6 == 0 ? textFrameAllocs : steadyAllocs) += bench::Allocations() - before;
     auto now = std::chrono::steady_clock::now();
     if (f >= 0) ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
     last = now;
   }
+  const int textFrames = (frames + 5) / 6;
+  const double steadyPerFrame = static_cast<double>(steadyAllocs) / (frames - textFrames);
+  const double textPerFrame = static_cast<double>(textFrameAllocs) / textFrames;
   std::sort(ms.begin(), ms.end());
   double median = ms[ms.size() / 2], p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
   rusage ru{};
@@ -177,5 +184,9 @@ int main(int argc, char** argv) {
   if (startNs > 0)
     std::printf("%-44s %11.1f ms %10s\n", "busy scene start to first frame", (firstFrameNs - startNs) / 1e6, "");
   std::printf("%-44s %11.1f MB %10s\n", "busy scene peak memory (ru_maxrss)", ru.ru_maxrss / 1024.0, "");
+  // The counter's text changes every sixth frame: a new text is shaped and
+  // drawn then. Every other frame moves 300 sprites and draws the rest again.
+  std::printf("%-44s %11.1f    %10s\n", "busy scene heap allocations, steady frame", steadyPerFrame, "0");
+  std::printf("%-44s %11.1f    %10s\n", "busy scene heap allocations, new counter", textPerFrame, "");
   return 0;
 }

@@ -65,7 +65,7 @@ void ParticleSystem::Update() {
 
 SortKey ParticleSystem::GetSortKey() const { return {world().SortingLayerIndex(sortingLayer), sortingOrder}; }
 
-void ParticleSystem::Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const {
+void ParticleSystem::Draw(const DrawContext& ctx, DrawItems& out) const {
   // Without a sprite every particle is the same unit dot, placed by its matrix.
   static const std::vector<Vec2> kDot = draw::CirclePoints({0, 0}, 0.5f, 12);
   for (const auto& p : particles_) {

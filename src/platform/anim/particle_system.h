@@ -57,7 +57,7 @@ class ParticleSystem : public Component, public Drawable {
   void OnEnable() override;
   void Update() override;
   SortKey GetSortKey() const override;
-  void Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const override;
+  void Draw(const DrawContext& ctx, DrawItems& out) const override;
 
  private:
   struct Particle {

@@ -288,9 +288,10 @@ void World::Step(float dt) {
   inUpdate_ = false;
 
   ProcessDestroyQueue();
-  // A switch may make systems, which reorders the list.
-  const std::vector<WorldSystem*> order = systemOrder_;
-  for (WorldSystem* s : order) s->BetweenFrames();
+  // A switch may make systems, which reorders the list: a copy is walked
+  // (kept, so a steady frame allocates nothing).
+  betweenOrder_.assign(systemOrder_.begin(), systemOrder_.end());
+  for (WorldSystem* s : betweenOrder_) s->BetweenFrames();
   ProcessDestroyQueue();
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndFrame();
   CompactComponents();

@@ -224,6 +224,7 @@ class World {
   std::vector<Ref<Component>> destroyComponentQueue_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::vector<WorldSystem*> systemOrder_;
+  std::vector<WorldSystem*> betweenOrder_;  // BetweenFrames walks this copy
   std::vector<std::string> layers_{"Default"};
   std::vector<std::string> sortingLayers_{"Background", "Default", "Foreground", "Front"};
   size_t objectCount_ = 0;

@@ -9,7 +9,7 @@
 #include "platform/render/draw_roles.h"
 
 namespace kudak {
-namespace {
+namespace detail {
 
 struct Pending {
   SortKey key;
@@ -21,35 +21,63 @@ struct Pending {
 struct CanvasBatch {
   int order;
   size_t seq;
-  std::vector<DrawItem> items;
+  DrawItems items;
 };
+
+struct DrawListState {
+  DrawItems scratch;                  // the world's items as drawn, before sorting
+  std::vector<Pending> pending;       // their ranges, sorted
+  std::vector<CanvasBatch> canvases;  // [0, canvasCount) in use this frame
+  size_t canvasCount = 0;
+  std::vector<size_t> canvasOrder;
+};
+
+void DrawListStateDeleter::operator()(DrawListState* s) const { delete s; }
+
+}  // namespace detail
+
+namespace {
+
+using detail::CanvasBatch;
+using detail::Pending;
 
 class Builder {
  public:
-  Builder(World& w, DrawList& out) : world_(w), out_(out) {}
+  Builder(World& w, DrawList& out, detail::DrawListState& s)
+      : world_(w), out_(out), scratch_(s.scratch), pending_(s.pending), canvases_(s.canvases),
+        canvasCount_(s.canvasCount), canvasOrder_(s.canvasOrder) {}
 
   void Run() {
+    scratch_.Clear();
+    pending_.clear();
+    canvasCount_ = 0;
     Camera* cam = Camera::Main(world_);
     Vec2 screen = world_.System<Screen>().size();
     worldToScreen_ = WorldToScreenMatrix(world_);
     out_.clearColor = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
     out_.worldViewport = cam ? cam->PixelRect() : Rect{0, 0, screen.x, screen.y};
-    out_.world.clear();
-    out_.ui.clear();
+    out_.world.Clear();
+    out_.ui.Clear();
     for (Object* r : world_.Roots())
       if (r->activeInHierarchy()) Visit(*r, worldToScreen_, r->LocalMatrix(), 1.0f, 0, nullptr);
-    std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+    // Every sequence number differs, so the order is total and an unstable
+    // sort (which needs no buffer) gives the stable one's result.
+    std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
       if (a.key != b.key) return a.key < b.key;
       if (a.z != b.z) return a.z > b.z;  // farther first
       return a.seq < b.seq;
     });
+    // Items change lists by swapping, so both keep their storage.
     for (auto& p : pending_)
-      for (size_t i = 0; i < p.count; ++i) out_.world.push_back(std::move(scratch_[p.first + i]));
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](const CanvasBatch& a, const CanvasBatch& b) {
-      return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+      for (size_t i = 0; i < p.count; ++i) out_.world.Take(scratch_[p.first + i]);
+    canvasOrder_.clear();
+    for (size_t i = 0; i < canvasCount_; ++i) canvasOrder_.push_back(i);
+    std::sort(canvasOrder_.begin(), canvasOrder_.end(), [this](size_t a, size_t b) {
+      const CanvasBatch &x = canvases_[a], &y = canvases_[b];
+      return x.order != y.order ? x.order < y.order : x.seq < y.seq;
     });
-    for (auto& c : canvases_)
-      for (auto& item : c.items) out_.ui.push_back(std::move(item));
+    for (size_t c : canvasOrder_)
+      for (DrawItem& item : canvases_[c].items) out_.ui.Take(item);
   }
 
  private:
@@ -63,8 +91,7 @@ class Builder {
       if (!c->isActiveAndEnabled()) continue;
       if (auto* g = dynamic_cast<const AlphaGroup*>(c.get())) alpha *= g->GroupAlpha();
       if (auto* space = dynamic_cast<const DrawSpace*>(c.get()); space && !canvas) {
-        canvases_.push_back({space->DrawOrder(), canvases_.size(), {}});
-        canvas = &canvases_.back();
+        canvas = &NewCanvas(space->DrawOrder());
         spaceToScreen = space->SpaceToScreen();
         local = Affine2{};
       }
@@ -101,12 +128,21 @@ class Builder {
     }
   }
 
+  CanvasBatch& NewCanvas(int order) {
+    if (canvasCount_ == canvases_.size()) canvases_.emplace_back();
+    CanvasBatch& c = canvases_[canvasCount_];
+    c.order = order;
+    c.seq = canvasCount_++;
+    c.items.Clear();
+    return c;
+  }
+
   // The pieces of a layered drawing: under a canvas they go straight to its
   // items; in the world each becomes a pending range with its own key.
   class Layers : public DrawLayers {
    public:
     Layers(Builder& b, float z, CanvasBatch* canvas) : b_(b), z_(z), canvas_(canvas) {}
-    std::vector<DrawItem>& Open(SortKey key) override {
+    DrawItems& Open(SortKey key) override {
       Close();
       if (canvas_) return canvas_->items;
       key_ = key;
@@ -133,14 +169,19 @@ class Builder {
   World& world_;
   DrawList& out_;
   Affine2 worldToScreen_;
-  std::vector<DrawItem> scratch_;
-  std::vector<Pending> pending_;
-  std::vector<CanvasBatch> canvases_;
+  DrawItems& scratch_;
+  std::vector<Pending>& pending_;
+  std::vector<CanvasBatch>& canvases_;
+  size_t& canvasCount_;
+  std::vector<size_t>& canvasOrder_;
   size_t seq_ = 0;
 };
 
 }  // namespace
 
-void BuildDrawList(World& world, DrawList& out) { Builder(world, out).Run(); }
+void BuildDrawList(World& world, DrawList& out) {
+  if (!out.state) out.state.reset(new detail::DrawListState());
+  Builder(world, out, *out.state).Run();
+}
 
 }  // namespace kudak

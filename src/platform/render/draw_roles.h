@@ -41,7 +41,7 @@ class DrawLayers {
  public:
   virtual ~DrawLayers() = default;
   // The items of one piece go to the list returned, until the next Open.
-  virtual std::vector<DrawItem>& Open(SortKey key) = 0;
+  virtual DrawItems& Open(SortKey key) = 0;
 };
 
 class LayeredDrawable {

@@ -5,9 +5,8 @@
 
 namespace kudak::draw {
 namespace {
-DrawItem& NewMesh(std::vector<DrawItem>& out, const Sprite& texture) {
-  out.emplace_back();
-  DrawItem& d = out.back();
+DrawItem& NewMesh(DrawItems& out, const Sprite& texture) {
+  DrawItem& d = out.Add();
   d.kind = DrawItem::Kind::Mesh;
   d.texture = texture;
   d.missingPicture = texture && texture->missing;
@@ -23,7 +22,7 @@ bool PointInTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
 }
 }  // namespace
 
-void Quad(std::vector<DrawItem>& out, const Sprite& texture, const Affine2& m, Rect r, Rect uv, Color color) {
+void Quad(DrawItems& out, const Sprite& texture, const Affine2& m, Rect r, Rect uv, Color color) {
   DrawItem& d = NewMesh(out, texture);
   // uv.y is measured from the top of the picture.
   d.vertices = {{m.Apply({r.x, r.y}), color, {uv.x, uv.y + uv.height}},
@@ -33,7 +32,7 @@ void Quad(std::vector<DrawItem>& out, const Sprite& texture, const Affine2& m, R
   d.indices = {0, 1, 2, 0, 2, 3};
 }
 
-void FilledQuad(std::vector<DrawItem>& out, const Sprite& texture, const Affine2& m, Rect r, Color color,
+void FilledQuad(DrawItems& out, const Sprite& texture, const Affine2& m, Rect r, Color color,
                 int fillMethod, float fillAmount, int fillOrigin, bool flipX, bool flipY) {
   float f = Clamp01(fillAmount);
   auto uvOf = [&](Vec2 local) {
@@ -82,7 +81,7 @@ void FilledQuad(std::vector<DrawItem>& out, const Sprite& texture, const Affine2
   d.indices = {0, 1, 2, 0, 2, 3};
 }
 
-void Polygon(std::vector<DrawItem>& out, const std::vector<Vec2>& pts, const Affine2& m, Color color) {
+void Polygon(DrawItems& out, const std::vector<Vec2>& pts, const Affine2& m, Color color) {
   if (pts.size() < 3) return;
   DrawItem& d = NewMesh(out, {});
   for (Vec2 p : pts) d.vertices.push_back({m.Apply(p), color, {0, 0}});
@@ -112,7 +111,7 @@ void Polygon(std::vector<DrawItem>& out, const std::vector<Vec2>& pts, const Aff
   for (size_t i = 1; i + 1 < idx.size(); ++i) d.indices.insert(d.indices.end(), {idx[0], idx[i], idx[i + 1]});
 }
 
-void Outline(std::vector<DrawItem>& out, const std::vector<Vec2>& pts, const Affine2& m, Color color, float width,
+void Outline(DrawItems& out, const std::vector<Vec2>& pts, const Affine2& m, Color color, float width,
              bool closed) {
   if (pts.size() < 2 || width <= 0) return;
   DrawItem& d = NewMesh(out, {});
@@ -139,10 +138,10 @@ void Outline(std::vector<DrawItem>& out, const std::vector<Vec2>& pts, const Aff
   }
 }
 
-void TextBox(std::vector<DrawItem>& out, const std::string& text, const Font& font, float fontSize, Color color,
+void TextBox(DrawItems& out, const std::string& text, const Font& font, float fontSize, Color color,
              bool rtl, TextAlign align, Vec2 box, const Affine2& m) {
   if (text.empty() || color.a <= 0) return;
-  DrawItem d;
+  DrawItem& d = out.Add();
   d.kind = DrawItem::Kind::Text;
   d.text = text;
   d.font = font;
@@ -152,7 +151,6 @@ void TextBox(std::vector<DrawItem>& out, const std::string& text, const Font& fo
   d.align = align;
   d.box = box;
   d.transform = m;
-  out.push_back(std::move(d));
 }
 
 std::vector<Vec2> CirclePoints(Vec2 c, float r, int segments) {
@@ -184,3 +182,49 @@ std::vector<Vec2> RoundedRectPoints(Rect r, float radius, int cornerSegments) {
 }
 
 }  // namespace kudak::draw
+
+namespace kudak {
+
+void DrawItem::Reset() {
+  kind = Kind::Mesh;
+  texture = {};
+  vertices.clear();
+  indices.clear();
+  text.clear();
+  font = {};
+  fontSize = 36;
+  color = {};
+  rtl = false;
+  align = TextAlign::Center;
+  box = {400, 100};
+  transform = {};
+  missingPicture = false;
+}
+
+DrawItem& DrawItems::Add() {
+  if (size_ == items_.size()) items_.emplace_back();
+  else items_[size_].Reset();
+  return items_[size_++];
+}
+
+void DrawItems::Clear() {
+  for (size_t i = 0; i < size_; ++i) {
+    items_[i].texture = {};
+    items_[i].font = {};
+  }
+  size_ = 0;
+}
+
+void DrawItems::Take(DrawItem& item) {
+  DrawItem& slot = Add();
+  std::swap(slot, item);
+}
+
+bool DrawItems::operator==(const DrawItems& o) const {
+  if (size_ != o.size_) return false;
+  for (size_t i = 0; i < size_; ++i)
+    if (!(items_[i] == o.items_[i])) return false;
+  return true;
+}
+
+}  // namespace kudak

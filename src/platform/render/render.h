@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,53 @@ struct DrawItem {
   // Drawn as a stand-in box; `texture` is then the stand-in, naming the path.
   bool missingPicture = false;
   bool operator==(const DrawItem&) const = default;
+  // Back to a new item's values, keeping the storage of its mesh and text.
+  void Reset();
+};
+
+// The items of one frame, kept from frame to frame: Clear() retires them
+// and Add() hands a retired one back emptied, so a steady frame's meshes
+// and texts reuse the storage of the frame before and allocate nothing.
+class DrawItems {
+ public:
+  DrawItems() = default;
+  DrawItems(std::initializer_list<DrawItem> items) { assign(items.begin(), items.end()); }
+  DrawItems& operator=(std::initializer_list<DrawItem> items) {
+    assign(items.begin(), items.end());
+    return *this;
+  }
+  template <class It> void assign(It first, It last) {
+    Clear();
+    for (; first != last; ++first) push_back(*first);
+  }
+
+  DrawItem& Add();
+  void push_back(DrawItem&& item) { Add() = std::move(item); }
+  void push_back(const DrawItem& item) { Add() = item; }
+  // Retired items let go of their pictures and fonts at once (a scene's
+  // pictures must not outlive it in an old frame), keeping only storage.
+  void Clear();
+  void clear() { Clear(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  DrawItem& operator[](size_t i) { return items_[i]; }
+  const DrawItem& operator[](size_t i) const { return items_[i]; }
+  DrawItem& front() { return items_[0]; }
+  const DrawItem& front() const { return items_[0]; }
+  DrawItem& back() { return items_[size_ - 1]; }
+  const DrawItem& back() const { return items_[size_ - 1]; }
+  DrawItem* begin() { return items_.data(); }
+  DrawItem* end() { return items_.data() + size_; }
+  const DrawItem* begin() const { return items_.data(); }
+  const DrawItem* end() const { return items_.data() + size_; }
+  // Moves `item` to the end of this list, leaving `item` an emptied one
+  // with this list's spare storage: both lists keep what they had.
+  void Take(DrawItem& item);
+  bool operator==(const DrawItems& o) const;
+
+ private:
+  std::vector<DrawItem> items_;  // [0, size_) in use, the rest retired
+  size_t size_ = 0;
 };
 
 struct DrawContext {
@@ -56,23 +104,23 @@ struct DrawContext {
 
 class Drawable : public SortKeyProvider {
  public:
-  virtual void Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const = 0;
+  virtual void Draw(const DrawContext& ctx, DrawItems& out) const = 0;
 };
 
 // Mesh helpers shared by the drawing components.
 namespace draw {
-void Quad(std::vector<DrawItem>& out, const Sprite& texture, const Affine2& m, Rect local, Rect uv, Color color);
+void Quad(DrawItems& out, const Sprite& texture, const Affine2& m, Rect local, Rect uv, Color color);
 // A sprite with a fill: method 0 none, 1 horizontal, 2 vertical, 3 radial
 // (clockwise from the top); origin 0 = left/bottom, 1 = right/top.
-void FilledQuad(std::vector<DrawItem>& out, const Sprite& texture, const Affine2& m, Rect local, Color color,
+void FilledQuad(DrawItems& out, const Sprite& texture, const Affine2& m, Rect local, Color color,
                 int fillMethod, float fillAmount, int fillOrigin, bool flipX = false, bool flipY = false);
 // A simple polygon (convex or not), filled.
-void Polygon(std::vector<DrawItem>& out, const std::vector<Vec2>& points, const Affine2& m, Color color);
-void Outline(std::vector<DrawItem>& out, const std::vector<Vec2>& points, const Affine2& m, Color color, float width,
+void Polygon(DrawItems& out, const std::vector<Vec2>& points, const Affine2& m, Color color);
+void Outline(DrawItems& out, const std::vector<Vec2>& points, const Affine2& m, Color color, float width,
              bool closed = true);
 std::vector<Vec2> CirclePoints(Vec2 centre, float radius, int segments = 48);
 // A text box of `box` local units centred on the origin of `m`.
-void TextBox(std::vector<DrawItem>& out, const std::string& text, const Font& font, float fontSize, Color color,
+void TextBox(DrawItems& out, const std::string& text, const Font& font, float fontSize, Color color,
              bool rtl, TextAlign align, Vec2 box, const Affine2& m);
 std::vector<Vec2> RoundedRectPoints(Rect r, float radius, int cornerSegments = 8);
 }  // namespace draw

@@ -42,7 +42,7 @@ class ShapeRenderer : public Component, public Drawable {
 
   std::vector<Vec2> Outline() const;  // the shape's boundary, local units
   SortKey GetSortKey() const override;
-  void Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const override;
+  void Draw(const DrawContext& ctx, DrawItems& out) const override;
 };
 
 }  // namespace kudak

@@ -34,7 +34,7 @@ class SpriteRenderer : public Component, public Drawable {
   Vec2 DrawSize() const;
   Rect LocalRect() const;  // in the object's local units
   SortKey GetSortKey() const override;
-  void Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const override;
+  void Draw(const DrawContext& ctx, DrawItems& out) const override;
 };
 
 }  // namespace kudak

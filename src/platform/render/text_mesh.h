@@ -36,7 +36,7 @@ class TextMesh : public Component, public Drawable {
   }
 
   SortKey GetSortKey() const override;
-  void Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const override;
+  void Draw(const DrawContext& ctx, DrawItems& out) const override;
 };
 
 }  // namespace kudak

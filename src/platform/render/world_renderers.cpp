@@ -18,7 +18,7 @@ Rect SpriteRenderer::LocalRect() const {
 
 SortKey SpriteRenderer::GetSortKey() const { return {world().SortingLayerIndex(sortingLayer), sortingOrder}; }
 
-void SpriteRenderer::Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const {
+void SpriteRenderer::Draw(const DrawContext& ctx, DrawItems& out) const {
   Color c = color;
   c.a *= ctx.alpha;
   if (c.a <= 0) return;
@@ -38,7 +38,7 @@ std::vector<Vec2> ShapeRenderer::Outline() const {
 
 SortKey ShapeRenderer::GetSortKey() const { return {world().SortingLayerIndex(sortingLayer), sortingOrder}; }
 
-void ShapeRenderer::Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const {
+void ShapeRenderer::Draw(const DrawContext& ctx, DrawItems& out) const {
   auto pts = Outline();
   Color fill = color, line = outlineColor;
   fill.a *= ctx.alpha;
@@ -49,7 +49,7 @@ void ShapeRenderer::Draw(const DrawContext& ctx, std::vector<DrawItem>& out) con
 
 SortKey TextMesh::GetSortKey() const { return {world().SortingLayerIndex(sortingLayer), sortingOrder}; }
 
-void TextMesh::Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const {
+void TextMesh::Draw(const DrawContext& ctx, DrawItems& out) const {
   draw::TextBox(out, text, font, fontSize, color.WithAlpha(color.a * ctx.alpha), rtl, alignment, box, ctx.toScreen);
 }
 

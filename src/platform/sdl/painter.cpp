@@ -813,7 +813,7 @@ void Painter::Paint(const DrawList& list, int width, int height) {
   // Nothing under the last item that covers the whole target is drawn,
   // not even the clear: a full-screen background or overlay saves a pass
   // over every pixel on a software GL.
-  auto lastCover = [&m](const std::vector<DrawItem>& items) -> std::optional<size_t> {
+  auto lastCover = [&m](const DrawItems& items) -> std::optional<size_t> {
     for (size_t i = items.size(); i-- > 0;)
       if (m.Covers(items[i])) return i;
     return std::nullopt;

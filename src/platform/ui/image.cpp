@@ -4,7 +4,7 @@
 
 namespace kudak {
 
-void Image::Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const {
+void Image::Draw(const DrawContext& ctx, DrawItems& out) const {
   Color c = color;
   c.a *= ctx.alpha;
   if (c.a <= 0) return;

@@ -28,7 +28,7 @@ class Image : public UiGraphic {
     v("preserveAspect", preserveAspect);
     v("raycastTarget", raycastTarget);
   }
-  void Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const override;
+  void Draw(const DrawContext& ctx, DrawItems& out) const override;
 };
 
 }  // namespace kudak

@@ -75,7 +75,7 @@ void Scrollbar::OnDisable() {
   pointer_ = -1;
 }
 
-void Scrollbar::Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const {
+void Scrollbar::Draw(const DrawContext& ctx, DrawItems& out) const {
   Rect r = LocalRectOf(object());
   Color tc = trackColor, hc = handleColor;
   tc.a *= ctx.alpha;

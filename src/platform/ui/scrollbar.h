@@ -41,7 +41,7 @@ class Scrollbar : public UiGraphic {
 
   void OnEnable() override;
   void OnDisable() override;
-  void Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const override;
+  void Draw(const DrawContext& ctx, DrawItems& out) const override;
 
  private:
   // The handle's width and its left edge, in the bar's local units.

@@ -10,7 +10,7 @@ float Slider::normalizedValue() const {
   return maxValue > minValue ? Clamp01((value - minValue) / (maxValue - minValue)) : 0.0f;
 }
 
-void Slider::Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const {
+void Slider::Draw(const DrawContext& ctx, DrawItems& out) const {
   Rect r = LocalRectOf(object());
   float radius = r.height / 2;
   Color bg = backgroundColor, fg = fillColor;

@@ -22,7 +22,7 @@ class Slider : public UiGraphic {
     v("fillColor", fillColor);
   }
   float normalizedValue() const;
-  void Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const override;
+  void Draw(const DrawContext& ctx, DrawItems& out) const override;
 };
 
 }  // namespace kudak

@@ -29,7 +29,7 @@ class Text : public UiGraphic {
     v("rtl", rtl);
     v("raycastTarget", raycastTarget);
   }
-  void Draw(const DrawContext& ctx, std::vector<DrawItem>& out) const override;
+  void Draw(const DrawContext& ctx, DrawItems& out) const override;
 };
 
 }  // namespace kudak

@@ -101,7 +101,7 @@ TEST_F(DrawListTest, CanvasesDrawAboveTheWorldInOrderAndFade) {
 TEST(DrawHelpers, PolygonTriangulationCoversConcaveShapes) {
   // An L shape: 6 points, 4 triangles, total area 3.
   std::vector<Vec2> l{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
-  std::vector<DrawItem> out;
+  DrawItems out;
   draw::Polygon(out, l, Affine2{}, Color{});
   ASSERT_EQ(out.size(), 1u);
   ASSERT_EQ(out[0].indices.size(), 12u);
@@ -116,7 +116,7 @@ TEST(DrawHelpers, PolygonTriangulationCoversConcaveShapes) {
 }
 
 TEST(DrawHelpers, HorizontalFillDrawsThatFractionOfTheWidth) {
-  std::vector<DrawItem> out;
+  DrawItems out;
   draw::FilledQuad(out, {}, Affine2{}, {0, 0, 100, 10}, Color{}, 1, 0.25f, 0);
   ASSERT_EQ(out.size(), 1u);
   float maxX = 0;

@@ -35,7 +35,7 @@ bool Near(Rgb a, Rgb b, int tolerance = 3) {
 
 // A quad in engine pixels (origin bottom-left).
 DrawItem Box(Rect r, Color c, Sprite texture = {}) {
-  std::vector<DrawItem> out;
+  DrawItems out;
   draw::Quad(out, texture, Affine2{}, r, {0, 0, 1, 1}, c);
   return out.front();
 }
@@ -233,7 +233,7 @@ TEST(PainterBudget, PicturesDrawnThisFrameStayOverTheBudgetAndTheOthersGo) {
   const int n = static_cast<int>(Painter::kPictureBudget / (1100u * 1100 * 4)) + 2;
   DrawList l;
   l.worldViewport = {0, 0, 1200, 1200};
-  std::vector<DrawItem> all;
+  DrawItems all;
   for (int i = 0; i <= n; ++i) {
     const std::string name = "p" + std::to_string(i) + ".png";
     ASSERT_TRUE(SavePng(Files::Join(dir, name), Flat(1100, 1100, {i * 20, 0, 0})));

@@ -39,7 +39,7 @@ class Arrivals : public ::testing::Test {
                         })));
   }
   void Show(const std::string& name) {
-    std::vector<DrawItem> out;
+    DrawItems out;
     draw::Quad(out, LoadAsset<SpriteAsset>(cache, source, name), Affine2{}, {0, 0, 200, 100}, {0, 0, 1, 1},
                Color::White());
     list.world.push_back(out.front());

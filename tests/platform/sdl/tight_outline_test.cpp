@@ -116,14 +116,14 @@ TEST_P(EveryShape, AFrameOfOutlinesMatchesAFrameOfBoxes) {
   list.clearColor = {0.2f, 0.3f, 0.4f, 1};
   list.worldViewport = {0, 0, 480, 320};
   for (int i = 0; i < 6; ++i) {
-    std::vector<DrawItem> out;
+    DrawItems out;
     draw::Quad(out, {}, Affine2{}, {i * 80.0f, 0, 40, 320}, {0, 0, 1, 1}, {1, 1, 0.5f * (i % 2), 1});
     list.world.push_back(out.front());
   }
   for (int i = 0; i < 12; ++i) {
     const Affine2 m = Affine2::Trs({40.0f + (i % 4) * 120.0f, 60.0f + (i / 4) * 100.0f}, i * 35.0f,
                                    {(i % 3 == 0 ? -1.0f : 1.0f) * (0.5f + 0.25f * (i % 4)), 0.4f + 0.3f * (i % 3)});
-    std::vector<DrawItem> out;
+    DrawItems out;
     draw::Quad(out, sprite, m, {-120, -120, 240, 240}, {0, 0, 1, 1}, {1, 1, 1, i % 5 == 4 ? 0.5f : 1.0f});
     list.world.push_back(out.front());
   }

@@ -46,7 +46,7 @@ TEST_P(VideoTexturesDrawn, ShowTheCurrentPictureAndNothingBeforeTheFirst) {
   DrawList list;
   list.clearColor = {0, 0, 0, 1};
   list.worldViewport = {0, 0, 100, 100};
-  std::vector<DrawItem> items;
+  DrawItems items;
   draw::Quad(items, Sprite(std::shared_ptr<const SpriteAsset>(asset)), Affine2{}, {0, 0, 100, 100}, {0, 0, 1, 1},
              Color::White());
   list.world = items;
