@@ -140,6 +140,13 @@ bool Object::persistent() const {
   return r->persistent_;
 }
 
+bool Object::RunsOnSceneTime() const {
+  const Object* o = this;
+  for (; o->parent_; o = o->parent_)
+    if (o->unscaledTime_) return false;
+  return !o->unscaledTime_ && !o->persistent_;
+}
+
 Component& Object::AttachComponent(std::unique_ptr<Component> c) {
   c->owner_ = this;
   Component& ref = *c;

@@ -96,6 +96,12 @@ class Object : public Entity {
   Component* GetComponentByType(std::string_view typeName) const;
 
   bool persistent() const;  // kept across scene loads (on its root)
+  // Scene time (frame_clock.h): an object follows it unless it or one of
+  // its parents is marked to run on unscaled time (a pause panel) or it
+  // is kept across scene loads (the services, the loading cover).
+  void SetUnscaledTime(bool unscaled) { unscaledTime_ = unscaled; }
+  bool unscaledTime() const { return unscaledTime_; }
+  bool RunsOnSceneTime() const;
   // Attaches a component made elsewhere (scene loader, copies).
   Component& AttachComponent(std::unique_ptr<Component> c);
   bool destroyQueued() const { return destroyQueued_; }
@@ -116,6 +122,7 @@ class Object : public Entity {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set by the world when attached
   bool persistent_ = false;
+  bool unscaledTime_ = false;
   bool destroyQueued_ = false;
   uint32_t sceneId_ = 0;
   size_t worldIndex_ = 0;  // position in the world's object list
