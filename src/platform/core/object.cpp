@@ -143,8 +143,8 @@ bool Object::persistent() const {
 bool Object::RunsOnSceneTime() const {
   const Object* o = this;
   for (; o->parent_; o = o->parent_)
-    if (o->unscaledTime_) return false;
-  return !o->unscaledTime_ && !o->persistent_;
+    if (o->clock_ != Clock::Inherit) return o->clock_ == Clock::Scene;
+  return o->clock_ == Clock::Inherit ? !o->persistent_ : o->clock_ == Clock::Scene;
 }
 
 Component& Object::AttachComponent(std::unique_ptr<Component> c) {
