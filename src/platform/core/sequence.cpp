@@ -63,13 +63,15 @@ double CurrentTimeOf(PromiseHandle h) {
 }  // namespace detail
 
 void WaitSeconds::await_suspend(detail::PromiseHandle h) const {
-  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, detail::CurrentTimeOf(h) + seconds, {}});
+  auto* r = h.promise().root;
+  const bool scene = r && r->scheduler->OnSceneTime(*r);
+  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, detail::CurrentTimeOf(h) + seconds, scene, {}});
 }
 void WaitNextFrame::await_suspend(detail::PromiseHandle h) const {
-  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, -1, {}});
+  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, -1, false, {}});
 }
 void WaitUntil::await_suspend(detail::PromiseHandle h) const {
-  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, -1, predicate});
+  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, -1, false, predicate});
 }
 
 WaitUntil SequenceHandle::operator co_await() const {
@@ -190,9 +192,8 @@ void SequenceScheduler::ResumeReady() {
     }
     const auto& w = r->wait;
     if (frame < w.minFrame) continue;
-    const bool onSceneTime = OnSceneTime(*r);
-    if (sceneStopped && onSceneTime) continue;
-    const double now = onSceneTime ? clock_.sceneTime : clock_.time;
+    if (sceneStopped && OnSceneTime(*r)) continue;
+    const double now = w.sceneClock ? clock_.sceneTime : clock_.time;
     if (w.untilTime >= 0 && now + 1e-7 < w.untilTime) continue;
     if (w.predicate && !w.predicate()) continue;
     RunRoot(*r);
