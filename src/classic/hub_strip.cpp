@@ -21,7 +21,7 @@ void HubStrip::Awake() {
 }
 
 void HubStrip::OnEnable() {
-  MyTouchManager::SubscribeOnce(
+  MyTouchManager::Subscribe(
       touches_, [this](Vec2 screen) { Pressed(screen); }, [this](Vec2 screen) { Moved(screen); },
       [this](Vec2) { swiping_ = false; });
 }

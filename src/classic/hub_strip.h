@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/core/action.h"
+#include "kit/my_touch_manager.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/ui/scrollbar.h"
@@ -40,7 +41,7 @@ class HubStrip : public Component {
   void Pressed(Vec2 screen);
   void Moved(Vec2 screen);
 
-  Subscriptions touches_;
+  TouchSubscription touches_;
   float originX_ = 0;  // the strip's local x at value 0
   bool swiping_ = false;
   Vec2 last_{};        // the swiping finger's last screen point

@@ -19,7 +19,7 @@ void OwnTouch::Enable(Component& owner, std::function<void(Vec2)> down, std::fun
                       std::function<void(Vec2)> up) {
   // The subscriptions live in the owner, so the owner outlives every call.
   Ref<Object> self = owner.objectRef();
-  MyTouchManager::SubscribeOnce(
+  MyTouchManager::Subscribe(
       touches_,
       [this, self, down](Vec2 screen) {
         Object* o = self.Get();

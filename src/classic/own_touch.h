@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/core/action.h"
+#include "kit/my_touch_manager.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 
@@ -30,7 +31,7 @@ class OwnTouch {
   static bool Hits(const Object& object, Vec2 worldPoint);
 
  private:
-  Subscriptions touches_;
+  TouchSubscription touches_;
   bool held_ = false;
 };
 

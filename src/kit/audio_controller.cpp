@@ -83,7 +83,10 @@ void AudioController::UpdateBGAudio(bool bgOn) {
 void AudioController::PlaySound(SoundType type) {
   auto i = static_cast<int>(type);
   if (i < 0 || i > 3 || i >= static_cast<int>(sfxMusics.size())) return;
-  PlaySound(sfxMusics[static_cast<size_t>(i)], 0);
+  ReadSettings();
+  if (!isSFXOn) return;
+  PlayOn(sfxSource_1.Get(), sfxMusics[static_cast<size_t>(i)],
+         type == SoundType::Click ? Object::Clock::Unscaled : Object::Clock::Scene);
 }
 
 void AudioController::UpdateSfxAudio(bool sfxOn) {
@@ -102,8 +105,9 @@ void AudioController::PlayLoopSound(const AudioClip& clip) {
   if (isSFXOn) PlayOn(loopSoundAudioSource.Get(), clip);
 }
 
-void AudioController::PlayOn(AudioSource* source, const AudioClip& clip) {
+void AudioController::PlayOn(AudioSource* source, const AudioClip& clip, Object::Clock clock) {
   if (!source || !clip) return;
+  source->object().SetClock(clock);
   source->SetClip(clip);
   source->Play();
 }
@@ -112,10 +116,23 @@ void AudioController::StopLoopSound() {
   if (AudioSource* s = loopSoundAudioSource.Get()) s->Stop();
 }
 
-void AudioController::PlayOneShot(const AudioClip& audio, Vec3 /*position: not placed in space*/, float volume) {
-  if (volume == 0 || !audio) return;
+namespace {
+Sequence DestroyWhenSilent(Ref<AudioSource> source, double length) {
+  co_await Wait(length);
+  co_await Until([source] {
+    const AudioSource* s = source.Get();
+    return !s || !(s->isPlaying() || s->isHeld());
+  });
+  if (AudioSource* s = source.Get()) s->world().Destroy(s->object());
+}
+}  // namespace
+
+Ref<AudioSource> AudioController::PlayOneShot(const AudioClip& audio, Vec3 /*position: not placed in space*/,
+                                              float volume) {
+  if (volume == 0 || !audio) return {};
   AudioSource& src = PlayOnNewObject("oneShotAudio", audio, volume, false);
-  world().Destroy(src.object(), audio->length);
+  world().Sequences().Start(DestroyWhenSilent(src, audio->length), src.objectRef());
+  return src;
 }
 
 Ref<AudioSource> AudioController::PlaySound(const AudioClip& audio, Vec3 /*position*/, float volume, bool loop) {

@@ -5,6 +5,9 @@
 // narration is always heard. Missing clips, bad effect values and bad
 // channel numbers are ignored silently.
 //
+// A game's sounds follow its scene time (a pause cuts them and says them
+// again from their start); the music and the buttons' click do not.
+//
 // The switches are read from the settings controller when the service
 // starts, or at the first call that needs them if one comes earlier, so
 // the order of the services (and of a scene's first music request) in the
@@ -16,6 +19,7 @@
 #include "platform/scene/asset.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
+#include "platform/core/object.h"
 
 namespace kudak {
 
@@ -53,9 +57,14 @@ class AudioController : public Component {
   void PlaySound(const AudioClip& clip, int sourceTrack);
   void PlayLoopSound(const AudioClip& clip);
   void StopLoopSound();
-  void PlayOneShot(const AudioClip& audio) { PlayOneShot(audio, {}, sfxVolumeSound); }
-  void PlayOneShot(const AudioClip& audio, Vec3 position) { PlayOneShot(audio, position, sfxVolumeSound); }
-  void PlayOneShot(const AudioClip& audio, Vec3 position, float volume);
+  // The sound's source, gone once the sound has ended (a voice cut by a
+  // pause ends later: it is said again from its start); empty when
+  // nothing plays.
+  Ref<AudioSource> PlayOneShot(const AudioClip& audio) { return PlayOneShot(audio, {}, sfxVolumeSound); }
+  Ref<AudioSource> PlayOneShot(const AudioClip& audio, Vec3 position) {
+    return PlayOneShot(audio, position, sfxVolumeSound);
+  }
+  Ref<AudioSource> PlayOneShot(const AudioClip& audio, Vec3 position, float volume);
   // A sound on an object named "oneAudio" that the caller owns: it stops
   // the source and destroys its object (or leaves it to the scene change).
   Ref<AudioSource> PlaySound(const AudioClip& audio, bool loop) { return PlaySound(audio, {}, sfxVolumeSound, loop); }
@@ -63,7 +72,7 @@ class AudioController : public Component {
 
  private:
   void ReadSettings();
-  void PlayOn(AudioSource* source, const AudioClip& clip);
+  void PlayOn(AudioSource* source, const AudioClip& clip, Object::Clock clock = Object::Clock::Scene);
   AudioSource& PlayOnNewObject(const char* name, const AudioClip& audio, float volume, bool loop);
   bool isDuplicate_ = false;
   bool settingsRead_ = false;

@@ -5,7 +5,6 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics2d.h"
-#include "kit/my_touch_manager.h"
 #include "kit/my_utilities.h"
 
 namespace kudak {
@@ -16,13 +15,6 @@ uint32_t MaskOf(World& w, const std::vector<std::string>& layers) {
   return mask;
 }
 }  // namespace
-
-void DragAndDrop::Subscribe(DragRules rules) {
-  rules_ = std::move(rules);
-  MyTouchManager::SubscribeOnce(
-      touches_, [this](Vec2 p) { OnPressed(p); }, [this](Vec2 p) { OnMoved(p); },
-      [this](Vec2 p) { OnReleased(p); });
-}
 
 void DragAndDrop::SetLive(bool live) {
   live_ = live;

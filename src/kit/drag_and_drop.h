@@ -8,9 +8,8 @@
 // game turns it off while pieces fly in, and turning it off lets go of a
 // held piece where it is.
 //
-// The core subscribes to the scene's touch relay (Subscribe when the game
-// is enabled, again at Start in case the relay woke later; Unsubscribe
-// when disabled). The game keeps its documented field names by listing
+// The game hands the core its rules once (SetRules) and its touches as
+// they come (OnPressed, OnMoved, OnReleased). The game keeps its documented field names by listing
 // `held`, `startPosition` and `shift` under them.
 #pragma once
 
@@ -53,8 +52,7 @@ class DragAndDrop {
   std::optional<Vec3> startPosition; // its world position when picked up
   std::optional<Vec2> shift;         // its position minus the finger's, at pick-up
 
-  void Subscribe(DragRules rules);
-  void Unsubscribe() { touches_.Clear(); }
+  void SetRules(DragRules rules) { rules_ = std::move(rules); }
   void SetLive(bool live);
   bool live() const { return live_; }
 
@@ -70,7 +68,6 @@ class DragAndDrop {
  private:
   void LetGo();
   DragRules rules_;
-  Subscriptions touches_;
   bool live_ = true;
 };
 

@@ -20,8 +20,14 @@ double Length(const AudioClip& clip) { return clip ? clip->length : 0; }
 
 Sequence Say(AudioClip clip) {
   if (!clip) co_return;
-  OneShot(clip);
+  AudioController* a = AudioController::instance.Get();
+  Ref<AudioSource> voice = a ? a->PlayOneShot(clip) : Ref<AudioSource>();
   co_await Wait(clip->length);
+  // A voice cut by a pause is said again from its start: wait for its end.
+  co_await Until([voice] {
+    const AudioSource* s = voice.Get();
+    return !s || !(s->isPlaying() || s->isHeld());
+  });
 }
 
 }  // namespace kudak::Sounds

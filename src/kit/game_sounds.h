@@ -3,7 +3,8 @@
 // clip, nothing plays. Click and the fixed effects honour the effects
 // switch; one-shots (narration, drop sounds) always play; a channel sound
 // plays on effect channel 0 or 1 under the switch. Say plays a one-shot
-// and lasts as long as its clip; without a clip it does not wait at all.
+// and lasts as long as it sounds (its clip, or longer when a pause made it
+// start again); without a clip it does not wait at all.
 #pragma once
 
 #include "platform/core/sequence.h"

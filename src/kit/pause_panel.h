@@ -2,8 +2,8 @@
 // open, the back key closes it. Hide (the panel's resume button): the panel
 // down, the mark cleared, the back key opens it again. Home leaves the
 // level. Cover hides the panel for a screen that replaces it (a new play
-// run) and keeps the mark, as a menu over the game does. Play goes on under
-// the panel: the panel stops nothing.
+// run) and keeps the mark, as a menu over the game does. What the panel
+// stops is the playable scene's to decide (playable_scene.h).
 #pragma once
 
 #include "platform/core/ref.h"

@@ -15,8 +15,8 @@
 // Spiny_Alphabet), which provides the piece operations named in TrayPiece.
 // A game holds one Tray<Piece> and:
 //   BuildSlots(lm1, lm2)        at scene start, from its two slot points;
-//   Subscribe(*this, rules)     in OnEnable and again in Start (the touch
-//                               relay may wake later); Unsubscribe in OnDisable;
+//   SetRules(*this, rules)      once, before the first touch; the game hands
+//                               its touches to `drag`;
 //   CloneGuides(pieces)         per figure: copies at (-60, 0, 0) with the
 //                               piece's rotation, on "Shape_Flat_Guide",
 //                               hidden, waiting in list order;
@@ -172,10 +172,10 @@ class Tray {
     myPosDic.emplace_back(PositionIndex::LM_2, lm2);
   }
 
-  void Subscribe(Component& game, TrayRules<Piece> rules) {
+  void SetRules(Component& game, TrayRules<Piece> rules) {
     game_.value = game;
     rules_.value = std::move(rules);
-    drag.Subscribe({.pickLayers = {"Shape_Flat_Guide"},
+    drag.SetRules({.pickLayers = {"Shape_Flat_Guide"},
                     .blockLayers = {"BlockTouch"},
                     .dropLayers = {"Shape_Spiny_Tarkib"},
                     .canPick = [this](Object& o) { return CanPick(o); },
@@ -189,7 +189,6 @@ class Tray {
                                                                           })
                                                                     : nullptr});
   }
-  void Unsubscribe() { drag.Unsubscribe(); }
 
   // Every piece, in list order, as a hidden guide copy waiting for a slot.
   void CloneGuides(const std::vector<Ref<Piece>>& pieces) {

@@ -403,7 +403,7 @@ TEST_F(ColorsTest, TheBackKeyPausesAndResumesInEveryPhaseOfATurn) {
     Run("expect hidden @/Canvas/Pause");
   }
   UntilReady();
-  // Paused: nothing is picked up, and the game goes on under the panel.
+  // Paused: nothing is picked up.
   Run("key escape");
   Press(BucketNamed(Asked()).object());
   EXPECT_FALSE(game().draggedBucket);
@@ -421,13 +421,15 @@ TEST_F(ColorsTest, TheBackKeyPausesAndResumesInEveryPhaseOfATurn) {
   EXPECT_EQ(bucket.object().position(), home);
   ReleaseAt({-0.5f, -1});
   Run("key escape");
-  // During the pour, the key still pauses; the turn ends as usual.
+  // During the pour, the key still pauses and the pour waits for Resume.
   PourTheAskedColour();
   Run("key escape");
   Run("expect shown @/Canvas/Pause");
-  ASSERT_TRUE(StepUntil([&] { return Coins() == 5; }, 5));
+  world().Advance(10);
+  EXPECT_EQ(Coins(), 0);
   Run("key escape");
   Run("expect hidden @/Canvas/Pause");
+  ASSERT_TRUE(StepUntil([&] { return Coins() == 5; }, 5));
 }
 
 TEST_F(ColorsTest, DuringTheWinTheBackKeyDoesNothingAndThePanelCloses) {

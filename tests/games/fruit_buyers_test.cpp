@@ -456,7 +456,7 @@ TEST_F(FruitBuyersTest, TheSameGoodAskedTwiceInARowIsInEachNewRowOnceAndServedEa
   Run("until field @Dokkan_GamePlay.winned true 5");
 }
 
-TEST_F(FruitBuyersTest, TheBackKeyPausesInEveryStateAndNoCopyIsTakenUnderThePanel) {
+TEST_F(FruitBuyersTest, TheBackKeyPausesInEveryStateAndTheVisitWaitsUnderThePanel) {
   Load();
   for (double step : {0.5, 2.0, 1.0}) {  // waiting, walking in, ordering
     world().Advance(step);
@@ -472,7 +472,11 @@ TEST_F(FruitBuyersTest, TheBackKeyPausesInEveryStateAndNoCopyIsTakenUnderThePane
   Run("release @Dokkan_GamePlay.currentSabads[0]");
   Run("key escape");
   Offer(SlotOf(true));
-  Run("key escape");  // paused while thanked and walking out: the visit goes on
+  Run("key escape");  // paused while thanked: the customer waits for Resume
+  world().Advance(10);
+  EXPECT_FALSE(game().roundComplete);
+  EXPECT_EQ(Coins(), 0);
+  Run("key escape");
   Run("until field @Dokkan_GamePlay.roundComplete true 10");
   EXPECT_EQ(Coins(), 7);
 }

@@ -736,5 +736,46 @@ TEST_F(NumbersMenuTest, TheBackKeyReturnsToTheMainMenu) {
   ASSERT_TRUE(StepUntil([this] { return InMainMenu(); }, 4));
 }
 
+
+// ---------------------------------------------------------------- pause
+
+// Each numbers game paused just after a solved turn: its stars, its next
+// turn and its voices wait under the panel and go on after Resume.
+struct PauseCase {
+  const char* name;
+  std::string (*scene)();
+  const char* gameType;
+};
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
+
+class NumbersPause : public NumbersTest, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(NumbersPause, NothingMovesUnderThePanelAndResumeGoesOn) {
+  Boot(GetParam().name, GetParam().scene());
+  auto* game = dynamic_cast<NumbersGameFrame*>(world().FindComponentByType(GetParam().gameType));
+  ASSERT_TRUE(game);
+  ASSERT_TRUE(StepUntil([game] { return game->canDrag && !game->roundCompleted; }, 12));
+  Run("key v");  // the turn solved: the stars and the next turn follow
+  world().Advance(0.2);
+  Run("key escape");
+  Run("expect shown @/Canvas/Pause");
+  const std::string paused = StateWithoutClock();
+  const int coins = Coins();
+  world().Advance(5);
+  EXPECT_EQ(StateWithoutClock(), paused);
+  Run("key escape");
+  Run("expect hidden @/Canvas/Pause");
+  world().Advance(0.5);
+  EXPECT_NE(StateWithoutClock(), paused);
+  EXPECT_GE(Coins(), coins);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, NumbersPause,
+    ::testing::Values(PauseCase{"Balloons", [] { return BalloonsScene(3, 3); }, "Ballons_GamePlay"},
+                      PauseCase{"Bubbles", [] { return BubblesScene(3); }, "Bubbles_GamePlay"},
+                      PauseCase{"Cards", [] { return CardsScene(3); }, "Cards_GamePlay"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kudak

@@ -498,7 +498,7 @@ TEST_F(ShapesTest, TheDevelopmentKeysFinishTheCompositeAndWin) {
 
 // ---------------------------------------------------------------- back key
 
-TEST_F(ShapesTest, TheBackKeyOpensAndClosesThePauseWhilePlayGoesOn) {
+TEST_F(ShapesTest, TheBackKeyOpensAndClosesThePauseThatStopsPlay) {
   LoadComposites({{{1}}, {{2}}});
   Run("key escape");  // while the first composite waits
   Run("expect shown @/Canvas/Pause");
@@ -515,18 +515,26 @@ TEST_F(ShapesTest, TheBackKeyOpensAndClosesThePauseWhilePlayGoesOn) {
   world().Advance(0.9);  // the finished composite shows its picture
   Run("key escape");
   Run("expect shown @/Canvas/Pause");
-  UntilPlaying(1);  // and the next comes under the panel
-  Run("press " + Slot(0));  // but nothing is picked up there
+  world().Advance(10);  // and stays there while the panel is up
+  Run("expect field @Tarkib_GamePlay.currentShape /Shape0");
+  Run("key escape");
+  UntilPlaying(1);  // resumed: the next one comes
+  Run("key escape");
+  Run("press " + Slot(0));  // nothing is picked up under the panel
   Run("expect field @Tarkib_GamePlay.selectedObject null");
   Run("release " + Slot(0));
   Run("key escape");
   Run("expect hidden @/Canvas/Pause");
   Solve(1);
-  // Paused during the last finish: the win closes the panel and leaves.
+  // Paused during the last finish: nothing goes on until Resume, then the
+  // win plays and the game leaves.
   Run("key escape");
   Run("expect shown @/Canvas/Pause");
-  Run("until field @Tarkib_GamePlay.winned true 5");
+  world().Advance(10);
+  Run("expect field @Tarkib_GamePlay.winned false");
+  Run("key escape");
   Run("expect hidden @/Canvas/Pause");
+  Run("until field @Tarkib_GamePlay.winned true 5");
   Run("until scene Main_Menu 6");
 }
 

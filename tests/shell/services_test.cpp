@@ -10,6 +10,7 @@
 #include "kit/audio_controller.h"
 #include "kit/fading_screen.h"
 #include "kit/game_controller.h"
+#include "kit/game_sounds.h"
 #include "support/game_test.h"
 #include "support/services_scene.h"
 #include "support/wav.h"
@@ -151,6 +152,31 @@ TEST_F(Services, OneShotObjectsGoAfterTheirClipAndVolumeZeroMakesNone) {
   EXPECT_TRUE(world().Find("oneShotAudio"));
   world().Advance(0.2);
   EXPECT_FALSE(world().Find("oneShotAudio"));
+}
+
+// name.wav lasts 1.5 s: cut 1 s in by a pause, it is said whole again,
+// and a sequence saying it waits for that end.
+TEST_F(Services, AVoiceCutByAPauseIsSaidWholeAgainBeforeItGoes) {
+  bool said = false;
+  auto saying = [](AudioClip clip, bool& done) -> Sequence {
+    co_await Sounds::Say(clip);
+    done = true;
+  };
+  // On an object of the scene, so the sequence follows scene time.
+  Object& speaker = world().CreateObject("speaker");
+  world().Sequences().Start(saying(Clip("voices/name.wav"), said), speaker);
+  world().Advance(1);
+  world().SetSceneTimeScale(0);
+  world().Advance(2);
+  EXPECT_TRUE(world().Find("oneShotAudio"));
+  world().SetSceneTimeScale(1);
+  EXPECT_EQ(device().CountStarts("name"), 2);
+  world().Advance(1.4);
+  EXPECT_TRUE(device().IsClipPlaying("name"));
+  EXPECT_FALSE(said);
+  world().Advance(0.2);
+  EXPECT_FALSE(world().Find("oneShotAudio"));
+  EXPECT_TRUE(said);
 }
 
 TEST_F(Services, ASecondClickRestartsTheFirstOnChannelZero) {

@@ -10,6 +10,7 @@
 #include "platform/core/input.h"
 #include "platform/physics/hit_area.h"
 #include "platform/render/camera.h"
+#include "kit/my_touch_manager.h"
 #include "kit/tray.h"
 #include "support/case_name.h"
 #include "support/game_test.h"
@@ -83,20 +84,23 @@ class TrayTestGame : public Component {
     v("completed", completed);
     tray.Fields(v);
   }
-  void OnEnable() override { Subscribe(); }
-  void OnDisable() override { tray.Unsubscribe(); }
-  void Start() override {
-    Subscribe();
-    tray.BuildSlots({-7, 2, 0}, {-7, -2, 0});
+  void Awake() override { SetRules(); }
+  void OnEnable() override {
+    MyTouchManager::Subscribe(
+        touches_, [this](Vec2 p) { tray.drag.OnPressed(p); }, [this](Vec2 p) { tray.drag.OnMoved(p); },
+        [this](Vec2 p) { tray.drag.OnReleased(p); });
   }
+  void OnDisable() override { touches_.Clear(); }
+  void Start() override { tray.BuildSlots({-7, 2, 0}, {-7, -2, 0}); }
   void Play() {
     tray.CloneGuides(pieces);
     tray.UpdateLeftMenu();
   }
 
  private:
-  void Subscribe() {
-    tray.Subscribe(*this, {.entryOffsetX = entryOffsetX,
+  TouchSubscription touches_;
+  void SetRules() {
+    tray.SetRules(*this, {.entryOffsetX = entryOffsetX,
                            .ignorePresses = [this] { return won; },
                            .dragSound = [](TrayTestPiece&) { return AudioClip(); },
                            .onShapeCompleted = [this] { ++completed; },

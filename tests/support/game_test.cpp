@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/state_hash.h"
 #include "platform/io/http.h"
 #include "platform/core/log.h"
 
@@ -70,6 +71,11 @@ bool GameTest::StepUntil(const std::function<bool()>& done, double maxSeconds) {
     world().Step();
   }
   return true;
+}
+
+std::string GameTest::StateWithoutClock() {
+  std::string text = StateText(world());
+  return text.substr(text.find('\n') + 1);
 }
 
 }  // namespace kudak::test

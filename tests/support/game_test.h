@@ -65,6 +65,9 @@ class GameTest : public ::testing::Test {
   // the network while a request is out), until `done` holds; false when it
   // still does not after `maxSeconds` of simulated time.
   bool StepUntil(const std::function<bool()>& done, double maxSeconds = 30);
+  // Every object, field and sound of the game, without the clock: what a
+  // stopped game keeps as it is.
+  std::string StateWithoutClock();
   const std::string& dataDir() const { return data_.path(); }
   // The built-in asset folder of the app under test (starts empty).
   const std::string& assetDir() const { return assets_.path(); }

@@ -179,7 +179,7 @@ std::vector<std::string> WriteAlphabetScene(const std::string& recipePath, const
   }
   objects.push_back(BoardCanvas(kGame));
   objects.push_back(MenuCanvas(letters.front().at("sprite"), background));
-  objects.push_back(PausePanel(kGame, "pictures/shell/panel.png", "GoToLevelsMenu", "pictures/menu/alphabet.png"));
+  objects.push_back(PausePanel(kGame, "GoToLevelsMenu", "pictures/menu/alphabet.png"));
   objects.push_back(ControllerObject(kGame, {{"objectsToHide", Json::array({kPauseButton})},
                                              {"transformPos_1", kTray / "Slot1"},
                                              {"transformPos_2", kTray / "Slot2"},

@@ -179,7 +179,7 @@ void WriteAnimalsScene(const std::string& recipePath, const std::string& assetDi
   objects.push_back(TutorialHand());
   objects.push_back(BoardCanvas(kGame));
   objects.push_back(MenuCanvas(names.front(), background));
-  objects.push_back(PausePanel(kGame, "pictures/animals/pause_panel.png"));
+  objects.push_back(PausePanel(kGame));
   objects.push_back(ControllerObject(kGame, {{"tutorials", tutorials},
                                              {"handHandler", kTutorialHand},
                                              {"objectsToHide", Json::array({kPauseButton})},

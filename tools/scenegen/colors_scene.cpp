@@ -111,7 +111,7 @@ std::vector<std::string> WriteColorsScene(const std::string& recipePath, const s
   }
   objects.push_back(MascotWinPanel(kWinPanel, 0, -0.5));
   objects.push_back(BoardCanvas(kGame));
-  objects.push_back(PausePanel(kGame, "pictures/animals/pause_panel.png"));
+  objects.push_back(PausePanel(kGame));
   const Json& shift = recipe.at("draggedShiftAmount");
   objects.push_back(ControllerObject(kGame, {{"colorsCategoryList", categories},
                                              {"bucketsList", buckets},

@@ -167,7 +167,7 @@ std::vector<std::string> WriteFruitBuyersScene(const std::string& recipePath, co
   objects.push_back(templates);
   objects.push_back(MascotWinPanel(kWinPanel, 0, 0.4));
   objects.push_back(BoardCanvas(kGame));
-  objects.push_back(PausePanel(kGame, "pictures/animals/pause_panel.png"));
+  objects.push_back(PausePanel(kGame));
   objects.push_back(ControllerObject(kGame, {{"draggedFruitShiftAmount", Vec(0, 0.9)},
                                              {"startPosition", kMarkers / "Start"},
                                              {"frontPosition", kMarkers / "Front"},

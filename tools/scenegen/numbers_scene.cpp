@@ -65,7 +65,7 @@ Json Frame(const Controller& game, const std::string& background, Json objects) 
   all.push_back(stars);
   all.push_back(MascotWinPanel(kWinPanel, 0, 0));
   all.push_back(BoardCanvas(game));
-  all.push_back(PausePanel(game, "pictures/shell/panel.png"));
+  all.push_back(PausePanel(game));
   return all;
 }
 

@@ -266,7 +266,7 @@ std::vector<std::string> WriteShapesScene(const std::string& recipePath, const s
   objects.push_back(MascotWinPanel(kWinPanel, board.x, board.y));
   objects.push_back(TutorialHand());
   objects.push_back(BoardCanvas(kGame));
-  objects.push_back(PausePanel(kGame, "pictures/animals/pause_panel.png"));
+  objects.push_back(PausePanel(kGame));
   objects.push_back(ControllerObject(kGame, {{"tutorials", tutorials},
                                              {"handHandler", kTutorialHand},
                                              {"objectsToHide", Json::array({kPauseButton})},

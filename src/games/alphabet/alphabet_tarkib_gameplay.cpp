@@ -26,36 +26,30 @@ void AlphabetTarkib_GamePlay::Fields(FieldVisitor& v) {
   v("alphabetDataList", alphabetDataList);
   v.Required("menuRoot", menuRoot);
   v.Required("menu", menu);
-  v("pausePanel", pause.pausePanel);
   v("canGoToNextShape", canGoToNextShape);
   v("currentShape", currentShape);
   tray.Fields(v);
   v("winned", winned);
   v("isMenuInited", isMenuInited);
   v("selectedIndexForPlay", selectedIndexForPlay);
-  v("isActivePausePanel", pause.isActivePausePanel);
-  KitFields(v);
+  PlayableFields(v);
 }
 
 void AlphabetTarkib_GamePlay::Methods(MethodVisitor& m) {
-  KitMethods(m);
+  PlayableMethods(m);
   m("StartGameFromSelectedIndex", [this](int i) { StartGameFromSelectedIndex(i); });
   m("GoToLevelsMenu", [this] { GoToLevelsMenu(); });
   m("ShowMenu", [this] { ShowMenu(); });
   m("HideMenu", [this] { HideMenu(); });
-  m("ShowPausePanel", [this] { ShowPausePanel(); });
-  m("HidePausePanel", [this] { HidePausePanel(); });
 }
 
 // ---------------------------------------------------------------- lifecycle
 
 void AlphabetTarkib_GamePlay::Awake() {
-  SceneController::Awake();
+  PlayableScene::Awake();
+  onBackButton = [] {};  // nothing on the first menu
   if (!Instance) Instance = this;
-}
-
-void AlphabetTarkib_GamePlay::SubscribeTouches() {
-  tray.Subscribe(*this, {.entryOffsetX = 20,  // copies slide in from the right
+  tray.SetRules(*this, {.entryOffsetX = 20,  // copies slide in from the right
                          .ignorePresses =
                              [this] { return winned || Shown(menuRoot) || Shown(pause.pausePanel); },
                          .dragSound = [](Spiny_Alphabet& copy) { return copy.fantasyAudio; },
@@ -66,11 +60,7 @@ void AlphabetTarkib_GamePlay::SubscribeTouches() {
                          .ownPieceUnderOthers = true});
 }
 
-void AlphabetTarkib_GamePlay::OnEnable() { SubscribeTouches(); }
-void AlphabetTarkib_GamePlay::OnDisable() { tray.Unsubscribe(); }
-
 void AlphabetTarkib_GamePlay::Start() {
-  SubscribeTouches();  // the relay may wake after us
   tray.BuildSlots(transformPos_1->position(), transformPos_2->position());  // 1
   HideAllLetters();
   if (GameController* settings = GameController::Instance.Get(); !settings || !settings->tutorialIsPlaying) {

@@ -22,13 +22,12 @@
 
 #include "games/alphabet/alphabet_data.h"
 #include "games/alphabet/alphabets_items_menu.h"
-#include "kit/pause_panel.h"
-#include "kit/scene_controller.h"
+#include "kit/playable_scene.h"
 #include "kit/tray.h"
 
 namespace kudak {
 
-class AlphabetTarkib_GamePlay : public SceneController {
+class AlphabetTarkib_GamePlay : public PlayableScene {
   KUDAK_COMPONENT(AlphabetTarkib_GamePlay)
 
   using PosDic = kudak::PosDic<Spiny_Alphabet>;
@@ -46,7 +45,6 @@ class AlphabetTarkib_GamePlay : public SceneController {
   AlphabetDataList alphabetDataList;
   Ref<Object> menuRoot;
   Ref<AlphabetsItemsMenu> menu;
-  PausePanel pause;  // pausePanel, isActivePausePanel
 
   // --- run time
   bool canGoToNextShape = false;
@@ -59,11 +57,10 @@ class AlphabetTarkib_GamePlay : public SceneController {
 
   void Fields(FieldVisitor& v) override;
   void Methods(MethodVisitor& m) override;
+  AlphabetTarkib_GamePlay() { pauseStopsTime = false; }  // play goes on under the panel
   void Awake() override;
-  void OnEnable() override;
   void Start() override;
   void Update() override;
-  void OnDisable() override;
 
   void StartGameFromSelectedIndex(int index);
   // Plays `letter`; `onComplete` runs once it has shrunk away (and is
@@ -74,14 +71,14 @@ class AlphabetTarkib_GamePlay : public SceneController {
   void ShowMenu();
   void HideMenu();
   void GoToLevelsMenu();
-  void ShowPausePanel() { pause.Show(*this); }
-  void HidePausePanel() { pause.Hide(*this); }
+  void OnPressed(Vec2 position) override { tray.drag.OnPressed(position); }
+  void OnUpdated(Vec2 position) override { tray.drag.OnMoved(position); }
+  void OnReleased(Vec2 position) override { tray.drag.OnReleased(position); }
 
  private:
   Sequence PlayShapesFromSelectedIndex();
   Sequence PerLetter_Co(Ref<AlphabetInTarkib> letter, Action onComplete);
   Sequence ShapeCompleted_Co(AlphabetInTarkib& letter);
-  void SubscribeTouches();
   void OnLetterFinished();
   void StopGame();
   void HideAllLetters();

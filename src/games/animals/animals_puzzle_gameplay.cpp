@@ -29,7 +29,6 @@ void AnimalsPuzzle_GamePlay::Fields(FieldVisitor& v) {
   v("objectsToHide", objectsToHide);
   v("durationToSetInIncorrectPositions", durationToSetInIncorrectPositions);
   v("background", background);
-  v("pausePanel", pause.pausePanel);
   v("menuRoot", menuRoot);
   v("menu", menu);
   v("winStars", winStars);
@@ -48,29 +47,24 @@ void AnimalsPuzzle_GamePlay::Fields(FieldVisitor& v) {
   v("selectedIndexForPlay", selectedIndexForPlay);
   v("winned", winned);
   v("isMenuInited", isMenuInited);
-  v("isActivePausePanel", pause.isActivePausePanel);
-  KitFields(v);
+  PlayableFields(v);
 }
 
 void AnimalsPuzzle_GamePlay::Methods(MethodVisitor& m) {
-  KitMethods(m);
+  PlayableMethods(m);
   m("StartGameFromSelectedIndex", [this](int i) { StartGameFromSelectedIndex(i); });
   m("GoToLevelsMenu", [this] { GoToLevelsMenu(); });
   m("ShowMenu", [this] { ShowMenu(); });
   m("NewShapeCompleted", [this] { NewShapeCompleted(); });
-  m("ShowPausePanel", [this] { ShowPausePanel(); });
-  m("HidePausePanel", [this] { HidePausePanel(); });
 }
 
 // ---------------------------------------------------------------- lifecycle
 
 void AnimalsPuzzle_GamePlay::Awake() {
-  SceneController::Awake();
+  PlayableScene::Awake();
+  onBackButton = [] {};  // the start sets the key's first step
   if (!Instance) Instance = this;
-}
-
-void AnimalsPuzzle_GamePlay::SubscribeTouches() {
-  drag.Subscribe({.pickLayers = {"Shape_Piece"},
+  drag.SetRules({.pickLayers = {"Shape_Piece"},
                   .blockLayers = {"BlockTouch"},
                   .dropLayers = {"Shape_Piece_FlatMap"},
                   .canPick =
@@ -81,11 +75,7 @@ void AnimalsPuzzle_GamePlay::SubscribeTouches() {
                   .onDrop = [this](Object& piece, Object* under) { OnDrop(piece, under); }});
 }
 
-void AnimalsPuzzle_GamePlay::OnEnable() { SubscribeTouches(); }
-void AnimalsPuzzle_GamePlay::OnDisable() { drag.Unsubscribe(); }
-
 void AnimalsPuzzle_GamePlay::Start() {
-  SubscribeTouches();  // the relay may wake after us
   drag.SetLive(false);  // until an animal is scattered
   StartSequence(SceneStart_Co());
 }

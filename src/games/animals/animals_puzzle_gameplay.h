@@ -20,13 +20,12 @@
 #include "platform/anim/skeletal_animation.h"
 #include "platform/anim/tween.h"
 #include "kit/drag_and_drop.h"
-#include "kit/pause_panel.h"
-#include "kit/scene_controller.h"
+#include "kit/playable_scene.h"
 #include "kit/tutorial_data.h"
 
 namespace kudak {
 
-class AnimalsPuzzle_GamePlay : public SceneController {
+class AnimalsPuzzle_GamePlay : public PlayableScene {
   KUDAK_COMPONENT(AnimalsPuzzle_GamePlay)
 
   inline static Ref<AnimalsPuzzle_GamePlay> Instance;
@@ -38,7 +37,6 @@ class AnimalsPuzzle_GamePlay : public SceneController {
   std::vector<Ref<Object>> objectsToHide;
   float durationToSetInIncorrectPositions = 0.7f;
   Ref<Object> background;
-  PausePanel pause;  // pausePanel, isActivePausePanel
   Ref<Object> menuRoot;
   Ref<AnimalsItemsMenu> menu;
   Ref<SkeletalAnimation> winStars;
@@ -62,19 +60,19 @@ class AnimalsPuzzle_GamePlay : public SceneController {
 
   void Fields(FieldVisitor& v) override;
   void Methods(MethodVisitor& m) override;
+  AnimalsPuzzle_GamePlay() { pauseStopsTime = false; }  // play goes on under the panel
   void Awake() override;
-  void OnEnable() override;
   void Start() override;
   void Update() override;
-  void OnDisable() override;
 
   void StartGameFromSelectedIndex(int index);
   void GoToLevelsMenu();
   void ShowMenu();
   void HideMenu();
   void NewShapeCompleted() { canGoToNextShape = true; }
-  void ShowPausePanel() { pause.Show(*this); }
-  void HidePausePanel() { pause.Hide(*this); }
+  void OnPressed(Vec2 position) override { drag.OnPressed(position); }
+  void OnUpdated(Vec2 position) override { drag.OnMoved(position); }
+  void OnReleased(Vec2 position) override { drag.OnReleased(position); }
   void HideTutorialTools();
 
   // Starts the per-animal sequence for `structure`; `onComplete` runs when
@@ -99,7 +97,6 @@ class AnimalsPuzzle_GamePlay : public SceneController {
   void StartTutorialCheck();
   void PlayTutorialAnimal();
   void HideAllStructures();
-  void SubscribeTouches();
   bool PausePanelShown() const;
 
   SequenceHandle perAnimalSequence_;

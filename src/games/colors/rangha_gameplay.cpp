@@ -48,8 +48,6 @@ void Rangha_GamePlay::Fields(FieldVisitor& v) {
   v("winSound", winSound);
   v("entekhabeBad", entekhabeBad);
   v("porShodaneSatleVasati", porShodaneSatleVasati);
-  v("pausePanel", pause.pausePanel);
-  v("isActivePausePanel", pause.isActivePausePanel);
   v("canDrag", canDrag);
   v("roundCompleted", roundCompleted);
   v("currentMiddleBucket", currentMiddleBucket);
@@ -61,26 +59,21 @@ void Rangha_GamePlay::Fields(FieldVisitor& v) {
   v("draggedBucket", draggedBucket);
   v("coloursPoured", coloursPoured);
   v("winned", winned);
-  KitFields(v);
+  PlayableFields(v);
 }
 
 void Rangha_GamePlay::Methods(MethodVisitor& m) {
-  KitMethods(m);
-  m("ShowPausePanel", [this] { ShowPausePanel(); });
-  m("HidePausePanel", [this] { HidePausePanel(); });
+  PlayableMethods(m);
   m("WinSection", [this] { WinSection(); });
 }
 
 // ---------------------------------------------------------------- lifecycle
 
 void Rangha_GamePlay::Awake() {
-  SceneController::Awake();
-  // From the first frame: the key may come before Start.
-  if (pause.pausePanel) HidePausePanel();
+  PlayableScene::Awake();
   // Before the first frame is drawn: shown there, every jar, label and
   // bucket of the scene would flash up and have its pictures made at once.
   HideStage();
-  onBackButton = [this] { ShowPausePanel(); };
 }
 
 void Rangha_GamePlay::HideStage() {
@@ -92,17 +85,7 @@ void Rangha_GamePlay::HideStage() {
     if (Bucket* bucket = b.Get()) bucket->object().SetActive(false);
 }
 
-void Rangha_GamePlay::SubscribeTouches() {
-  MyTouchManager::SubscribeOnce(
-      touches_, [this](Vec2 p) { OnPressed(p); }, [this](Vec2 p) { OnUpdated(p); },
-      [this](Vec2 p) { OnReleased(p); });
-}
-
-void Rangha_GamePlay::OnEnable() { SubscribeTouches(); }
-void Rangha_GamePlay::OnDisable() { touches_.Clear(); }
-
 void Rangha_GamePlay::Start() {
-  SubscribeTouches();  // the relay may wake after us
   playSequence_ = StartSequence(Start_Co());
 }
 
@@ -347,24 +330,13 @@ void Rangha_GamePlay::SendHeldHome(bool wrongSound) {
 
 // ---------------------------------------------------------------- win and pause
 
-void Rangha_GamePlay::WinSection() {
-  if (winSequence_ || !canPressBackButton) return;  // once, and never on the way out
-  winSequence_ = StartSequence(WinSection_Co());
-}
+void Rangha_GamePlay::WinSection() { Win(WinSection_Co()); }
 
 Sequence Rangha_GamePlay::WinSection_Co() {
-  // The game leaves by itself in a moment: nothing to pause any more.
-  if (pause.isActivePausePanel) HidePausePanel();
-  onBackButton = [] {};
   canDrag = false;
   SendHeldHome(false);
   co_await WinPanel_Co(winAnimPanel, winSound);
-  if (canPressBackButton) ExitLevel();  // unless a home button left first
-}
-
-void Rangha_GamePlay::ShowPausePanel() {
-  if (winSequence_) return;
-  pause.Show(*this);
+  LeaveAfterWin();
 }
 
 }  // namespace kudak

@@ -9,9 +9,9 @@
 // wrong-choice sound. Each poured colour earns 5 coins; after the last one
 // the win animation plays and the game returns to the main menu.
 //
-// The back key opens and closes a pause panel (resume, home); the game
-// goes on under it but nothing is picked up there, and a bucket carried
-// when it opens goes home. During the win the key does nothing.
+// The back key opens and closes the pause panel (resume, home), which
+// stops the game while it is up; nothing is picked up there, and a bucket
+// carried when it opens goes home.
 //
 // A colour the scene cannot set up (no jar, no name label or no small
 // bucket) is named in the log and left out of the visit; with fewer than
@@ -30,8 +30,7 @@
 #include "platform/core/action.h"
 #include "platform/core/sequence.h"
 #include "kit/enums.h"
-#include "kit/pause_panel.h"
-#include "kit/scene_controller.h"
+#include "kit/playable_scene.h"
 
 namespace kudak {
 
@@ -43,7 +42,7 @@ struct Category {
   void Fields(FieldVisitor& v);
 };
 
-class Rangha_GamePlay : public SceneController {
+class Rangha_GamePlay : public PlayableScene {
   KUDAK_COMPONENT(Rangha_GamePlay)
 
   static constexpr int kColorCount = 11;
@@ -59,7 +58,6 @@ class Rangha_GamePlay : public SceneController {
   AudioClip winSound;
   AudioClip entekhabeBad;
   AudioClip porShodaneSatleVasati;
-  PausePanel pause;  // pausePanel (optional), isActivePausePanel
 
   // --- run time
   bool canDrag = false;
@@ -78,19 +76,15 @@ class Rangha_GamePlay : public SceneController {
   void Fields(FieldVisitor& v) override;
   void Methods(MethodVisitor& m) override;
   void Awake() override;
-  void OnEnable() override;
   void Start() override;
   void Update() override;
-  void OnDisable() override;
 
   void PlayAllColor();
   void Play4CurrentColorType(ColorType colorType, Action onComplete);
-  void OnPressed(Vec2 position);
-  void OnUpdated(Vec2 position);
-  void OnReleased(Vec2 position);
+  void OnPressed(Vec2 position) override;
+  void OnUpdated(Vec2 position) override;
+  void OnReleased(Vec2 position) override;
   void WinSection();
-  void ShowPausePanel();
-  void HidePausePanel() { pause.Hide(*this); }
 
   // The category and small bucket of a colour; null when the scene has none.
   Category* CategoryOf(ColorType colorType);
@@ -100,7 +94,6 @@ class Rangha_GamePlay : public SceneController {
   void OnLeaving() override;
 
  private:
-  void SubscribeTouches();
   void HideStage();  // every jar, name label and small bucket
   bool CanPlay(ColorType colorType, bool log);
   void SendHeldHome(bool wrongSound);
@@ -119,10 +112,8 @@ class Rangha_GamePlay : public SceneController {
     TweenHandle tween;
   };
   Travel travel_;
-  Subscriptions touches_;
   SequenceHandle playSequence_;
   SequenceHandle turnSequence_;
-  SequenceHandle winSequence_;
 };
 
 }  // namespace kudak

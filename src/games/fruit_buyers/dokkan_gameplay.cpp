@@ -44,8 +44,6 @@ void Dokkan_GamePlay::Fields(FieldVisitor& v) {
   v("chidehShodaneSabadhs", chidehShodaneSabadhs);
   v("penhanShodaneSabadhs", penhanShodaneSabadhs);
   v("lookAlikes", lookAlikes);
-  v("pausePanel", pause.pausePanel);
-  v("isActivePausePanel", pause.isActivePausePanel);
   v("currentKharidar", currentKharidar);
   v("canDrag", canDrag);
   v("purchaseCompleted", purchaseCompleted);
@@ -56,38 +54,17 @@ void Dokkan_GamePlay::Fields(FieldVisitor& v) {
   v("selectedStartPosition", selectedStartPosition);
   v("currentSabads", currentSabads);
   v("totalAvailableTypes", totalAvailableTypes);
-  KitFields(v);
+  PlayableFields(v);
 }
 
 void Dokkan_GamePlay::Methods(MethodVisitor& m) {
-  KitMethods(m);
-  m("ShowPausePanel", [this] { ShowPausePanel(); });
-  m("HidePausePanel", [this] { HidePausePanel(); });
+  PlayableMethods(m);
   m("WinSection", [this] { WinSection(); });
 }
 
 // ---------------------------------------------------------------- lifecycle
 
-void Dokkan_GamePlay::Awake() {
-  SceneController::Awake();
-  // From the first frame: the key may come before Start.
-  if (pause.pausePanel) HidePausePanel();
-  onBackButton = [this] { ShowPausePanel(); };
-}
-
-void Dokkan_GamePlay::SubscribeTouches() {
-  MyTouchManager* relay = MyTouchManager::Instance.Get();
-  if (!touches_.Empty() || !relay) return;
-  touches_ += relay->onPressed.Add([this](Vec2 p) { OnPressed(p); });
-  touches_ += relay->onUpdated.Add([this](Vec2 p) { OnUpdated(p); });
-  touches_ += relay->onReleased.Add([this](Vec2 p) { OnReleased(p); });
-}
-
-void Dokkan_GamePlay::OnEnable() { SubscribeTouches(); }
-void Dokkan_GamePlay::OnDisable() { touches_.Clear(); }
-
 void Dokkan_GamePlay::Start() {
-  SubscribeTouches();  // the relay may wake after us
   StartSequence(Start_Co());
 }
 
@@ -274,22 +251,11 @@ void Dokkan_GamePlay::OnReleased(Vec2 position) {
 
 // ---------------------------------------------------------------- win and panels
 
-void Dokkan_GamePlay::WinSection() {
-  if (winSequence_ || !canPressBackButton) return;  // once, and never on the way out
-  winSequence_ = StartSequence(WinSection_Co());
-}
+void Dokkan_GamePlay::WinSection() { Win(WinSection_Co()); }
 
 Sequence Dokkan_GamePlay::WinSection_Co() {
-  // The game leaves by itself in a moment: nothing to pause any more.
-  if (pause.isActivePausePanel) HidePausePanel();
-  onBackButton = [] {};
   co_await WinPanel_Co(winAnimPanel, winSound);                             // 1-3
-  if (canPressBackButton) ExitLevel();                                      // 4 (unless a home button left first)
-}
-
-void Dokkan_GamePlay::ShowPausePanel() {
-  if (winSequence_) return;
-  pause.Show(*this);
+  LeaveAfterWin();                                                          // 4
 }
 
 }  // namespace kudak

@@ -9,9 +9,8 @@
 // main menu.
 //
 // One copy at a time: a press while a copy is held (a second finger) is
-// ignored. The back key opens and closes a pause panel (resume, home); the
-// stall goes on under it, but no copy is taken there. Once the last
-// customer is served the key does nothing: the game is about to leave.
+// ignored. The back key opens and closes the pause panel (resume, home),
+// which stops the stall while it is up; no copy is taken there.
 //
 // A row never shows a good that looks like the one asked for (lookAlikes:
 // groups of goods a child may take for each other, set with the scene), so
@@ -30,12 +29,11 @@
 #include "games/fruit_buyers/kharidar.h"
 #include "games/fruit_buyers/sabade_mive.h"
 #include "platform/core/action.h"
-#include "kit/pause_panel.h"
-#include "kit/scene_controller.h"
+#include "kit/playable_scene.h"
 
 namespace kudak {
 
-class Dokkan_GamePlay : public SceneController {
+class Dokkan_GamePlay : public PlayableScene {
   KUDAK_COMPONENT(Dokkan_GamePlay)
 
   static constexpr int kSabadCount = 6;
@@ -60,7 +58,6 @@ class Dokkan_GamePlay : public SceneController {
   AudioClip chidehShodaneSabadhs;
   AudioClip penhanShodaneSabadhs;
   std::vector<std::vector<Enums::Mive>> lookAlikes;  // goods that look alike, a group each
-  PausePanel pause;  // pausePanel (optional), isActivePausePanel
 
   // --- run time
   Ref<Kharidar> currentKharidar;
@@ -76,14 +73,9 @@ class Dokkan_GamePlay : public SceneController {
 
   void Fields(FieldVisitor& v) override;
   void Methods(MethodVisitor& m) override;
-  void Awake() override;
-  void OnEnable() override;
   void Start() override;
-  void OnDisable() override;
 
   void WinSection();
-  void ShowPausePanel();
-  void HidePausePanel() { pause.Hide(*this); }
 
   // The basket row.
   void SpawnNewSabads(Enums::Mive correctFruit, Action onComplete);
@@ -97,16 +89,15 @@ class Dokkan_GamePlay : public SceneController {
   // Every good that shares a lookAlikes group with `mive`, never `mive`.
   std::vector<Enums::Mive> LookAlikesOf(Enums::Mive mive) const;
 
-  void OnPressed(Vec2 position);
-  void OnUpdated(Vec2 position);
-  void OnReleased(Vec2 position);
+  void OnPressed(Vec2 position) override;
+  void OnUpdated(Vec2 position) override;
+  void OnReleased(Vec2 position) override;
 
   Sequence PlayAllPurchasrs_Co();
   Sequence PlayCurrentPurchaser_Co(Ref<Kharidar> kharidar);
   Sequence WinSection_Co();
 
  private:
-  void SubscribeTouches();
   Sequence Start_Co();
   // Whether the stall can serve `mive` when a customer asks for it; logs
   // what is missing, naming the customer.
@@ -115,8 +106,6 @@ class Dokkan_GamePlay : public SceneController {
   void FlyBack(Object& copy);
   void ForgetCopy();
 
-  Subscriptions touches_;
-  SequenceHandle winSequence_;
 };
 
 }  // namespace kudak

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/anim/tween.h"
+#include "platform/core/await.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -11,7 +12,6 @@
 #include "kit/audio_controller.h"
 #include "kit/celebrations.h"
 #include "kit/game_sounds.h"
-#include "kit/my_touch_manager.h"
 #include "kit/my_utilities.h"
 
 namespace kudak {
@@ -24,48 +24,22 @@ void NumbersGameFrame::FrameFields(FieldVisitor& v, const char* starsSoundName, 
   v(winPanelName, winPanel);
   v("winSound", winSound);
   v("positions", positions);
-  v("pausePanel", pause.pausePanel);
-  v("isActivePausePanel", pause.isActivePausePanel);
   v("roundCompleted", roundCompleted);
   v("canDrag", canDrag);
-  KitFields(v);
+  PlayableFields(v);
 }
 
 void NumbersGameFrame::FrameMethods(MethodVisitor& m) {
-  m("ExitLevel", [this] { ExitLevel(); });
-  m("ExitLevel_ViaFading", [this] { ExitLevel_ViaFading(); });
-  m("BackButtonPressed", [this] { BackButtonPressed(); });
-  m("PlayClickSound", [this] { PlayClickSound(); });
-  m("ShowPausePanel", [this] { ShowPausePanel(); });
-  m("HidePausePanel", [this] { HidePausePanel(); });
+  PlayableMethods(m);
   m("WinSection", [this] { WinSection(); });
 }
 
-void NumbersGameFrame::Awake() {
-  SceneController::Awake();
-  // From the first frame: the key may come before Start.
-  if (pause.pausePanel) HidePausePanel();
-  onBackButton = [this] { ShowPausePanel(); };
-}
-
-void NumbersGameFrame::Start() {
-  SubscribeTouches();  // the relay may wake after us
-  StartSequence(Start_Co());
-}
+void NumbersGameFrame::Start() { StartSequence(Start_Co()); }
 
 void NumbersGameFrame::Update() {
   if (!world().System<Input>().GetDevelopmentKeyDown(Key::V)) return;
   // Bubbles keep touches on between turns: a solved turn is not solved again.
-  if (canDrag && !roundCompleted && !winSequence_) SolveTurn();
-}
-
-void NumbersGameFrame::SubscribeTouches() {
-  touches_.Clear();
-  MyTouchManager* relay = MyTouchManager::Instance.Get();
-  if (!relay) return;  // the relay may wake after us; Start subscribes again
-  touches_ += relay->onPressed.Add([this](Vec2 p) { OnPressed(p); });
-  touches_ += relay->onUpdated.Add([this](Vec2 p) { OnUpdated(p); });
-  touches_ += relay->onReleased.Add([this](Vec2 p) { OnReleased(p); });
+  if (canDrag && !roundCompleted && !winStarted()) SolveTurn();
 }
 
 void NumbersGameFrame::OnPressed(Vec2 position) {
@@ -90,36 +64,23 @@ Sequence NumbersGameFrame::RoundWin_Co(Action onComplete) {
   Invoke(onComplete);                                                       // 5
 }
 
-void NumbersGameFrame::WinSection() {
-  if (winSequence_ || !canPressBackButton) return;  // once, and never on the way out
-  winSequence_ = StartSequence(WinSection_Co());
-}
+void NumbersGameFrame::WinSection() { Win(WinSection_Co()); }
 
 Sequence NumbersGameFrame::WinSection_Co() {
-  // The game leaves by itself in a moment: nothing to pause any more.
-  if (pause.isActivePausePanel) HidePausePanel();
-  onBackButton = [] {};
   if (const double pauseFirst = WinSectionPause(); pauseFirst > 0) co_await Wait(pauseFirst);  // 1
   co_await WinPanel_Co(winPanel, winSound);                                 // 2, 3, 4
-  if (canPressBackButton) ExitLevel();                                      // 5 (unless a home button left first)
+  LeaveAfterWin();                                                          // 5
 }
 
-void NumbersGameFrame::ExitLevel() {
-  if (AudioSource* voice = currentPlayingSrc.Get(); voice && voice->isPlaying()) voice->Stop();
-  SceneController::ExitLevel();
-}
-
-void NumbersGameFrame::ShowPausePanel() {
-  if (winSequence_) return;
-  pause.Show(*this);
+void NumbersGameFrame::OnLeaving() {
+  if (AudioSource* voice = currentPlayingSrc.Get(); voice && (voice->isPlaying() || voice->isHeld())) voice->Stop();
 }
 
 // ---------------------------------------------------------------- items
 
 Sequence NumbersGameFrame::Appear_Co(std::vector<Ref<Object>> templates, AppearStyle style,
                                      std::function<void(size_t, Object&)> made) {
-  auto scaledIn = std::make_shared<size_t>(0);
-  size_t created = 0;
+  std::vector<TweenHandle> scaleIns;
   for (size_t k = 0; k < templates.size() && k < positions.size(); ++k) {
     Object* source = templates[k].Get();
     Object* at = positions[k].Get();
@@ -133,14 +94,11 @@ Sequence NumbersGameFrame::Appear_Co(std::vector<Ref<Object>> templates, AppearS
     const Vec3 scale = source->localScale();
     copy.SetLocalScale({0, 0, 0});
     copy.SetActive(true);
-    ++created;
     if (made) made(k, copy);
-    TweenScale(copy, scale, style.duration).SetEase(style.ease).OnComplete([scaledIn] { ++*scaledIn; });
+    scaleIns.push_back(TweenScale(copy, scale, style.duration).SetEase(style.ease));
     co_await Wait(style.pause);
   }
-  // A predicate holding only a plain pointer (sequence.h: temporaries).
-  const size_t* finished = scaledIn.get();
-  co_await Until([finished, created] { return *finished >= created; });
+  co_await All(scaleIns);
 }
 
 bool NumbersGameFrame::EnoughPositions(size_t items) const {

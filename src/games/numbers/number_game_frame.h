@@ -3,12 +3,11 @@
 // way back to the main menu (the games leave for "Main_Menu", not for the
 // numbers menu). A game states its own turn and rule; the frame gives it
 // the touch hit test on the game's layer, the scale-in of a turn's items
-// from their templates, RoundWin_Co, WinSection_Co and ExitLevel, which
-// stops an instruction voice still playing.
+// from their templates, RoundWin_Co and WinSection_Co, and stops an
+// instruction voice still playing when the game leaves.
 //
-// The back key opens and closes a pause panel (resume, home). Play goes on
-// under it, but no touch counts there. Once the final win has begun the
-// panel closes and the key does nothing: the game is about to leave.
+// The back key opens and closes the pause panel (resume, home), which
+// stops the game while it is up; no touch counts there.
 // Development key: V, while the turn takes touches, plays it out as the
 // child's right answers would (the game's SolveTurn): every item of the
 // turn ends as in a real finish and none takes a touch afterwards.
@@ -23,12 +22,11 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/action.h"
 #include "platform/core/object.h"
-#include "kit/pause_panel.h"
-#include "kit/scene_controller.h"
+#include "kit/playable_scene.h"
 
 namespace kudak {
 
-class NumbersGameFrame : public SceneController {
+class NumbersGameFrame : public PlayableScene {
  public:
   // --- scene configuration
   int countToPlay = 5;
@@ -38,31 +36,19 @@ class NumbersGameFrame : public SceneController {
   Ref<SkeletalAnimation> winPanel;  // each game names it
   AudioClip winSound;
   std::vector<Ref<Object>> positions;
-  PausePanel pause;  // pausePanel (optional), isActivePausePanel
 
   // --- run time
   bool roundCompleted = false;
   bool canDrag = false;
   Ref<AudioSource> currentPlayingSrc;  // bubbles and cards: the instruction voice
 
-  void Awake() override;
   void Start() override;
   void Update() override;
-  void OnEnable() override { SubscribeTouches(); }
-  void OnDisable() override { touches_.Clear(); }
 
-  void OnPressed(Vec2 position);
-  void OnUpdated(Vec2) {}
-  void OnReleased(Vec2) {}
+  void OnPressed(Vec2 position) override;
 
   void RoundWin(Action onComplete);
   void WinSection();
-  // Stops the instruction voice if it still plays, then leaves under the
-  // loading overlay.
-  void ExitLevel();
-  void ShowPausePanel();
-  void HidePausePanel() { pause.Hide(*this); }
-  bool winStarted() const { return static_cast<bool>(winSequence_); }
 
  protected:
   // For the sequences that take an action and are given none: an argument
@@ -77,7 +63,8 @@ class NumbersGameFrame : public SceneController {
 
   void FrameFields(FieldVisitor& v, const char* starsSoundName, const char* winPanelName);
   void FrameMethods(MethodVisitor& m);
-  void SubscribeTouches();
+  // Stops the instruction voice if it still plays.
+  void OnLeaving() override;
 
   // The game's start sequence, run when the scene starts.
   virtual Sequence Start_Co() = 0;
@@ -94,7 +81,7 @@ class NumbersGameFrame : public SceneController {
   Sequence WinSection_Co();
   // Creates each template at its position in turn (the same index),
   // unrotated, scaling in from zero to the template's scale; `made` hears
-  // of each copy. Resumes once every scale-in has completed.
+  // of each copy. Resumes once every scale-in has ended.
   Sequence Appear_Co(std::vector<Ref<Object>> templates, AppearStyle style,
                      std::function<void(size_t, Object&)> made);
   // Whether the scene holds a position for each of `items`; logs when not.
@@ -103,10 +90,6 @@ class NumbersGameFrame : public SceneController {
   void StartInstruction(const AudioClip& clip);
   // A uniform integer in [from, to) from the app's generator.
   int RandomRange(int from, int to);
-
- private:
-  Subscriptions touches_;
-  SequenceHandle winSequence_;
 };
 
 // The component of type T on `item` or the nearest of its parents.

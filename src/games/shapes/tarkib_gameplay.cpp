@@ -36,33 +36,23 @@ void Tarkib_GamePlay::Fields(FieldVisitor& v) {
   v("winSound", winSound);
   v("correctPositionedSound", correctPositionedSound);
   v("incorrectPositionedSound", incorrectPositionedSound);
-  v("pausePanel", pause.pausePanel);
-  v("isActivePausePanel", pause.isActivePausePanel);
   v("currentShape", currentShape);
   v("canGoToNextShape", canGoToNextShape);
   v("winned", winned);
   tray.Fields(v);
-  KitFields(v);
+  PlayableFields(v);
 }
 
 void Tarkib_GamePlay::Methods(MethodVisitor& m) {
-  KitMethods(m);
-  m("ShowPausePanel", [this] { ShowPausePanel(); });
-  m("HidePausePanel", [this] { HidePausePanel(); });
+  PlayableMethods(m);
   m("WinSection", [this] { WinSection(); });
 }
 
 // ---------------------------------------------------------------- lifecycle
 
 void Tarkib_GamePlay::Awake() {
-  SceneController::Awake();
-  // From the first frame: the key may come before Start.
-  if (pause.pausePanel) HidePausePanel();
-  onBackButton = [this] { ShowPausePanel(); };
-}
-
-void Tarkib_GamePlay::SubscribeTouches() {
-  tray.Subscribe(*this, {.entryOffsetX = -20,  // copies slide in from the left
+  PlayableScene::Awake();
+  tray.SetRules(*this, {.entryOffsetX = -20,  // copies slide in from the left
                          // Nothing is picked up under the pause panel; a copy
                          // held when it opened can still be let go.
                          .ignorePresses = [this] { return winned || pause.isActivePausePanel; },
@@ -79,11 +69,7 @@ void Tarkib_GamePlay::SubscribeTouches() {
                          .ownPieceUnderOthers = true});
 }
 
-void Tarkib_GamePlay::OnEnable() { SubscribeTouches(); }
-void Tarkib_GamePlay::OnDisable() { tray.Unsubscribe(); }
-
 void Tarkib_GamePlay::Start() {
-  SubscribeTouches();  // the relay may wake after us
   HideCelebration(winAnimPanel);                                            // 1
   for (auto& shape : shapesStructList)
     if (ShapeInTarkib* s = shape.Get()) s->object().SetActive(false);
@@ -199,24 +185,13 @@ Sequence Tarkib_GamePlay::ShapeCompleted_Co(Ref<ShapeInTarkib> shape, Action onC
 
 // ---------------------------------------------------------------- win
 
-void Tarkib_GamePlay::WinSection() {
-  if (winSequence_ || !canPressBackButton) return;  // once, and never on the way out
-  winSequence_ = StartSequence(WinSection_Co());
-}
+void Tarkib_GamePlay::WinSection() { Win(WinSection_Co()); }
 
 Sequence Tarkib_GamePlay::WinSection_Co() {
   Log::Info("Tarkib Winned.");                                              // 1
-  // The game leaves by itself in a moment: nothing to pause any more.
-  if (pause.isActivePausePanel) HidePausePanel();
-  onBackButton = [] {};
   co_await WinPanel_Co(winAnimPanel, winSound);                             // 2, 3
   co_await Wait(1);                                                         // 4
-  if (canPressBackButton) ExitLevel();                                      // 5 (unless a home button left first)
-}
-
-void Tarkib_GamePlay::ShowPausePanel() {
-  if (winSequence_) return;
-  pause.Show(*this);
+  LeaveAfterWin();                                                          // 5
 }
 
 // ---------------------------------------------------------------- tutorial

@@ -9,9 +9,8 @@
 // second composite of the scene's list with a pointing hand and leaves
 // through the fading screen.
 //
-// The back key opens and closes a pause panel (resume, home) while the
-// game plays; the game goes on under it, but no copy is picked up there. Once every composite is finished
-// the panel closes and the key does nothing: the game is about to leave.
+// The back key opens and closes the pause panel (resume, home), which
+// stops the game while it is up; no copy is picked up there.
 // Development keys: V counts the current composite as finished, W starts
 // the win.
 #pragma once
@@ -22,14 +21,13 @@
 #include "games/shapes/shape_spiny_tarkib.h"
 #include "platform/anim/skeletal_animation.h"
 #include "platform/anim/tween.h"
-#include "kit/pause_panel.h"
-#include "kit/scene_controller.h"
+#include "kit/playable_scene.h"
 #include "kit/tray.h"
 #include "kit/tutorial_data.h"
 
 namespace kudak {
 
-class Tarkib_GamePlay : public SceneController {
+class Tarkib_GamePlay : public PlayableScene {
   KUDAK_COMPONENT(Tarkib_GamePlay)
 
   using PosDic = kudak::PosDic<Shape_Spiny_Tarkib>;
@@ -49,7 +47,6 @@ class Tarkib_GamePlay : public SceneController {
   AudioClip winSound;
   AudioClip correctPositionedSound;
   AudioClip incorrectPositionedSound;
-  PausePanel pause;  // pausePanel (optional), isActivePausePanel
 
   // --- run time
   Ref<ShapeInTarkib> currentShape;
@@ -63,10 +60,8 @@ class Tarkib_GamePlay : public SceneController {
   void Fields(FieldVisitor& v) override;
   void Methods(MethodVisitor& m) override;
   void Awake() override;
-  void OnEnable() override;
   void Start() override;
   void Update() override;
-  void OnDisable() override;
 
   void PlayAllShapes();
   // Plays the composite; `onComplete` runs once it is finished and gone
@@ -78,15 +73,12 @@ class Tarkib_GamePlay : public SceneController {
   void WinSection();
   void HideTutorialTools();
   void CheckTutorial();
-  void ShowPausePanel();
-  void HidePausePanel() { pause.Hide(*this); }
 
-  void OnPressed(Vec2 position) { tray.drag.OnPressed(position); }
-  void OnUpdated(Vec2 position) { tray.drag.OnMoved(position); }
-  void OnReleased(Vec2 position) { tray.drag.OnReleased(position); }
+  void OnPressed(Vec2 position) override { tray.drag.OnPressed(position); }
+  void OnUpdated(Vec2 position) override { tray.drag.OnMoved(position); }
+  void OnReleased(Vec2 position) override { tray.drag.OnReleased(position); }
 
  private:
-  void SubscribeTouches();
   Sequence PlayAllShapes_Co();
   Sequence PerShape_Co(Ref<ShapeInTarkib> shape, Action onComplete);
   Sequence ShapeCompleted_Co(Ref<ShapeInTarkib> shape, Action onComplete);
@@ -96,7 +88,6 @@ class Tarkib_GamePlay : public SceneController {
 
   SequenceHandle playSequence_;
   SequenceHandle perShapeSequence_;
-  SequenceHandle winSequence_;
 };
 
 }  // namespace kudak

@@ -43,7 +43,8 @@ void ParticleSystem::Burst() {
 }
 
 void ParticleSystem::Update() {
-  float dt = world().deltaTime();
+  const float dt = world().DeltaTimeFor(object());
+  if (!(dt > 0)) return;
   for (auto& p : particles_) {
     p.velocity += gravity * dt;
     p.position += p.velocity * dt;

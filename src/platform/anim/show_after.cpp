@@ -7,7 +7,7 @@ namespace kudak {
 
 void ShowAfter::Update() {
   if (done_) return;
-  elapsed_ += world().deltaTime();
+  elapsed_ += world().DeltaTimeFor(object());
   // Frame steps are float sums; a delay of exactly N frames acts in frame N.
   if (elapsed_ + 1e-5f < delay) return;
   done_ = true;

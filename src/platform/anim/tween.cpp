@@ -167,6 +167,7 @@ TweenHandle TweenManager::Start(detail::TweenParams params) {
     t.targetSerial = e->Serial();
     auto* c = dynamic_cast<Component*>(e);
     t.ownerSerial = c ? c->object().Serial() : e->Serial();
+    t.ownerSlot = c ? c->object().Slot() : e->Slot();
   }
   uint32_t slot;
   if (!freeSlots_.empty()) {
@@ -217,6 +218,7 @@ void TweenManager::AfterUpdate() {
   Compact();
   const double dt = world().deltaTime();
   const int64_t frame = world().frameCount();
+  sceneScaled_ = world().sceneTimeScale() != 1;
   ++busy_;
   // Tweens started by callbacks are appended past `n` and wait a frame.
   const size_t n = tweens_.size();
@@ -231,6 +233,11 @@ void TweenManager::Advance(size_t i, double dt, int64_t frame) {
   Tween* t = &tweens_[i];
   if (t->killed || t->complete || t->createdFrame == frame) return;
   if (!TargetAlive(*t)) return Release(*t);
+  if (sceneScaled_) {
+    // A tween of an object on stopped scene time stands where it is.
+    if (auto* o = dynamic_cast<Object*>(world().Resolve(t->ownerSlot, t->ownerSerial))) dt = world().DeltaTimeFor(*o);
+    if (!(dt > 0)) return;
+  }
   double step = dt;
   if (!t->started) {
     t->delayLeft -= dt;

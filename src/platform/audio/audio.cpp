@@ -82,6 +82,8 @@ void Audio::Play(AudioSource& source) {
   }
   SourceState& state = StateOf(source);
   if (state.hasVoice) EndVoice(state, AudioEvent::Kind::Stop);
+  state.held = world().StoppedInSceneTime(source.object());
+  if (state.held) return;
 
   float volume = DeviceVolume(source.volume, source.mute, name);
   double now = world().time();
@@ -105,7 +107,10 @@ void Audio::Play(AudioSource& source) {
 }
 
 void Audio::Stop(const AudioSource& source) {
-  if (SourceState* state = FindState(source); state && state->hasVoice) EndVoice(*state, AudioEvent::Kind::Stop);
+  SourceState* state = FindState(source);
+  if (!state) return;
+  state->held = false;
+  if (state->hasVoice) EndVoice(*state, AudioEvent::Kind::Stop);
 }
 
 void Audio::Pause(const AudioSource& source) {
@@ -130,6 +135,11 @@ bool Audio::Sounding(const Voice& v) const { return backend_->IsPlaying(v.id, wo
 bool Audio::IsPlaying(const AudioSource& source) const {
   const SourceState* state = FindState(source);
   return state && state->hasVoice && state->voice.pausedAt < 0 && Sounding(state->voice);
+}
+
+bool Audio::IsHeld(const AudioSource& source) const {
+  const SourceState* state = FindState(source);
+  return state && state->held;
 }
 
 bool Audio::IsPaused(const AudioSource& source) const {
@@ -186,7 +196,32 @@ void Audio::EndFrame() {
 
 // A scene's sounds are seldom the next one's: decoded clips kept from
 // every scene visited would grow with each game played.
-void Audio::OnSceneUnloaded() { backend_->DropIdleClips(); }
+void Audio::OnSceneUnloaded() {
+  for (auto& [serial, state] : sources_) state.held = false;
+  backend_->DropIdleClips();
+}
+
+// A cut voice is said again from its start: a word resumed mid-way is not
+// understood.
+void Audio::OnSceneTimeStopped(bool stopped) {
+  std::vector<Ref<AudioSource>> restart;
+  for (auto& [serial, state] : sources_) {
+    const AudioSource* source = state.source.Get();
+    if (stopped) {
+      if (!state.hasVoice || !source || state.voice.pausedAt >= 0 || !source->object().RunsOnSceneTime()) continue;
+      if (Sounding(state.voice)) {
+        EndVoice(state, AudioEvent::Kind::Stop);
+        state.held = true;
+      }
+    } else if (state.held) {
+      state.held = false;
+      restart.push_back(state.source);
+    }
+  }
+  // Play adds sources to the map: started after the walk.
+  for (auto& ref : restart)
+    if (AudioSource* source = ref.Get(); source && source->isActiveAndEnabled()) Play(*source);
+}
 
 void Audio::OnComponentDestroyed(Component& component) {
   auto it = sources_.find(component.Serial());

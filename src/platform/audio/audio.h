@@ -11,6 +11,11 @@
 // entries are kept; indices into it (StartsSince, the cursor) count every
 // entry ever made.
 //
+// Voices of sources on scene time (frame_clock.h) are cut when scene time
+// stops, and a source asked to play while it is stopped waits; each is
+// started again from its beginning when scene time goes on. Sounds of
+// objects on unscaled time (the music, the buttons' clicks) play on.
+//
 // Ordering within a frame: BeginFrame (right after the clock advance, before
 // any Update) notices voices that ran out and records their end, so game
 // code in that frame already sees them stopped. EndFrame pushes volume and
@@ -87,6 +92,7 @@ class Audio : public WorldSystem {
   void EndFrame() override;
   void OnComponentDestroyed(Component& component) override;
   void OnSceneUnloaded() override;
+  void OnSceneTimeStopped(bool stopped) override;
 
  private:
   friend class AudioSource;
@@ -107,6 +113,7 @@ class Audio : public WorldSystem {
     uint32_t id = 0;
     Ref<AudioSource> source;
     bool hasVoice = false;
+    bool held = false;  // to start again once scene time goes on
     Voice voice;
   };
 
@@ -116,6 +123,7 @@ class Audio : public WorldSystem {
   void UnPause(const AudioSource& source);
   bool IsPlaying(const AudioSource& source) const;
   bool IsPaused(const AudioSource& source) const;
+  bool IsHeld(const AudioSource& source) const;
   double TimeOf(const AudioSource& source) const;
   // Sends the source's volume and mute to its voice if they changed.
   void SyncVolume(const AudioSource& source);

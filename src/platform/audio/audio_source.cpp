@@ -34,6 +34,11 @@ bool AudioSource::isPaused() const {
   return audio && audio->IsPaused(*this);
 }
 
+bool AudioSource::isHeld() const {
+  const Audio* audio = world().FindSystem<Audio>();
+  return audio && audio->IsHeld(*this);
+}
+
 float AudioSource::time() const {
   const Audio* audio = world().FindSystem<Audio>();
   return audio ? static_cast<float>(audio->TimeOf(*this)) : 0.0f;

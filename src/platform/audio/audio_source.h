@@ -39,6 +39,9 @@ class AudioSource : public Component {
   // does not loop) not yet at its end.
   bool isPlaying() const;
   bool isPaused() const;
+  // Cut or kept back by stopped scene time (audio.h); it starts again from
+  // its beginning when scene time goes on.
+  bool isHeld() const;
   // Seconds into the clip (wrapping when looping); 0 when nothing plays.
   float time() const;
 

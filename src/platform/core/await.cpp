@@ -35,7 +35,7 @@ bool CompletionAwaiter::await_ready() {
 
 void CompletionAwaiter::await_suspend(std::coroutine_handle<Sequence::promise_type> h) const {
   auto s = state_;
-  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, -1, [s] { return s->done || s->dropped; }});
+  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, -1, false, [s] { return s->done || s->dropped; }});
 }
 
 void AwaitGroup::Add(CompletionAwaiter c) {
@@ -82,7 +82,7 @@ bool AwaitGroup::await_suspend(std::coroutine_handle<Sequence::promise_type> h) 
   }
   if (parts_->Met()) return false;  // resumes at once
   std::shared_ptr<Parts> parts = parts_;
-  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, -1, [parts] { return parts->Met(); }});
+  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, -1, false, [parts] { return parts->Met(); }});
   return true;
 }
 

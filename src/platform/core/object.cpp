@@ -140,6 +140,13 @@ bool Object::persistent() const {
   return r->persistent_;
 }
 
+bool Object::RunsOnSceneTime() const {
+  const Object* o = this;
+  for (; o->parent_; o = o->parent_)
+    if (o->clock_ != Clock::Inherit) return o->clock_ == Clock::Scene;
+  return o->clock_ == Clock::Inherit ? !o->persistent_ : o->clock_ == Clock::Scene;
+}
+
 Component& Object::AttachComponent(std::unique_ptr<Component> c) {
   c->owner_ = this;
   Component& ref = *c;

@@ -96,6 +96,16 @@ class Object : public Entity {
   Component* GetComponentByType(std::string_view typeName) const;
 
   bool persistent() const;  // kept across scene loads (on its root)
+  // Scene time (frame_clock.h): an object follows the clock its nearest
+  // marked parent (or itself) is marked with; unmarked all the way up, it
+  // follows scene time unless it is kept across scene loads (the services,
+  // the loading cover). A pause panel is marked unscaled; a service's
+  // channel playing a game's sound is marked for scene time.
+  enum class Clock : uint8_t { Inherit, Scene, Unscaled };
+  void SetClock(Clock clock) { clock_ = clock; }
+  void SetUnscaledTime(bool unscaled) { clock_ = unscaled ? Clock::Unscaled : Clock::Inherit; }
+  Clock clock() const { return clock_; }
+  bool RunsOnSceneTime() const;
   // Attaches a component made elsewhere (scene loader, copies).
   Component& AttachComponent(std::unique_ptr<Component> c);
   bool destroyQueued() const { return destroyQueued_; }
@@ -116,6 +126,7 @@ class Object : public Entity {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set by the world when attached
   bool persistent_ = false;
+  Clock clock_ = Clock::Inherit;
   bool destroyQueued_ = false;
   uint32_t sceneId_ = 0;
   size_t worldIndex_ = 0;  // position in the world's object list

@@ -58,18 +58,20 @@ int64_t CurrentFrameOf(PromiseHandle h) {
 }
 double CurrentTimeOf(PromiseHandle h) {
   auto* r = h.promise().root;
-  return r ? r->scheduler->time() : 0;
+  return r ? r->scheduler->TimeFor(*r) : 0;
 }
 }  // namespace detail
 
 void WaitSeconds::await_suspend(detail::PromiseHandle h) const {
-  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, detail::CurrentTimeOf(h) + seconds, {}});
+  auto* r = h.promise().root;
+  const bool scene = r && r->scheduler->OnSceneTime(*r);
+  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, detail::CurrentTimeOf(h) + seconds, scene, {}});
 }
 void WaitNextFrame::await_suspend(detail::PromiseHandle h) const {
-  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, -1, {}});
+  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, -1, false, {}});
 }
 void WaitUntil::await_suspend(detail::PromiseHandle h) const {
-  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, -1, predicate});
+  detail::SuspendOn(h, {detail::CurrentFrameOf(h) + 1, -1, false, predicate});
 }
 
 WaitUntil SequenceHandle::operator co_await() const {
@@ -84,7 +86,12 @@ void SequenceHandle::Stop() {
   if (World* w = World::Current(); w && id_) w->Sequences().Stop(id_);
 }
 
-SequenceScheduler::SequenceScheduler(const int64_t& frame, const double& time) : frame_(frame), time_(time) {}
+SequenceScheduler::SequenceScheduler(const FrameClock& clock) : clock_(clock) {}
+
+bool SequenceScheduler::OnSceneTime(const detail::SequenceRoot& r) const {
+  const Object* owner = r.hasOwner ? r.owner.Get() : nullptr;
+  return owner && owner->RunsOnSceneTime();
+}
 SequenceScheduler::~SequenceScheduler() { StopAll(); }
 
 SequenceHandle SequenceScheduler::Start(Sequence seq, Ref<Object> owner, bool hasOwner) {
@@ -171,8 +178,8 @@ void SequenceScheduler::StopAll() {
 }
 
 void SequenceScheduler::ResumeReady() {
-  const int64_t frame = frame_;
-  const double now = time_;
+  const int64_t frame = clock_.frameCount;
+  const bool sceneStopped = clock_.sceneTimeScale == 0;
   // Roots started during this pass are appended and already ran this frame;
   // the depth guard keeps the vector from being compacted under the loop.
   ++resumeDepth_;
@@ -185,6 +192,8 @@ void SequenceScheduler::ResumeReady() {
     }
     const auto& w = r->wait;
     if (frame < w.minFrame) continue;
+    if (sceneStopped && OnSceneTime(*r)) continue;
+    const double now = w.sceneClock ? clock_.sceneTime : clock_.time;
     if (w.untilTime >= 0 && now + 1e-7 < w.untilTime) continue;
     if (w.predicate && !w.predicate()) continue;
     RunRoot(*r);

@@ -18,7 +18,9 @@
 // detail/sequence_root.h. A sequence starts at once and runs to its first
 // wait; after that it resumes only in the sequence phase of later frames,
 // after every component's Update. A wait shorter than a frame lasts one
-// frame. A sequence is stopped by its handle or when its owner object is
+// frame. A sequence owned by an object on scene time (frame_clock.h) waits
+// in scene time and is not resumed at all while scene time is stopped. A
+// sequence is stopped by its handle or when its owner object is
 // destroyed; stopping destroys its frame and everything awaited in it.
 //
 // Temporaries in a co_await: GCC 12 destroys a temporary of a co_await
@@ -41,6 +43,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/frame_clock.h"
 #include "platform/core/ref.h"
 
 namespace kudak {
@@ -150,7 +153,7 @@ inline WaitUntil Until(std::function<bool()> predicate) { return {std::move(pred
 // Owns the running sequences of one world; resumed once a frame.
 class SequenceScheduler {
  public:
-  SequenceScheduler(const int64_t& frame, const double& time);
+  explicit SequenceScheduler(const FrameClock& clock);
   ~SequenceScheduler();
   SequenceScheduler(const SequenceScheduler&) = delete;
   SequenceScheduler& operator=(const SequenceScheduler&) = delete;
@@ -165,16 +168,20 @@ class SequenceScheduler {
   void ResumeReady();
   size_t RunningCount() const;
 
-  int64_t frame() const { return frame_; }
-  double time() const { return time_; }
+  int64_t frame() const { return clock_.frameCount; }
+  double time() const { return clock_.time; }
+  // The clock `root` waits by: scene time when its owner follows it.
+  bool OnSceneTime(const detail::SequenceRoot& root) const;
+  double TimeFor(const detail::SequenceRoot& root) const {
+    return OnSceneTime(root) ? clock_.sceneTime : clock_.time;
+  }
 
  private:
   void RunRoot(detail::SequenceRoot& root);
   void Destroy(detail::SequenceRoot& root);
   void Compact();
 
-  const int64_t& frame_;
-  const double& time_;
+  const FrameClock& clock_;
   std::vector<std::unique_ptr<detail::SequenceRoot>> roots_;
   uint64_t nextId_ = 0;
   int resumeDepth_ = 0;

@@ -269,6 +269,8 @@ void World::Step(float dt) {
   ++clock_.frameCount;
   clock_.deltaTime = dt;
   clock_.time += dt;
+  clock_.sceneDeltaTime = dt * clock_.sceneTimeScale;
+  clock_.sceneTime += clock_.sceneDeltaTime;
 
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->BeginFrame();
   RunStarts();
@@ -402,8 +404,17 @@ void World::DestroyNow(Object& o) {
   if (idx < owned_.size() && owned_[idx].get() == &o) owned_[idx].reset();  // deletes o
 }
 
+void World::SetSceneTimeScale(float scale) {
+  if (!(scale >= 0)) scale = 0;
+  const bool wasStopped = SceneTimeStopped();
+  clock_.sceneTimeScale = scale;
+  if (wasStopped == SceneTimeStopped()) return;
+  for (WorldSystem* s : systemOrder_) s->OnSceneTimeStopped(!wasStopped);
+}
+
 void World::NotifySceneUnloaded() {
   for (WorldSystem* s : systemOrder_) s->OnSceneUnloaded();
+  SetSceneTimeScale(1);  // a scene left while paused does not stop the next one
 }
 
 void World::CompactComponents() {

@@ -66,6 +66,8 @@ class WorldSystem {
   virtual void OnObjectDestroyed(Object&) {}
   virtual void OnComponentDestroyed(Component&) {}
   virtual void OnSceneUnloaded() {}
+  // Right after the scene time scale changed between stopped and running.
+  virtual void OnSceneTimeStopped(bool /*stopped*/) {}
 
  protected:
   World& world() const { return world_; }
@@ -143,6 +145,18 @@ class World {
   double time() const { return clock_.time; }
   int64_t frameCount() const { return clock_.frameCount; }
 
+  // --- scene time (frame_clock.h). A scale set during a frame applies to
+  // what the frame has still to run; a scene unload sets it back to 1.
+  void SetSceneTimeScale(float scale);
+  float sceneTimeScale() const { return clock_.sceneTimeScale; }
+  bool SceneTimeStopped() const { return clock_.sceneTimeScale == 0; }
+  // The seconds `object` moves on this frame.
+  float DeltaTimeFor(const Object& object) const {
+    if (clock_.sceneTimeScale == 1 || !object.RunsOnSceneTime()) return clock_.deltaTime;
+    return clock_.deltaTime * clock_.sceneTimeScale;
+  }
+  bool StoppedInSceneTime(const Object& object) const { return SceneTimeStopped() && object.RunsOnSceneTime(); }
+
   SeededRandom& random() { return random_; }
   SequenceScheduler& Sequences() { return sequences_; }
   ComponentRegistry& Registry() { return registry_; }
@@ -211,7 +225,7 @@ class World {
   World* previous_ = nullptr;
   FrameClock clock_;
   SeededRandom random_;
-  SequenceScheduler sequences_{clock_.frameCount, clock_.time};
+  SequenceScheduler sequences_{clock_};
   ComponentRegistry registry_;
 
   std::vector<Entity*> slots_{nullptr};  // slot 0 is never used

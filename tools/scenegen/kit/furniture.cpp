@@ -45,7 +45,7 @@ Json CoinCounter(const Path& parent) {
 Json BoardCanvas(const Controller& game) {
   Json canvas = Canvas(kBoardCanvas.name(), 5);
   canvas["children"] = Json::array({CoinCounter(kBoardCanvas), UiButton("PauseButton", -840, 440, 150,
-                                                                        "pictures/shell/button_settings.png", game,
+                                                                        "pictures/shell/button_pause.png", game,
                                                                         "ShowPausePanel")});
   return canvas;
 }
@@ -60,12 +60,11 @@ Json HomeButton(const Controller& game, const std::string& name) {
   return UiButton(name, -840, 440, 150, "pictures/shell/button_home.png", game, "ExitLevel");
 }
 
-Json PausePanel(const Controller& game, const std::string& panelSprite, const std::string& menuMethod,
-                const std::string& menuSprite) {
+Json PausePanel(const Controller& game, const std::string& menuMethod, const std::string& menuSprite) {
   Json pause = Hidden("Pause");
   Json dim = Obj("Dim");
   dim["components"] = Json::array({Rect(kCoverWidth, kCoverHeight), Comp("Image", {{"color", "#00000088"}})});
-  pause["children"] = Json::array({dim, UiImage("Panel", 0, 0, 900, 700, panelSprite)});
+  pause["children"] = Json::array({dim, UiImage("Panel", 0, 0, 900, 700, "pictures/shell/pause_panel.png")});
   if (menuMethod.empty()) {
     pause["children"].push_back(UiButton("Resume", -170, -90, 220, "pictures/shell/play_button.png", game, "HidePausePanel"));
     pause["children"].push_back(UiButton("Home", 170, -90, 220, "pictures/shell/button_home.png", game, "ExitLevel"));

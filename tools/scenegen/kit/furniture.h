@@ -38,10 +38,10 @@ Json BoardCanvas(const Controller& game);
 Json HomeCanvas(const Controller& game);
 // The home button in the top left corner; `name` tells it from other homes.
 Json HomeButton(const Controller& game, const std::string& name = "HomeButton");
-// The pause panel over a dimmed screen, hidden: resume and home; with a
-// menu method, a button between them that calls it (the game's own menu).
-Json PausePanel(const Controller& game, const std::string& panelSprite, const std::string& menuMethod = "",
-                const std::string& menuSprite = "");
+// The pause panel of every game over a dimmed screen, hidden: an opaque
+// plate under a pause sign, resume and home; with a menu method, a button
+// between them that calls it (the game's own menu).
+Json PausePanel(const Controller& game, const std::string& menuMethod = "", const std::string& menuSprite = "");
 // The star burst of a finished task, hidden, drawn above the board.
 Json WinStars();
 // The final win, hidden at `path` and a position: the mascot jumping for

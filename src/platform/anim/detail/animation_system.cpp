@@ -37,15 +37,14 @@ void AnimationSystem::Add(StateAnimation& a) { AddOnce(states_, a); }
 void AnimationSystem::Remove(StateAnimation& a) { Forget(states_, a); }
 
 void AnimationSystem::AfterUpdate() {
-  const double dt = world().deltaTime();
   // By index and with a size fixed up front: handlers may register more.
   for (size_t i = 0, n = skeletal_.size(); i < n; ++i) {
     SkeletalAnimation* a = skeletal_[i].Get();
-    if (a && a->isActiveAndEnabled()) a->Advance(dt * Scale(a->timeScale));
+    if (a && a->isActiveAndEnabled()) a->Advance(world().DeltaTimeFor(a->object()) * Scale(a->timeScale));
   }
   for (size_t i = 0, n = states_.size(); i < n; ++i) {
     StateAnimation* a = states_[i].Get();
-    if (a && a->isActiveAndEnabled()) a->Advance(dt * Scale(a->speed));
+    if (a && a->isActiveAndEnabled()) a->Advance(world().DeltaTimeFor(a->object()) * Scale(a->speed));
   }
   Compact(skeletal_);
   Compact(states_);

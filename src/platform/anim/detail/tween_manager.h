@@ -46,6 +46,7 @@ class TweenManager : public WorldSystem {
   };
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
+  bool sceneScaled_ = false;  // this pass: scene time runs at another pace
   int busy_ = 0;       // inside a pass that may run callbacks: no compaction
   bool dirty_ = false;  // killed tweens wait for compaction
 };

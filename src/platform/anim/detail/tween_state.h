@@ -18,6 +18,7 @@ struct Tween {
   uint32_t targetSlot = 0;
   uint64_t targetSerial = 0;
   uint64_t ownerSerial = 0;
+  uint32_t ownerSlot = 0;  // the object's clock is the tween's (scene time or not)
   int64_t createdFrame = 0;  // does not advance in this frame
 
   double delayLeft = 0;

@@ -16,6 +16,7 @@ namespace kudak::detail {
 struct WaitState {
   int64_t minFrame = 0;      // never resume before this frame
   double untilTime = -1;     // resume once the clock reaches it (-1: no time)
+  bool sceneClock = false;   // the clock is scene time (the owner followed it at the wait)
   std::function<bool()> predicate;  // resume once it holds (empty: none)
 };
 
