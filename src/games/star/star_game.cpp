@@ -10,12 +10,12 @@ void StarGame::Fields(FieldVisitor& v) {
   v("wellDoneAudio", wellDoneAudio);
   v("coins", coins);
   v("won", won);
-  KitFields(v);
+  PlayableFields(v);
 }
 
 void StarGame::Methods(MethodVisitor& m) {
   m("TapStar", [this] { TapStar(); });
-  KitMethods(m);
+  PlayableMethods(m);
 }
 
 void StarGame::Start() {
@@ -24,10 +24,7 @@ void StarGame::Start() {
 }
 
 void StarGame::TapStar() {
-  if (won) return;
-  won = true;
-  canPressBackButton = false;
-  StartSequence(Win_Co());
+  if (Win(Win_Co())) won = true;
 }
 
 Sequence StarGame::Win_Co() {
@@ -36,7 +33,7 @@ Sequence StarGame::Win_Co() {
   Sequence praise = Sounds::Say(wellDoneAudio);
   co_await praise;
   co_await Wait(0.5);
-  ExitLevel();
+  LeaveAfterWin();
 }
 
 }  // namespace kudak
