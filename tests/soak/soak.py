@@ -207,6 +207,9 @@ def main():
                         help="rounds of every game one process plays before it quits")
     parser.add_argument("--min-kills", type=int, default=0, help="play on until this many runs were killed")
     parser.add_argument("--seed", type=int, default=int(time.time()))
+    parser.add_argument("--fd-slack", type=int, default=0,
+                        help="open files the late play may hold above the early play's fewest (a short run's few"
+                             " samples may never catch the HTTP client's kept-alive connection closed)")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     rng = random.Random(args.seed)
@@ -344,7 +347,7 @@ def main():
                   f" {rss_late / 1024:.1f} MB late; open files at least {fds_early} early, {fds_late} late")
             if rss_late > rss_early + MEMORY_SLACK_KB:
                 failures.append(f"memory grew from {rss_early} KB to {rss_late} KB")
-            if fds_late > fds_early:
+            if fds_late > fds_early + args.fd_slack:
                 failures.append(f"open files grew from {fds_early} to {fds_late}")
         if peaks:
             print(f"peak memory of a whole long run: {min(peaks) / 1024:.1f} to {max(peaks) / 1024:.1f} MB")
