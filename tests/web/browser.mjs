@@ -1,0 +1,61 @@
+// The browser build in Debian's Chromium, headless, with touch: served by
+// kudak-server from its own origin, the game must come up, show the intro
+// and the menu, and take a tap. Screenshots go to OUT_DIR.
+// usage: node browser.mjs NATIVE_BUILD WEB_BUILD OUT_DIR
+import { spawn } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { chromium } from 'playwright-core';
+
+const [native, web, out] = process.argv.slice(2);
+mkdirSync(out, { recursive: true });
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = spawn(`${native}/server/kudak-server`,
+      ['--port', '0', '--web', `${web}/src/app`, '--packs', `${native}/packs`,
+       '--config', `${native}/config/server.json`], { stdio: ['ignore', 'pipe', 'ignore'] });
+    server.stdout.on('data', (d) => {
+      const m = /listening on (\S+)/.exec(String(d));
+      if (m) resolve({ server, base: `http://${m[1]}` });
+    });
+    server.on('exit', (code) => reject(new Error(`kudak-server stopped (${code})`)));
+  });
+}
+
+const { server, base } = await startServer();
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+});
+let failed = false;
+try {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
+  const page = await context.newPage();
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
+  const started = Date.now();
+  await page.goto(`${base}/`);
+  // The game is running once the page's frames draw into the canvas.
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun === true, null, { timeout: 60000 });
+  console.log(`running after ${Date.now() - started} ms`);
+  await page.waitForTimeout(3000);
+  await page.screenshot({ path: `${out}/intro.png` });
+  // The intro is skipped by a tap; the menu follows.
+  await page.touchscreen.tap(640, 360);
+  await page.waitForTimeout(8000);
+  await page.screenshot({ path: `${out}/menu.png` });
+  const errors = log.filter((l) => /page error|Aborted|RuntimeError/.test(l));
+  if (errors.length) {
+    console.log(errors.join('\n'));
+    failed = true;
+  }
+  console.log(log.slice(-20).join('\n'));
+} catch (e) {
+  console.log(`failed: ${e.message}`);
+  failed = true;
+} finally {
+  await browser.close();
+  server.kill();
+}
+process.exit(failed ? 1 : 0);
