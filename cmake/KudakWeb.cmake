@@ -62,13 +62,13 @@ function(kudak_web_page target)
   target_link_options(${target} PRIVATE
     -sFETCH=1 -lidbfs.js -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sTOTAL_STACK=8388608
     -sPTHREAD_POOL_SIZE=${KUDAK_WEB_THREADS} -sFULL_ES2=1 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${KUDAK_WEB_SHELL_DIR}/library_funcs.json
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','callMain']"
     -sENVIRONMENT=web,worker,node -sEXIT_RUNTIME=0
-    --pre-js ${shell}/pre.js
-    --preload-file ${KUDAK_WEB_CONTENT}/assets@/usr/share/kudak/assets
+    "SHELL:--pre-js ${shell}/pre.js"
+    "SHELL:--preload-file ${KUDAK_WEB_CONTENT}/assets@/usr/share/kudak/assets"
     # The services at the page's own origin, so one build works on any host.
-    --preload-file ${shell}/services.json@/usr/share/kudak/config/services.json)
+    "SHELL:--preload-file ${shell}/services.json@/usr/share/kudak/config/services.json")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell}/pre.js)
   set_target_properties(${target} PROPERTIES SUFFIX .js)
   set(page $<TARGET_FILE_DIR:${target}>)
@@ -86,11 +86,12 @@ function(kudak_web_node target)
   target_link_options(${target} PRIVATE
     -sFETCH=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sTOTAL_STACK=8388608
     -sPTHREAD_POOL_SIZE=${KUDAK_WEB_THREADS} -sNODERAWFS=1 -sENVIRONMENT=node,worker -sEXIT_RUNTIME=1
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']")
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${KUDAK_WEB_SHELL_DIR}/library_funcs.json)
   set_target_properties(${target} PROPERTIES SUFFIX .js)
-  # kudak-node: runs it with the arguments the native game takes.
+  # kudak-node: runs it with the arguments the native game takes. Without
+  # node's fetch, which this emscripten would take the wasm's file name to.
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/kudak-node
-       "#!/bin/sh\nexec node \"$(dirname \"$0\")/${target}.js\" \"$@\"\n")
+       "#!/bin/sh\nexec node --no-experimental-fetch \"$(dirname \"$0\")/${target}.js\" \"$@\"\n")
   file(CHMOD ${CMAKE_CURRENT_BINARY_DIR}/kudak-node PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
        GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endfunction()

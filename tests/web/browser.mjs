@@ -41,8 +41,8 @@ try {
   console.log(`running after ${Date.now() - started} ms`);
   await page.waitForTimeout(3000);
   await page.screenshot({ path: `${out}/intro.png` });
-  // The intro is skipped by a tap; the menu follows.
-  await page.touchscreen.tap(640, 360);
+  // A tap on the intro's play button opens the menu.
+  await page.touchscreen.tap(640, 600);
   await page.waitForTimeout(8000);
   await page.screenshot({ path: `${out}/menu.png` });
   const errors = log.filter((l) => /page error|Aborted|RuntimeError/.test(l));

@@ -17,7 +17,7 @@ fi
 scenarios=("$@")
 if [ ${#scenarios[@]} -eq 0 ]; then
   for s in "$here"/../scenarios/*.scenario; do
-    grep -q '^# needs:' "$s" || scenarios+=("$s")
+    grep -q '^# needs: server' "$s" || scenarios+=("$s")
   done
 fi
 work=$(mktemp -d)

@@ -18,7 +18,7 @@ EM_JS(void, kudak_sync_out, (), {
   FS.syncfs(false, function(err) {
     Module.kudakSyncing = false;
     if (err) {
-      var text = 'cannot keep the game\'s data in this browser: ' + (err.message || err.name || err);
+      var text = 'cannot keep the data of the game in this browser: ' + (err.message || err.name || err);
       Module.kudakStorageError = text;
       _kudak_storage_failed();
     }

@@ -121,8 +121,9 @@ HttpTransfer& HttpEngine::Start(uint64_t id, std::string url, bool head, std::st
 
   // Under node (the scenario runner) there is no browser to fetch with:
   // every address is unreachable, as on a machine with no network.
+  // The refusal arrives at the next poll, as a refused connection does.
   if (EM_ASM_INT({ return typeof XMLHttpRequest === 'undefined'; })) {
-    Complete(t, "Couldn't connect to server");
+    t.abortReason = "Couldn't connect to server";
     return t;
   }
 
@@ -159,7 +160,10 @@ HttpTransfer& HttpEngine::StartFailed(uint64_t id, std::string url, std::string 
 }
 
 // The browser runs the transfers; their ends arrive as callbacks.
-void HttpEngine::Poll() {}
+void HttpEngine::Poll() {
+  for (auto& [id, t] : transfers_)
+    if (!t->done && !t->fetch && !t->abortReason.empty()) Complete(*t, t->abortReason);
+}
 
 void HttpEngine::Wait(int) {}
 
