@@ -45,6 +45,20 @@ try {
   await page.touchscreen.tap(640, 600);
   await page.waitForTimeout(8000);
   await page.screenshot({ path: `${out}/menu.png` });
+  // What the game committed is in the browser's storage a second later
+  // and is there again after a reload.
+  const prefs = '/home/web_user/.local/share/kudak/prefs.db';
+  const read = () => page.evaluate((f) => {
+    try { return Array.from(Module.FS.readFile(f)).join(','); } catch (e) { return null; }
+  }, prefs);
+  await page.waitForTimeout(1500);
+  const before = await read();
+  if (!before) throw new Error(`no ${prefs} after the menu opened`);
+  await page.reload();
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun === true, null, { timeout: 60000 });
+  const after = await read();
+  if (after !== before) throw new Error(`${prefs} differs after a reload (${after ? after.length : 'missing'})`);
+  console.log('the preferences are the same after a reload');
   const errors = log.filter((l) => /page error|Aborted|RuntimeError/.test(l));
   if (errors.length) {
     console.log(errors.join('\n'));
