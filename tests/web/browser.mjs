@@ -1,12 +1,14 @@
 // The browser build in Debian's Chromium, headless, with touch: served by
 // kudak-server from its own origin, the game must come up, show the intro
 // and the menu, and take a tap. Screenshots go to OUT_DIR.
-// usage: node browser.mjs NATIVE_BUILD WEB_BUILD OUT_DIR
+// With NATIVE_MENU (the desktop build's menu at the same size) the two
+// menus must agree but for the cards' idle sway.
+// usage: node browser.mjs NATIVE_BUILD WEB_BUILD OUT_DIR [NATIVE_MENU]
 import { spawn } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { chromium } from 'playwright-core';
 
-const [native, web, out] = process.argv.slice(2);
+const [native, web, out, nativeMenu] = process.argv.slice(2);
 mkdirSync(out, { recursive: true });
 
 function startServer() {
@@ -45,6 +47,30 @@ try {
   await page.touchscreen.tap(640, 600);
   await page.waitForTimeout(8000);
   await page.screenshot({ path: `${out}/menu.png` });
+  if (nativeMenu) {
+    // The share of pixels within a tolerance of the desktop's, decoded by
+    // the browser itself.
+    const share = await page.evaluate(async ([a, b]) => {
+      const pixels = async (b64) => {
+        const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${b64}`)).blob());
+        const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const g = c.getContext('2d');
+        g.drawImage(bitmap, 0, 0);
+        return g.getImageData(0, 0, bitmap.width, bitmap.height);
+      };
+      const [x, y] = [await pixels(a), await pixels(b)];
+      if (x.width !== y.width || x.height !== y.height) return -1;
+      let near = 0;
+      for (let i = 0; i < x.data.length; i += 4) {
+        let close = true;
+        for (let c = 0; c < 3; ++c) close = close && Math.abs(x.data[i + c] - y.data[i + c]) <= 40;
+        near += close;
+      }
+      return near / (x.width * x.height);
+    }, [readFileSync(`${out}/menu.png`).toString('base64'), readFileSync(nativeMenu).toString('base64')]);
+    console.log(`menu: ${(share * 100).toFixed(1)}% of the pixels as on the desktop`);
+    if (share < 0.9) throw new Error('the menu differs from the desktop build\'s');
+  }
   // What the game committed is in the browser's storage a second later
   // and is there again after a reload.
   const prefs = '/home/web_user/.local/share/kudak/prefs.db';
