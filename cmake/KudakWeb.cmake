@@ -72,11 +72,14 @@ function(kudak_web_page target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell}/pre.js)
   set_target_properties(${target} PROPERTIES SUFFIX .js)
   set(page $<TARGET_FILE_DIR:${target}>)
-  add_custom_command(TARGET ${target} POST_BUILD
+  # The page's own files, copied on every build (cheap; a change to the
+  # page needs no new link).
+  add_custom_target(${target}_page ALL
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${shell}/index.html ${shell}/manifest.webmanifest
-            ${CMAKE_SOURCE_DIR}/packaging/kudak.svg ${page}
-    # The service worker's cache is named after the build, so a new build
-    # is a new cache (taken at the next start).
+            ${CMAKE_SOURCE_DIR}/packaging/kudak.svg ${CMAKE_CURRENT_BINARY_DIR})
+  # The service worker's cache is named after the build, so a new build
+  # is a new cache (taken at the next start).
+  add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DIN=${shell}/sw.js -DOUT=${page}/sw.js -DWASM=${page}/kudak.wasm
             -DDATA=${page}/kudak.data -P ${CMAKE_SOURCE_DIR}/cmake/KudakWebWorker.cmake)
 endfunction()

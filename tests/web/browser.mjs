@@ -85,6 +85,13 @@ try {
   const after = await read();
   if (after !== before) throw new Error(`${prefs} differs after a reload (${after ? after.length : 'missing'})`);
   console.log('the preferences are the same after a reload');
+  // Held upright, the page asks for the device to be turned.
+  const turn = () => page.evaluate(() => getComputedStyle(document.getElementById('kudak-turn')).display);
+  if (await turn() !== 'none') throw new Error('the turn-the-device picture shows in landscape');
+  await page.setViewportSize({ width: 390, height: 844 });
+  if (await turn() === 'none') throw new Error('no turn-the-device picture in portrait');
+  await page.screenshot({ path: `${out}/portrait.png` });
+  await page.setViewportSize({ width: 1280, height: 720 });
   const errors = log.filter((l) => /page error|Aborted|RuntimeError/.test(l));
   if (errors.length) {
     console.log(errors.join('\n'));
