@@ -85,6 +85,11 @@ try {
   const after = await read();
   if (after !== before) throw new Error(`${prefs} differs after a reload (${after ? after.length : 'missing'})`);
   console.log('the preferences are the same after a reload');
+  // The browser's back gesture stays in the game (it is the back key).
+  await page.goBack({ timeout: 3000 }).catch(() => {});
+  await page.waitForTimeout(500);
+  if (!await page.evaluate(() => typeof Module !== 'undefined' && Module.calledRun === true))
+    throw new Error('back left the game');
   // Held upright, the page asks for the device to be turned.
   const turn = () => page.evaluate(() => getComputedStyle(document.getElementById('kudak-turn')).display);
   if (await turn() !== 'none') throw new Error('the turn-the-device picture shows in landscape');
