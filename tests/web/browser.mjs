@@ -85,6 +85,16 @@ try {
   const after = await read();
   if (after !== before) throw new Error(`${prefs} differs after a reload (${after ? after.length : 'missing'})`);
   console.log('the preferences are the same after a reload');
+  // A hidden tab is silent, and sounds again when shown.
+  const soundWhen = (state) => page.evaluate(async (v) => {
+    Object.defineProperty(document, 'visibilityState', { value: v, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    await new Promise((r) => setTimeout(r, 300));
+    return Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'no sound';
+  }, state);
+  const hidden = await soundWhen('hidden');
+  const shown = await soundWhen('visible');
+  if (hidden !== 'suspended' || shown !== 'running') throw new Error(`sound hidden: ${hidden}, shown: ${shown}`);
   // The browser's back gesture stays in the game (it is the back key).
   await page.goBack({ timeout: 3000 }).catch(() => {});
   await page.waitForTimeout(500);
