@@ -20,6 +20,7 @@
 #include "gift_image.h"
 #include "scores.h"
 #include "service.h"
+#include "web_files.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ int Usage(const char* why) {
   if (why) std::fprintf(stderr, "kudak-server: %s\n", why);
   std::fprintf(stderr,
                "usage: kudak-server [--port N (0: any free port)] [--bind ADDRESS] [--packs DIR] [--db FILE]\n"
-               "                    [--config FILE] [--cert FILE --key FILE] [--time YYYY-MM-DD/hh:mm:ss]\n");
+               "                    [--config FILE] [--cert FILE --key FILE] [--time YYYY-MM-DD/hh:mm:ss]\n"
+               "                    [--web DIR (the browser build, served at /)]\n");
   return 2;
 }
 
@@ -36,7 +38,7 @@ int Usage(const char* why) {
 int main(int argc, char** argv) {
   using namespace kudak::server;
   int port = 8765;
-  std::string bind = "127.0.0.1", packs, db = ":memory:", configFile, cert, key, fixedTime;
+  std::string bind = "127.0.0.1", packs, web, db = ":memory:", configFile, cert, key, fixedTime;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto Value = [&](std::string& out) {
@@ -55,6 +57,8 @@ int main(int argc, char** argv) {
       if (!Value(bind)) return Usage("--bind needs an address");
     } else if (a == "--packs") {
       if (!Value(packs)) return Usage("--packs needs a folder");
+    } else if (a == "--web") {
+      if (!Value(web)) return Usage("--web needs a folder");
     } else if (a == "--db") {
       if (!Value(db)) return Usage("--db needs a file");
     } else if (a == "--config") {
@@ -122,6 +126,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   InstallRoutes(*server, state);
+  if (!web.empty()) {
+    char* root = ::realpath(web.c_str(), nullptr);
+    if (root) InstallWebFiles(*server, root);
+    else std::fprintf(stderr, "kudak-server: no folder %s; the browser build is not served\n", web.c_str());
+    std::free(root);
+  }
 
   int bound = port == 0 ? server->bind_to_any_port(bind) : (server->bind_to_port(bind, port) ? port : -1);
   if (bound <= 0) {

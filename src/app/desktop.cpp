@@ -8,6 +8,7 @@
 #include "platform/io/files.h"
 #include "platform/core/log.h"
 #include "platform/sdl/desktop_front_end.h"
+#include "platform/sdl/frame_loop.h"
 
 namespace kudak {
 namespace {
@@ -51,13 +52,15 @@ int RunDesktop(App& app) {
     rc = o.script == "-" ? runner.RunStream(std::cin, true) : runner.RunFile(o.script);
   } else {
     fe->Present(app.world());
-    while (app.running()) {
+    RunFrames([&] {
+      if (!app.running()) return false;
       fe->PollEvents(app.world());
       app.world().Step(fe->FrameTime());
-      if (app.world().System<Application>().quitRequested()) break;
+      if (app.world().System<Application>().quitRequested()) return false;
       fe->Present(app.world());
       fe->Pace(kMaxFps);
-    }
+      return true;
+    });
   }
   if (!o.screenshot.empty() && app.running() && !fe->SaveScreenshot(app.world(), o.screenshot)) {
     std::cerr << "kudak: could not save the screenshot " << o.screenshot << "\n";

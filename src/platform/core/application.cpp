@@ -6,6 +6,10 @@
 #include <cctype>
 #include <ctime>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/core/log.h"
 
 extern char** environ;
@@ -24,13 +28,26 @@ bool IsWebAddress(std::string_view url) {
       if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
     return true;
   };
-  if (!starts("http://") && !starts("https://")) return false;
+#ifdef __EMSCRIPTEN__
+  // In the browser a path is an address at the page's own origin.
+  const bool local = url.size() > 1 && url[0] == '/' && url[1] != '/';
+#else
+  const bool local = false;
+#endif
+  if (!local && !starts("http://") && !starts("https://")) return false;
   for (char c : url)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
   return true;
 }
 
 namespace {
+#ifdef __EMSCRIPTEN__
+// In the browser a new tab opens it; there is no process to wait for.
+pid_t DesktopOpen(const std::string&, const std::string& url) {
+  EM_ASM({ if (typeof window !== 'undefined') window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+  return 0;
+}
+#else
 // posix_spawnp with an argument vector: the address is never parsed by a
 // shell. 0 when the program could not be started.
 pid_t DesktopOpen(const std::string& program, const std::string& url) {
@@ -43,6 +60,7 @@ pid_t DesktopOpen(const std::string& program, const std::string& url) {
   }
   return pid;
 }
+#endif
 }  // namespace
 
 Application::~Application() { ReapOpeners(); }

@@ -53,6 +53,7 @@ std::string SavedText(const Salvage& s, const char* verb) {
 }  // namespace
 
 struct PrefStore::Impl {
+  static void Committed();  // tells the commit listener
   std::string path;  // the file in use; empty in memory
   sqlite3* db = nullptr;
   Statement get, set, has, del, delAll;
@@ -301,7 +302,10 @@ struct PrefStore::Impl {
         bind(s);
         rc = sqlite3_step(s);
       }
-      if (rc == SQLITE_DONE) return;
+      if (rc == SQLITE_DONE) {
+        if (!path.empty()) Committed();
+        return;
+      }
       if (!FallBack(Error())) return;
     }
   }
@@ -346,6 +350,19 @@ PrefStore::PrefStore(const std::string& path, std::function<DeviceTime()> clock)
 }
 
 PrefStore::~PrefStore() = default;
+
+namespace {
+std::function<void()>& CommitListener() {
+  static std::function<void()> listener;
+  return listener;
+}
+}  // namespace
+
+void PrefStore::SetCommitListener(std::function<void()> listener) { CommitListener() = std::move(listener); }
+
+void PrefStore::Impl::Committed() {
+  if (auto& listener = CommitListener()) listener();
+}
 
 bool PrefStore::inMemory() const { return impl_->path.empty(); }
 const std::string& PrefStore::path() const { return impl_->path; }

@@ -81,6 +81,12 @@ class PrefStore {
   // The file in use; empty when in memory.
   const std::string& path() const;
 
+  // Called after every write that reached a store's file, on the writing
+  // thread: a front end whose files live in memory until it copies them
+  // to lasting storage (the browser's) copies them soon after. One
+  // listener for the process; an empty one ends it.
+  static void SetCommitListener(std::function<void()> listener);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

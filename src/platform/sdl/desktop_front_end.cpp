@@ -293,6 +293,9 @@ float DesktopFrontEnd::FrameTime() {
 }
 
 void DesktopFrontEnd::Pace(int maxFps) {
+#ifdef __EMSCRIPTEN__
+  maxFps = 0;  // the page's frame callback paces; sleeping would stall it
+#endif
   if (maxFps <= 0) return;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   uint64_t now = SDL_GetPerformanceCounter();

@@ -190,6 +190,35 @@ TEST(Prefs, TheWorldsStoreLivesInItsDataDirectory) {
   EXPECT_EQ(prefs.GetInt("asset_0"), 0);
 }
 
+// A front end that keeps files in memory until it copies them to lasting
+// storage hears of each write that reached the file, and of nothing else.
+TEST(Prefs, TheCommitListenerHearsEveryWriteThatReachedTheFile) {
+  TempDir dir;
+  int heard = 0;
+  PrefStore::SetCommitListener([&] { ++heard; });
+  {
+    PrefStore onFile(dir.File("prefs.db"));
+    int opened = heard;
+    onFile.SetInt("coins", 35);
+    onFile.SetFloat("_timer", 1.5f);
+    onFile.SetString("_date", "2024-03-01");
+    onFile.SetFloat("nan", std::nanf(""));  // refused: nothing written
+    onFile.DeleteKey("coins");
+    onFile.DeleteAll();
+    EXPECT_EQ(heard - opened, 5);
+    (void)onFile.GetInt("coins");
+    EXPECT_EQ(heard - opened, 5) << "a read is no commit";
+  }
+  heard = 0;
+  PrefStore inMemory("");
+  inMemory.SetInt("coins", 1);
+  EXPECT_EQ(heard, 0) << "a store in memory has nothing to copy";
+  PrefStore::SetCommitListener({});
+  PrefStore again(dir.File("prefs.db"));
+  again.SetInt("coins", 2);
+  EXPECT_EQ(heard, 0) << "an ended listener hears nothing";
+}
+
 // The store holds a child's name and progress: no other user of the
 // machine may read it, whether it is new or was made before this rule.
 TEST(Prefs, TheStoreIsReadableByItsOwnerOnly) {

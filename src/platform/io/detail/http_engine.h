@@ -1,10 +1,15 @@
-// The curl side of the HTTP client (http.h): one multi handle, the running
-// easy handles and every transfer's result. Only http.cpp includes this.
-// A transfer lives at a stable address (CURLOPT_PRIVATE and the callbacks
-// point at it) from Start until Release.
+// The network side of the HTTP client (http.h): the running transfers and
+// every transfer's result. Only http.cpp includes this. On the desktop it
+// is curl (one multi handle, an easy handle a transfer); in the browser it
+// is the browser's fetch (http_engine_fetch.cpp). A transfer lives at a
+// stable address (the callbacks point at it) from Start until Release.
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+struct emscripten_fetch_t;
+#else
 #include <curl/curl.h>
+#endif
 
 #include <cstdint>
 #include <functional>
@@ -63,11 +68,15 @@ struct HttpTransfer {
   // tens of megabytes takes longer than a frame. Yields the error, if any.
   std::future<std::string> committing;
 
-  curl_slist* extraHeaders = nullptr;
-  CURL* easy = nullptr;
   std::string caFile;
   std::string abortReason;  // why a callback stopped the transfer
+#ifdef __EMSCRIPTEN__
+  emscripten_fetch_t* fetch = nullptr;
+#else
+  curl_slist* extraHeaders = nullptr;
+  CURL* easy = nullptr;
   char errorBuffer[CURL_ERROR_SIZE] = {};
+#endif
 };
 
 class HttpEngine {
@@ -91,13 +100,20 @@ class HttpEngine {
   size_t running() const { return running_; }
 
  private:
+#ifdef __EMSCRIPTEN__
+  friend struct FetchCallbacks;
+  void Finish(HttpTransfer& t);
+#else
   void Finish(HttpTransfer& t, CURLcode code);
+#endif
   void Complete(HttpTransfer& t, std::string error);
   void Detach(HttpTransfer& t);
   void CheckCommits();
   static void Discard(HttpTransfer& t);  // the part file and its tag go
 
+#ifndef __EMSCRIPTEN__
   CURLM* multi_ = nullptr;
+#endif
   std::map<uint64_t, std::unique_ptr<HttpTransfer>> transfers_;
   size_t running_ = 0;
 };

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Rows of bench/run for the browser build (build/web, when it is built):
+# what the first screen downloads (the page, the script, the wasm and the
+# preloaded content, gzipped as kudak-server sends them) and the wasm alone.
+# Goals: 6 MB or less for the first screen, 2.5 MB or less for the wasm.
+#   bench/web_bench.sh [BUILD_DIR]   (the desktop build; the browser build is build/web)
+set -euo pipefail
+web=${KUDAK_WEB_BUILD:-build/web}/src/app
+row() { printf '%-34s | %-52s | %s\n' "$1" "$2" "$3"; }
+if [ ! -f "$web/kudak.wasm" ]; then
+  row "web: first screen download" "no browser build (cmake --preset web)" "<= 6 MB"
+  exit 0
+fi
+gz() { gzip -6 -c "$1" | wc -c; }
+mb() { awk -v b="$1" 'BEGIN {printf "%.1f MB", b / 1048576}'; }
+wasm=$(gz "$web/kudak.wasm")
+total=$wasm
+for f in index.html kudak.js kudak.worker.js kudak.data; do
+  [ -f "$web/$f" ] && total=$(( total + $(gz "$web/$f") ))
+done
+row "web: first screen download" "$(mb "$total") gzipped (page, script, wasm, content)" "<= 6 MB"
+row "web: wasm" "$(mb "$wasm") gzipped, $(mb "$(stat -c %s "$web/kudak.wasm")") as built" "<= 2.5 MB"
