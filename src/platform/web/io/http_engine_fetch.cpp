@@ -81,8 +81,10 @@ HttpEngine::~HttpEngine() {
   transfers_.clear();
 }
 
+// The fetch engine downloads whole: a download the link cut starts over
+// (`resumable` is the desktop engine's).
 HttpTransfer& HttpEngine::Start(uint64_t id, std::string url, bool head, std::string path,
-                                const HttpSettings& s, bool local, std::string method) {
+                                const HttpSettings& s, bool local, std::string method, bool /*resumable*/) {
   auto owned = std::make_unique<HttpTransfer>();
   HttpTransfer& t = *owned;
   transfers_[id] = std::move(owned);
