@@ -69,7 +69,7 @@ void BodySender::Send(int socket, int file, int64_t offset, int64_t length, Done
     return;
   }
   uint64_t one = 1;
-  (void)::write(wake_, &one, sizeof one);
+  [[maybe_unused]] ssize_t written = ::write(wake_, &one, sizeof one);  // the eventfd's counter takes it
 }
 
 void BodySender::Stop() {
@@ -79,7 +79,7 @@ void BodySender::Stop() {
     stopped_ = true;
   }
   uint64_t one = 1;
-  (void)::write(wake_, &one, sizeof one);
+  [[maybe_unused]] ssize_t written = ::write(wake_, &one, sizeof one);  // the eventfd's counter takes it
   if (thread_.joinable()) thread_.join();
 }
 
@@ -111,7 +111,7 @@ void BodySender::Run() {
 
 void BodySender::TakeNew() {
   uint64_t count;
-  (void)::read(wake_, &count, sizeof count);
+  [[maybe_unused]] ssize_t got = ::read(wake_, &count, sizeof count);  // empty: nothing was new
   std::vector<std::unique_ptr<Job>> taken;
   {
     std::lock_guard lock(mutex_);
