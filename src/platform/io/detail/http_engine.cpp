@@ -15,16 +15,6 @@
 
 namespace kudak::detail {
 
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && StartsWithNoCase(a, b); }
-
 namespace {
 
 std::string_view Trim(std::string_view s) {
@@ -205,26 +195,11 @@ HttpEngine::~HttpEngine() {
 
 HttpTransfer& HttpEngine::Start(uint64_t id, std::string url, bool head, std::string path,
                                 const HttpSettings& s, bool local, std::string method, bool resumable) {
-  auto owned = std::make_unique<HttpTransfer>();
-  HttpTransfer& t = *owned;
-  transfers_[id] = std::move(owned);
-  t.id = id;
-  t.url = std::move(url);
-  t.head = head;
-  t.method = std::move(method);
-  t.fileScheme = local;
-  t.maxBody = s.maxBodyBytes;
+  HttpTransfer& t = Open(id, std::move(url), head, std::move(path), s, local, std::move(method));
   t.caFile = s.caFile;
-  ++running_;
+  if (t.done) return t;
 
-  if (!path.empty()) {
-    for (auto& [otherId, other] : transfers_)
-      if (otherId != id && !other->done && other->target == path) {
-        Complete(t, "a download to " + path + " is already running");
-        return t;
-      }
-    t.target = std::move(path);
-    t.temp = t.target + ".part";
+  if (!t.target.empty()) {
     t.resumable = resumable;
     if (std::string parent = ParentOf(t.target); !parent.empty()) Files::MakeDirectories(parent);
     // The part of an earlier attempt is kept only with the tag it came with.
@@ -297,17 +272,6 @@ HttpTransfer& HttpEngine::Start(uint64_t id, std::string url, bool head, std::st
   return t;
 }
 
-HttpTransfer& HttpEngine::StartFailed(uint64_t id, std::string url, std::string error) {
-  auto owned = std::make_unique<HttpTransfer>();
-  HttpTransfer& t = *owned;
-  transfers_[id] = std::move(owned);
-  t.id = id;
-  t.url = std::move(url);
-  ++running_;
-  Complete(t, std::move(error));
-  return t;
-}
-
 void HttpEngine::Poll() {
   if (running_ == 0) return;
   auto start = std::chrono::steady_clock::now();
@@ -347,11 +311,6 @@ void HttpEngine::Wait(int maxMilliseconds) {
   }
   if (committing) committing->committing.wait_for(std::chrono::milliseconds(maxMilliseconds));
   else curl_multi_poll(multi_, nullptr, 0, maxMilliseconds, nullptr);
-}
-
-HttpTransfer* HttpEngine::Find(uint64_t id) const {
-  auto it = transfers_.find(id);
-  return it == transfers_.end() ? nullptr : it->second.get();
 }
 
 void HttpEngine::Release(uint64_t id) {

@@ -106,6 +106,10 @@ class HttpEngine {
 #else
   void Finish(HttpTransfer& t, CURLcode code);
 #endif
+  // A new transfer's common fields (http_engine_common.cpp); done at once
+  // when another download to the same file runs.
+  HttpTransfer& Open(uint64_t id, std::string url, bool head, std::string path, const HttpSettings& s, bool local,
+                     std::string method);
   void Complete(HttpTransfer& t, std::string error);
   void Detach(HttpTransfer& t);
   void CheckCommits();

@@ -16,16 +16,6 @@
 
 namespace kudak::detail {
 
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && StartsWithNoCase(a, b); }
-
 namespace {
 
 std::string ParentOf(const std::string& path) {
@@ -85,26 +75,8 @@ HttpEngine::~HttpEngine() {
 // (`resumable` is the desktop engine's).
 HttpTransfer& HttpEngine::Start(uint64_t id, std::string url, bool head, std::string path,
                                 const HttpSettings& s, bool local, std::string method, bool /*resumable*/) {
-  auto owned = std::make_unique<HttpTransfer>();
-  HttpTransfer& t = *owned;
-  transfers_[id] = std::move(owned);
-  t.id = id;
-  t.url = std::move(url);
-  t.head = head;
-  t.method = std::move(method);
-  t.fileScheme = local;
-  t.maxBody = s.maxBodyBytes;
-  ++running_;
-
-  if (!path.empty()) {
-    for (auto& [otherId, other] : transfers_)
-      if (otherId != id && !other->done && other->target == path) {
-        Complete(t, "a download to " + path + " is already running");
-        return t;
-      }
-    t.target = std::move(path);
-    t.temp = t.target + ".part";
-  }
+  HttpTransfer& t = Open(id, std::move(url), head, std::move(path), s, local, std::move(method));
+  if (t.done) return t;
 
   if (local) {
     // A stored file, read from the page's own file system.
@@ -150,17 +122,6 @@ HttpTransfer& HttpEngine::Start(uint64_t id, std::string url, bool head, std::st
   return t;
 }
 
-HttpTransfer& HttpEngine::StartFailed(uint64_t id, std::string url, std::string error) {
-  auto owned = std::make_unique<HttpTransfer>();
-  HttpTransfer& t = *owned;
-  transfers_[id] = std::move(owned);
-  t.id = id;
-  t.url = std::move(url);
-  ++running_;
-  Complete(t, std::move(error));
-  return t;
-}
-
 // The browser runs the transfers; their ends arrive as callbacks.
 void HttpEngine::Poll() {
   for (auto& [id, t] : transfers_)
@@ -168,11 +129,6 @@ void HttpEngine::Poll() {
 }
 
 void HttpEngine::Wait(int) {}
-
-HttpTransfer* HttpEngine::Find(uint64_t id) const {
-  auto it = transfers_.find(id);
-  return it == transfers_.end() ? nullptr : it->second.get();
-}
 
 void HttpEngine::Release(uint64_t id) {
   auto it = transfers_.find(id);
