@@ -207,6 +207,8 @@ def main():
                         help="rounds of every game one process plays before it quits")
     parser.add_argument("--min-kills", type=int, default=0, help="play on until this many runs were killed")
     parser.add_argument("--seed", type=int, default=int(time.time()))
+    parser.add_argument("--memory-slack-mb", type=float, default=MEMORY_SLACK_KB / 1024,
+                        help="how much more the late play may hold resident than the early play")
     parser.add_argument("--fd-slack", type=int, default=0,
                         help="open files the late play may hold above the early play's fewest (a short run's few"
                              " samples may never catch the HTTP client's kept-alive connection closed)")
@@ -345,7 +347,7 @@ def main():
             fds_early, fds_late = min(f for _, _, f in early), min(f for _, _, f in late)
             print(f"over {ended} games of long play: resident memory at most {rss_early / 1024:.1f} MB early,"
                   f" {rss_late / 1024:.1f} MB late; open files at least {fds_early} early, {fds_late} late")
-            if rss_late > rss_early + MEMORY_SLACK_KB:
+            if rss_late > rss_early + args.memory_slack_mb * 1024:
                 failures.append(f"memory grew from {rss_early} KB to {rss_late} KB")
             if fds_late > fds_early + args.fd_slack:
                 failures.append(f"open files grew from {fds_early} to {fds_late}")
