@@ -292,6 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadTable{"wrong_piece_count", R"({"letters": {"be": {"letter": "ب", "fill": "#000", "pieces": 3}}})",
                                "letters.be: the letter splits into 2 pieces, not 3"},
                       BadTable{"unknown_section", R"({"paintings": {}})", "unknown key 'paintings'"},
+                      BadTable{"own_narrator", R"({"voice": {"voice": "fa+m1", "speed": 180}})", "the narrator's voice and rates are the voice table's"},
+                      BadTable{"no_voice_table", R"({"voices": {"hi": "سلام"}})", "voices.hi: a spoken line needs the voice table"},
                       BadTable{"unknown_shape_type", R"({"composites": {"c": {"size": [100, 100], "pieces": [{"shape": "Blob", "size": 20, "fill": "#f00"}]}}})",
                                "composites.c.pieces[0].shape: unknown shape type 'Blob'"},
                       BadTable{"oblong_circle", R"({"shapes": {"c": {"shape": "Circle", "size": [30, 20], "fill": "#f00"}}})",

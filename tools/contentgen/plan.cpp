@@ -22,6 +22,7 @@
 #include "pieces.h"
 #include "program.h"
 #include "shapes.h"
+#include "speech.h"
 #include "video.h"
 
 namespace contentgen {
@@ -133,19 +134,6 @@ class SharedPicture {
   Image image_;
 };
 
-struct VoiceStyle {
-  std::string voice = "fa+f4";
-  int speed = 120, pitch = 62, gap = 2;
-};
-
-VoiceStyle ReadStyle(const Node& n, VoiceStyle s) {
-  s.voice = n.String("voice", s.voice);
-  s.speed = n.Int("speed", s.speed, 60, 300);
-  s.pitch = n.Int("pitch", s.pitch, 0, 99);
-  s.gap = n.Int("gap", s.gap, 0, 50);
-  return s;
-}
-
 // Runs espeak-ng, writing `wav`.
 void Speak(const std::string& espeak, const VoiceStyle& st, const std::string& text, const std::string& wav,
            const std::string& where) {
@@ -154,17 +142,25 @@ void Speak(const std::string& espeak, const VoiceStyle& st, const std::string& t
              where);
 }
 
-// A spoken line as the game's voices are: trimmed to the speech and evened out.
-void SpeakTidy(const std::string& espeak, const VoiceStyle& style, const std::string& text, const std::string& out,
-               const std::string& where) {
+// A spoken line as the game's voices are: each part trimmed to its speech,
+// the table's pauses between them, evened out.
+void SpeakLine(const std::string& espeak, const SpokenLine& line, const std::string& out, const std::string& where) {
   std::string raw = out + ".raw.tmp";
-  Speak(espeak, style, text, raw, where);
+  Sound whole;
+  for (const SpokenPart& part : line.parts) {
+    Speak(espeak, line.style, part.text, raw, where);
+    std::string err;
+    Sound s = ReadWav(raw, &err);
+    fs::remove(raw);
+    if (s.samples.empty()) throw ContentError(where + ": speech synthesis gave no sound" + (err.empty() ? "" : " (" + err + ")"));
+    s = TidyVoice(std::move(s), 0.9f);
+    whole.rate = s.rate;
+    whole.samples.insert(whole.samples.end(), s.samples.begin(), s.samples.end());
+    whole.samples.resize(whole.samples.size() + static_cast<size_t>(part.pauseAfterMs) * static_cast<size_t>(s.rate) / 1000, 0.0f);
+  }
+  whole = TidyVoice(std::move(whole), 0.9f);
   std::string err;
-  Sound s = ReadWav(raw, &err);
-  fs::remove(raw);
-  if (s.samples.empty()) throw ContentError(where + ": speech synthesis gave no sound" + (err.empty() ? "" : " (" + err + ")"));
-  s = TidyVoice(std::move(s), 0.9f);
-  if (!WriteWav(s, out, &err)) throw ContentError(err);
+  if (!WriteWav(whole, out, &err)) throw ContentError(err);
 }
 
 // Turns tables into jobs. Jobs outlive the Builder, so they capture what
@@ -178,29 +174,24 @@ class Builder {
     fontStamp_ = FileStamp(f.emoji) + FileStamp(f.regular) + FileStamp(f.bold);
   }
 
+  // The voice table every spoken line follows; without one, a table with
+  // a spoken line is an error.
+  void VoiceTable(const std::string& file) {
+    if (!fs::exists(file)) return;
+    Node root(Read(file), file + ": ");
+    speech_ = std::make_shared<SpeechTable>(ReadSpeechTable(root));
+  }
+
   void Table(const std::string& group, const std::string& file) {
-    std::ifstream in(file);
-    if (!in) throw ContentError(file + ": cannot read");
-    auto doc = std::make_unique<Json>();
-    try {
-      *doc = Json::parse(in);
-    } catch (const Json::parse_error& e) {
-      throw ContentError(file + ": not valid JSON: " + e.what());
-    }
-    const Json& j = *doc;
-    plan_.tables.push_back(std::move(doc));
-    Node root(j, file + ": ");
+    Node root(Read(file), file + ": ");
     if (!root.IsObject()) root.Fail("expected an object");
     CheckName(root, group);
-    VoiceStyle style;
-    if (auto v = root.Find("voice")) {
-      style = ReadStyle(*v, style);
-      v->Done();
-    }
+    if (root.Has("voice"))
+      root.At("voice").Fail("the narrator's voice and rates are the voice table's (assets/voices.json); a character's line sets its own");
     if (auto n = root.Find("pictures"))
       for (auto& [name, e] : n->Members()) Picture(group, name, e);
     if (auto n = root.Find("voices"))
-      for (auto& [name, e] : n->Members()) Voice(group, name, e, style);
+      for (auto& [name, e] : n->Members()) Voice(group, name, e);
     if (auto n = root.Find("sounds"))
       for (auto& [name, e] : n->Members()) SoundJob("sounds", name, e);
     if (auto n = root.Find("music"))
@@ -211,7 +202,7 @@ class Builder {
       for (auto& [name, e] : n->Members()) Rig(group, name, e, pictures, done);
     }
     if (auto n = root.Find("videos"))
-      for (auto& [name, e] : n->Members()) VideoJob(group, name, e, style);
+      for (auto& [name, e] : n->Members()) VideoJob(group, name, e);
     if (auto n = root.Find("letters"))
       for (auto& [name, e] : n->Members()) Letter(group, name, e);
     if (auto n = root.Find("shapes"))
@@ -242,6 +233,24 @@ class Builder {
   }
 
  private:
+  const Json& Read(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) throw ContentError(file + ": cannot read");
+    auto doc = std::make_unique<Json>();
+    try {
+      *doc = Json::parse(in);
+    } catch (const Json::parse_error& e) {
+      throw ContentError(file + ": not valid JSON: " + e.what());
+    }
+    plan_.tables.push_back(std::move(doc));
+    return *plan_.tables.back();
+  }
+
+  const SpeechTable& Speech(const Node& e) const {
+    if (!speech_) e.Fail("a spoken line needs the voice table (assets/voices.json)");
+    return *speech_;
+  }
+
   void Add(const Node& entry, const std::string& id, const std::string& salt, std::vector<std::string> outputs,
            std::function<std::vector<std::string>()> run) {
     for (const std::string& out : outputs)
@@ -264,45 +273,41 @@ class Builder {
     });
   }
 
-  void Voice(const std::string& group, const std::string& name, const Node& e, VoiceStyle style) {
+  void Voice(const std::string& group, const std::string& name, const Node& e) {
     CheckName(e, name);
     std::string text;
-    if (e.IsString()) {
-      text = e.String();
-    } else {
-      text = e.At("text").String();
-      style = ReadStyle(e, style);
-      e.Done();
-    }
+    SpokenLine line = PlanEntry(Speech(e), e, &text);
     if (text.empty() || text[0] == '-') e.Fail("a spoken line must be non-empty text not starting with '-'");
     if (espeak_.empty())
       throw ContentError(e.Where() + ": the speech synthesiser '" + o_.espeak + "' is not installed (Debian package espeak-ng)");
     std::string rel = "voices/" + group + "/" + name + ".wav";
     std::string where = e.Where();
-    std::string salt = text + "|" + style.voice + "|" + std::to_string(style.speed) + "|" + std::to_string(style.pitch) +
-                       "|" + std::to_string(style.gap) + "|" + FileStamp(espeak_);
-    Add(e, "voices/" + group + "/" + name, salt, {rel}, [dir = o_.outDir, espeak = espeak_, rel, text, style, where] {
+    std::string salt = text + "|" + Fingerprint(line) + "|" + FileStamp(espeak_);
+    Add(e, "voices/" + group + "/" + name, salt, {rel}, [dir = o_.outDir, espeak = espeak_, rel, line, where] {
       std::string out = dir + "/" + rel;
       MakeDirs(out);
-      SpeakTidy(espeak, style, text, out, where);
+      SpeakLine(espeak, line, out, where);
       return std::vector<std::string>{rel};
     });
   }
 
-  void VideoJob(const std::string& group, const std::string& name, const Node& e, const VoiceStyle& style) {
+  void VideoJob(const std::string& group, const std::string& name, const Node& e) {
     CheckName(e, name);
     VideoDescription video = ReadVideo(e);
     if (espeak_.empty())
       throw ContentError(e.Where() + ": the speech synthesiser '" + o_.espeak + "' is not installed (Debian package espeak-ng)");
     if (ffmpeg_.empty()) throw ContentError(e.Where() + ": the video encoder 'ffmpeg' is not installed (Debian package ffmpeg)");
     std::string rel = "videos/" + group + "/" + name + ".mp4";
-    std::string salt = e.Json().dump() + "|" + style.voice + "|" + std::to_string(style.speed) + "|" +
-                       std::to_string(style.pitch) + "|" + fontStamp_ + FileStamp(espeak_) + FileStamp(ffmpeg_);
+    // A video's voice-over is the narrator's, said as a sentence.
+    SpokenLine voice = PlanLine(Speech(e), video.voice, "sentence", std::nullopt);
+    std::string salt = e.Json().dump() + "|" + Fingerprint(voice) + "|" + fontStamp_ + FileStamp(espeak_) + FileStamp(ffmpeg_);
     Add(e, "videos/" + group + "/" + name, salt, {rel},
-        [dir = o_.outDir, espeak = espeak_, ffmpeg = ffmpeg_, rel, video, style, where = e.Where()] {
+        [dir = o_.outDir, espeak = espeak_, ffmpeg = ffmpeg_, rel, video, table = Speech(e), where = e.Where()] {
           std::string out = dir + "/" + rel;
           MakeDirs(out);
-          auto speak = [&](const std::string& text, const std::string& wav) { SpeakTidy(espeak, style, text, wav, where); };
+          auto speak = [&](const std::string& text, const std::string& wav) {
+            SpeakLine(espeak, PlanLine(table, text, "sentence", std::nullopt), wav, where);
+          };
           MakeVideo(video, ffmpeg, speak, out, where);
           return std::vector<std::string>{rel};
         });
@@ -479,6 +484,7 @@ class Builder {
   std::string espeak_, ffmpeg_, fontStamp_;
   std::set<std::string> outputsSeen_;
   std::map<std::string, std::shared_ptr<SharedPicture>> pictures_;  // by "group/name"
+  std::shared_ptr<const SpeechTable> speech_;
 };
 
 }  // namespace
@@ -500,6 +506,7 @@ Plan LoadPlan(const PlanOptions& options) {
     if (d.is_directory() && fs::exists(d.path() / "content.json")) tables.push_back(d.path());
   if (ec) throw ContentError(options.assetsDir + ": cannot list: " + ec.message());
   std::sort(tables.begin(), tables.end());
+  b.VoiceTable((fs::path(options.assetsDir) / "voices.json").string());
   for (auto& dir : tables) b.Table(dir.filename().string(), (dir / "content.json").string());
   b.Fonts();
   return plan;
