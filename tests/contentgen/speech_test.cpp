@@ -27,8 +27,8 @@ Json ReadJson(const fs::path& path) {
 }
 
 const SpeechTable& Table() {
-  static const Json doc = ReadJson(fs::path(KUDAK_ASSETS_SOURCE) / "voices.json");
-  static const SpeechTable table = ReadSpeechTable(Node(doc, "voices.json: "));
+  static const Json doc = ReadJson(fs::path(KUDAK_ASSETS_SOURCE) / "narration.json");
+  static const SpeechTable table = ReadSpeechTable(Node(doc, "narration.json: "));
   return table;
 }
 
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadEntry{"misspelt_key", R"({"text": "سلام", "pich": 3})", "unknown key 'pich'"}));
 
 TEST(VoiceTable, AKindMissingOrANumberSaidThatIsNoNumberIsAnError) {
-  Json t = ReadJson(fs::path(KUDAK_ASSETS_SOURCE) / "voices.json");
+  Json t = ReadJson(fs::path(KUDAK_ASSETS_SOURCE) / "narration.json");
   Json noLetterKind = t;
   noLetterKind["kinds"].erase("letter");
   Json saidNoNumber = t;
@@ -113,7 +113,7 @@ TEST(VoiceTable, AKindMissingOrANumberSaidThatIsNoNumberIsAnError) {
   for (const auto& [doc, mentions] : {std::pair{noLetterKind, "\"letter\" is missing"},
                                       std::pair{saidNoNumber, "not one of the table's numbers"}}) {
     try {
-      ReadSpeechTable(Node(doc, "voices.json: "));
+      ReadSpeechTable(Node(doc, "narration.json: "));
       ADD_FAILURE() << mentions;
     } catch (const ContentError& e) {
       EXPECT_NE(std::string(e.what()).find(mentions), std::string::npos) << e.what();

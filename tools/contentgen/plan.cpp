@@ -187,7 +187,7 @@ class Builder {
     if (!root.IsObject()) root.Fail("expected an object");
     CheckName(root, group);
     if (root.Has("voice"))
-      root.At("voice").Fail("the narrator's voice and rates are the voice table's (assets/voices.json); a character's line sets its own");
+      root.At("voice").Fail("the narrator's voice and rates are the voice table's (assets/narration.json); a character's line sets its own");
     if (auto n = root.Find("pictures"))
       for (auto& [name, e] : n->Members()) Picture(group, name, e);
     if (auto n = root.Find("voices"))
@@ -247,7 +247,7 @@ class Builder {
   }
 
   const SpeechTable& Speech(const Node& e) const {
-    if (!speech_) e.Fail("a spoken line needs the voice table (assets/voices.json)");
+    if (!speech_) e.Fail("a spoken line needs the voice table (assets/narration.json)");
     return *speech_;
   }
 
@@ -506,7 +506,7 @@ Plan LoadPlan(const PlanOptions& options) {
     if (d.is_directory() && fs::exists(d.path() / "content.json")) tables.push_back(d.path());
   if (ec) throw ContentError(options.assetsDir + ": cannot list: " + ec.message());
   std::sort(tables.begin(), tables.end());
-  b.VoiceTable((fs::path(options.assetsDir) / "voices.json").string());
+  b.VoiceTable((fs::path(options.assetsDir) / "narration.json").string());
   for (auto& dir : tables) b.Table(dir.filename().string(), (dir / "content.json").string());
   b.Fonts();
   return plan;

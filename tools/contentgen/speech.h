@@ -1,4 +1,4 @@
-// How a line of narration is spoken. The voice table (assets/voices.json)
+// How a line of narration is spoken. The voice table (assets/narration.json)
 // gives the one narrator voice every game speaks with and, for each kind
 // of line (a sentence, a word said alone, a number, a time, a letter's
 // name, a character's own line), its rate, the gap between words and the
