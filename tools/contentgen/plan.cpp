@@ -21,6 +21,7 @@
 #include "node.h"
 #include "pieces.h"
 #include "program.h"
+#include "voice_index.h"
 #include "shapes.h"
 #include "video.h"
 
@@ -500,8 +501,13 @@ Plan LoadPlan(const PlanOptions& options) {
     if (d.is_directory() && fs::exists(d.path() / "content.json")) tables.push_back(d.path());
   if (ec) throw ContentError(options.assetsDir + ": cannot list: " + ec.message());
   std::sort(tables.begin(), tables.end());
-  for (auto& dir : tables) b.Table(dir.filename().string(), (dir / "content.json").string());
+  std::vector<std::pair<std::string, std::string>> read;
+  for (auto& dir : tables) {
+    read.emplace_back(dir.filename().string(), (dir / "content.json").string());
+    b.Table(read.back().first, read.back().second);
+  }
   b.Fonts();
+  plan.jobs.push_back(VoiceIndexJob(options, read));
   return plan;
 }
 
