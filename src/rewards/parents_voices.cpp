@@ -48,6 +48,8 @@ void ParentsVoices::Fields(FieldVisitor& v) {
 
 void ParentsVoices::Methods(MethodVisitor& m) {
   KitMethods(m);
+  m("Next", [this] { Step(1); });
+  m("Previous", [this] { Step(-1); });
   m("Record", [this] { Record(); });
   m("StopRecording", [this] { StopRecording(); });
   m("CancelRecording", [this] { CancelRecording(); });
@@ -71,7 +73,7 @@ std::string ParentsVoices::GameTitle(const std::string& group) {
 void ParentsVoices::Start() {
   onBackButton = [this] { GoBack(); };
   ShowRecordPanel(false);
-  lines_ = OwnVoices::Lines(world());
+  lines_ = MenuFirst(OwnVoices::Lines(world()));
   if (lines_.empty()) Say(kNoLines);
   else if (!OwnVoices::CanRecord(world())) Say(kNoStorage);
   if (ListView* view = listView.Get()) {
@@ -87,6 +89,19 @@ void ParentsVoices::Start() {
       view->MovePanelToItemIndex(index, view->viewportWidth / 2 - view->itemSpacing / 2);
     });
   }
+}
+
+std::vector<VoiceLine> ParentsVoices::MenuFirst(std::vector<VoiceLine> lines) {
+  std::stable_partition(lines.begin(), lines.end(), [](const VoiceLine& l) { return l.group == "menu"; });
+  return lines;
+}
+
+void ParentsVoices::Step(int step) {
+  ListView* view = listView.Get();
+  const int now = Current();
+  if (!view || now < 0 || recording_) return;
+  const int to = std::clamp(now + step, 0, static_cast<int>(lines_.size()) - 1);
+  view->MovePanelToItemIndex(to, view->viewportWidth / 2 - view->itemSpacing / 2);
 }
 
 void ParentsVoices::LateUpdate() {

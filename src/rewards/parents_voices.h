@@ -48,6 +48,8 @@ class ParentsVoices : public SceneController {
   void Start() override;
   void LateUpdate() override;
 
+  // One card on (+1) or back (-1), for the arrows beside the list.
+  void Step(int step);
   void Record();
   void StopRecording();  // "done": the take so far is kept waiting
   void CancelRecording();
@@ -64,6 +66,8 @@ class ParentsVoices : public SceneController {
   // What a card says about whose voice a line has now.
   std::string Whose(const VoiceLine& line);
   static std::string GameTitle(const std::string& group);
+  // The index's lines with the main menu's first: every child hears those.
+  static std::vector<VoiceLine> MenuFirst(std::vector<VoiceLine> lines);
 
  private:
   Sequence Record_Co(std::string clip);

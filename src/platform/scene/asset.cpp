@@ -129,6 +129,7 @@ std::shared_ptr<const AudioClipAsset> AssetCache::StandInClip(std::string_view p
   clip->path = std::string(path);
   clip->source = standIns_;
   Put(standIns_.get(), AudioClipAsset::kKind, path, clip);
+  Log::Info("the parent's own recording of '" + std::string(path) + "' is played in place of the game's clip");
   return clip;
 }
 
