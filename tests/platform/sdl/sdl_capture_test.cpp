@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace kudak {
 namespace {
@@ -20,7 +21,19 @@ struct Driver {
 void PrintTo(const Driver& d, std::ostream* os) { *os << d.name; }
 class SdlCaptureOn : public ::testing::TestWithParam<Driver> {
  protected:
-  void TearDown() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+  void SetUp() override {
+    const char* was = std::getenv("SDL_AUDIODRIVER");
+    had_ = was != nullptr;
+    if (had_) before_ = was;
+  }
+  void TearDown() override {
+    if (had_) setenv("SDL_AUDIODRIVER", before_.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+  }
+
+ private:
+  bool had_ = false;
+  std::string before_;
 };
 
 TEST_P(SdlCaptureOn, OpensOrSaysWhyNotAndNeverHearsWhatIsNotThere) {
