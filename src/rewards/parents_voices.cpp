@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "kit/audio_controller.h"
 #include "kit/navigation.h"
 #include "platform/audio/voice_capture.h"
 #include "platform/core/log.h"
@@ -12,6 +13,15 @@
 namespace kudak {
 
 namespace {
+// The music would be heard in the take: it holds while the microphone listens.
+void HoldMusic(bool hold) {
+  AudioController* audio = AudioController::instance.Get();
+  AudioSource* music = audio ? audio->bgAudioSource.Get() : nullptr;
+  if (!music) return;
+  if (hold && music->isPlaying()) music->Pause();
+  else if (!hold && music->isPaused()) music->UnPause();
+}
+
 const char* kNoMicrophone = "میکروفونی پیدا نشد یا اجازهٔ ضبط داده نشد. میکروفون را وصل کنید یا اجازه دهید و دوباره بزنید.";
 const char* kNothingHeard = "صدایی شنیده نشد و چیزی نگه داشته نشد. نزدیک‌تر بگویید و دوباره ضبط کنید.";
 const char* kTakeReady = "ضبط شد. گوش کنید؛ اگر خوب بود «نگه دار» را بزنید.";
@@ -172,6 +182,7 @@ Sequence ParentsVoices::Record_Co(std::string clip) {
   Log::Info("own voices: recording '" + clip + "'");
   recording_ = true;
   stopAsked_ = false;
+  HoldMusic(true);
   ShowRecordPanel(true);
   onBackButton = [this] { CancelRecording(); };
   VoiceTake::Samples take;
@@ -185,6 +196,7 @@ Sequence ParentsVoices::Record_Co(std::string clip) {
   }
   world().System<VoiceCapture>().backend().Close();
   recording_ = false;
+  HoldMusic(false);
   ShowRecordPanel(false);
   onBackButton = [this] { GoBack(); };
   const bool capped = take.size() >= static_cast<size_t>(VoiceTake::kMaxSamples);
@@ -210,6 +222,7 @@ void ParentsVoices::CancelRecording() {
   StopSequence(recordingRun_);
   world().System<VoiceCapture>().backend().Close();
   recording_ = false;
+  HoldMusic(false);
   ShowRecordPanel(false);
   onBackButton = [this] { GoBack(); };
   Log::Info("own voices: the recording was stopped without keeping it");

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/audio_controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/voice_capture.h"
 #include "platform/io/files.h"
@@ -191,6 +192,32 @@ TEST_F(OwnVoicesTest, ASilentTakeKeepsNothingAndSaysSo) {
   EXPECT_NE(Message().find("صدایی شنیده نشد"), std::string::npos) << Message();
   panel().Keep();
   EXPECT_FALSE(Files::Exists(KeptFile()));
+}
+
+TEST_F(OwnVoicesTest, TheMusicHoldsWhileTheMicrophoneListens) {
+  Synthesised("music/theme.wav");
+  AddScene("WithMusic", R"({"objects": [{"name": "Audio", "components": [
+      {"type": "AudioController", "bgMusics": ["music/theme.wav"], "bgAudioSource": "/Audio"},
+      {"type": "AudioSource"}]}]})" );
+  Boot("WithMusic");
+  world().Step();
+  AudioController::instance.Get()->PlayBGMusic(0);
+  auto music = [] { return AudioController::instance.Get()->bgAudioSource.Get(); };
+  ASSERT_TRUE(music()->isPlaying());
+  Run("load Voices");
+  Run("until scene Voices 5");
+  ASSERT_TRUE(music()->isPlaying()) << "the music goes on across scenes";
+  panel().Record();
+  world().Step();
+  EXPECT_TRUE(music()->isPaused());
+  panel().StopRecording();
+  ASSERT_TRUE(StepUntil([&] { return !panel().recording(); }, 1));
+  EXPECT_TRUE(music()->isPlaying());
+  panel().Record();
+  world().Step();
+  EXPECT_TRUE(music()->isPaused());
+  Run("key escape");
+  EXPECT_TRUE(music()->isPlaying()) << "a recording stopped by the back key lets the music go on too";
 }
 
 TEST_F(OwnVoicesTest, TheRecordingStopsByItselfAfterTenSeconds) {
