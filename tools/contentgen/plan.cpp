@@ -21,9 +21,9 @@
 #include "node.h"
 #include "pieces.h"
 #include "program.h"
-#include "voice_index.h"
 #include "shapes.h"
 #include "video.h"
+#include "voice_index.h"
 
 namespace contentgen {
 namespace fs = std::filesystem;
