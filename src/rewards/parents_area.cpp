@@ -7,6 +7,7 @@
 #include "platform/io/prefs.h"
 #include "platform/io/settings.h"
 #include "rewards/leader_board_manager.h"
+#include "rewards/own_voices.h"
 #include "kit/navigation.h"
 #include "rewards/score_erasure.h"
 
@@ -22,6 +23,8 @@ const char* kTakenOff = "ذخیره شد. جدول امتیازها خاموش �
 const char* kTakenOffLater = "ذخیره شد. جدول امتیازها خاموش شد. سرور در دسترس نبود؛ کودک در اولین فرصت از جدول امتیازهای سرور برداشته می‌شود.";
 // A removal left over from an earlier visit, whichever way it was asked for.
 const char* kPendingDone = "کودک از جدول امتیازهای سرور برداشته شد.";
+// Said after the line above when the parent's recordings went too.
+const char* kRecordingsErased = " صداهای ضبط‌شدهٔ شما هم پاک شد.";
 const char* kPendingLater = "سرور در دسترس نبود؛ کودک در اولین فرصت از جدول امتیازهای سرور برداشته می‌شود.";
 
 bool Digits(const std::string& s, size_t least, size_t most) {
@@ -46,6 +49,7 @@ void ParentsArea::Fields(FieldVisitor& v) {
   v("consentOn", consentOn);
   v("message", message);
   v("confirmDelete", confirmDelete);
+  v("recordingsTooOn", recordingsTooOn);
   v("consent", consent);
 }
 
@@ -55,8 +59,10 @@ void ParentsArea::Methods(MethodVisitor& m) {
   m("Save", [this] { Save(); });
   m("AskDelete", [this] { AskDelete(); });
   m("CancelDelete", [this] { CancelDelete(); });
+  m("ToggleDeleteRecordings", [this] { ToggleDeleteRecordings(); });
   m("DeleteData", [this] { DeleteData(); });
   m("GoHome", [this] { GoHome(); });
+  m("OpenVoices", [this] { OpenVoices(); });
 }
 
 void ParentsArea::Start() {
@@ -126,6 +132,8 @@ bool ParentsArea::Save() {
 }
 
 void ParentsArea::AskDelete() {
+  deleteRecordings = false;
+  if (Object* on = recordingsTooOn.Get()) on->SetActive(false);
   if (Object* o = confirmDelete.Get()) {
     o->SetActive(true);
     onBackButton = [this] { CancelDelete(); };
@@ -139,8 +147,17 @@ void ParentsArea::CancelDelete() {
   onBackButton = [this] { GoHome(); };
 }
 
+void ParentsArea::ToggleDeleteRecordings() {
+  deleteRecordings = !deleteRecordings;
+  if (Object* on = recordingsTooOn.Get()) on->SetActive(deleteRecordings);
+}
+
 void ParentsArea::DeleteData() {
   CancelDelete();
+  const bool recordingsToo = deleteRecordings;
+  deleteRecordings = false;
+  if (recordingsToo) OwnVoices::RemoveAll(world());
+  const std::string also = recordingsToo ? kRecordingsErased : "";
   std::string phone = world().System<Prefs>().GetString(ChildProfile::kPhone);
   bool hadProfile = ChildProfile::AnyStored(world());
   ChildProfile::Forget(world());
@@ -149,15 +166,21 @@ void ParentsArea::DeleteData() {
   ShowConsent();
   Log::Info("parents' area: the child's data was deleted from this device");
   if (phone.empty()) {
-    Say(hadProfile ? kErased : kNothingToErase);
+    Say((hadProfile ? kErased : kNothingToErase) + also);
     return;
   }
-  StartSequence(ScoreErasure_Co(world(), phone, [this](bool confirmed) { Say(confirmed ? kErased : kErasedHere); }));
+  StartSequence(
+      ScoreErasure_Co(world(), phone, [this, also](bool confirmed) { Say((confirmed ? kErased : kErasedHere) + also); }));
 }
 
 void ParentsArea::GoHome() {
   canPressBackButton = false;
   world().System<Navigation>().OpenCovered("Main_Menu", 0);
+}
+
+void ParentsArea::OpenVoices() {
+  canPressBackButton = false;
+  world().System<Navigation>().OpenCovered("Parents_Voices", 0);
 }
 
 void ParentsArea::Say(const std::string& text) {

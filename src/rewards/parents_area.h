@@ -11,7 +11,9 @@
 // which. Saving with the consent turned off takes the child off the score
 // board as deleting does. What the service could not take yet is sent
 // again until it confirms it (score_erasure.h), and the message line says
-// so.
+// so. The parent's own recordings of the game's voices (parents_voices.h)
+// are hers, not the child's: deleting leaves them unless she turns on the
+// confirm panel's second switch.
 #pragma once
 
 #include <string>
@@ -35,6 +37,8 @@ class ParentsArea : public SceneController {
   Ref<Text> message;
   Ref<Object> confirmDelete;  // "really delete?" panel
   bool consent = false;  // the switch as shown; stored only by Save
+  Ref<Object> recordingsTooOn;  // the confirm panel's "recordings too" switch's "on" look
+  bool deleteRecordings = false;  // starts off each time the panel opens
 
   void Fields(FieldVisitor& v) override;
   void Methods(MethodVisitor& m) override;
@@ -45,8 +49,10 @@ class ParentsArea : public SceneController {
   bool Save();
   void AskDelete();
   void CancelDelete();
+  void ToggleDeleteRecordings();
   void DeleteData();
   void GoHome();
+  void OpenVoices();
 
   // What is wrong with a profile, in Persian for the parent; "" when nothing.
   static std::string Check(const ChildProfile& p);

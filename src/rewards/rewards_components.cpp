@@ -5,6 +5,8 @@
 #include "rewards/daily_reward.h"
 #include "rewards/leader_board_manager.h"
 #include "rewards/parents_area.h"
+#include "rewards/parents_voices.h"
+#include "rewards/voice_line_cell.h"
 #include "rewards/time_manager.h"
 
 namespace kudak {
@@ -15,6 +17,8 @@ void RegisterRewardsComponents(ComponentRegistry& r) {
   r.Register<DailyReward>();
   r.Register<leaderBoardManager>();
   r.Register<ParentsArea>();
+  r.Register<ParentsVoices>();
+  r.Register<VoiceLineCell>();
 }
 
 }  // namespace kudak

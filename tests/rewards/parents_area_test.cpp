@@ -368,6 +368,45 @@ TEST_F(ParentsAreaTest, ANamePlateNameAloneIsChildDataToo) {
   EXPECT_NE(Message(), "اطلاعاتی از کودک ذخیره نشده است.");
 }
 
+// The parent's recordings of the voices are hers, not the child's: they go
+// only when she turns on the panel's second switch, which starts off.
+struct Recordings {
+  const char* name;
+  bool switchedOn;
+  bool gone;
+};
+void PrintTo(const Recordings& r, std::ostream* os) { *os << r.name; }
+class DeletingRecordings : public ParentsAreaTest, public ::testing::WithParamInterface<Recordings> {};
+
+TEST_P(DeletingRecordings, GoOnlyWhenAskedFor) {
+  Open("http://127.0.0.1:1");
+  const std::string kept = dataDir() + "/voices/animals/lion.wav", take = dataDir() + "/voice_takes/animals/cat.wav";
+  for (const std::string& path : {kept, take}) {
+    ASSERT_TRUE(Files::MakeDirectories(path.substr(0, path.rfind('/'))));
+    ASSERT_TRUE(Files::WriteAtomic(path, std::string_view("RIFF")));
+  }
+  prefs().SetString("childName", "سارا");
+  if (GetParam().switchedOn) area().ToggleDeleteRecordings();
+  area().DeleteData();
+  EXPECT_FALSE(prefs().HasKey("childName"));
+  EXPECT_EQ(Files::Exists(kept), !GetParam().gone);
+  EXPECT_EQ(Files::Exists(take), !GetParam().gone);
+  EXPECT_EQ(Message().find("صداهای ضبط‌شده") != std::string::npos, GetParam().gone) << Message();
+  EXPECT_FALSE(area().deleteRecordings) << "the switch is off for the next time";
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, DeletingRecordings,
+                         ::testing::Values(Recordings{"KeptByDefault", false, false},
+                                           Recordings{"GoneWhenAsked", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ParentsAreaTest, TheRecordingsSwitchStartsOffEachTimeThePanelOpens) {
+  Open("http://127.0.0.1:1");
+  area().ToggleDeleteRecordings();
+  area().AskDelete();  // no panel in this scene: asking deletes at once
+  EXPECT_FALSE(area().deleteRecordings);
+}
+
 // The name plates of the shipped classic levels keep the name under keys
 // that deleting the child's data clears.
 TEST(NamePlates, KeepTheNameInKeysThatDeletingClears) {

@@ -24,6 +24,7 @@
 #include "shapes.h"
 #include "speech.h"
 #include "video.h"
+#include "voice_index.h"
 
 namespace contentgen {
 namespace fs = std::filesystem;
@@ -507,8 +508,13 @@ Plan LoadPlan(const PlanOptions& options) {
   if (ec) throw ContentError(options.assetsDir + ": cannot list: " + ec.message());
   std::sort(tables.begin(), tables.end());
   b.VoiceTable((fs::path(options.assetsDir) / "narration.json").string());
-  for (auto& dir : tables) b.Table(dir.filename().string(), (dir / "content.json").string());
+  std::vector<std::pair<std::string, std::string>> read;
+  for (auto& dir : tables) {
+    read.emplace_back(dir.filename().string(), (dir / "content.json").string());
+    b.Table(read.back().first, read.back().second);
+  }
   b.Fonts();
+  plan.jobs.push_back(VoiceIndexJob(options, read));
   return plan;
 }
 

@@ -71,6 +71,20 @@ std::shared_ptr<AudioClipAsset> AudioClipAsset::Parse(const Files::Bytes& b, std
   return nullptr;
 }
 
+std::shared_ptr<AudioClipAsset> AudioClipAsset::ParseWhole(const Files::Bytes& b, std::string_view path) {
+  auto clip = Parse(b, path);
+  if (!clip || clip->bitsPerSample != 16 || clip->channels < 1) return nullptr;
+  // Parse reads a truncated file as shorter; a whole one holds every byte
+  // its data chunk promises, so its length is exact.
+  size_t pos = 12;
+  while (pos + 8 <= b.size()) {
+    const uint32_t size = Le32(b.data() + pos + 4);
+    if (std::memcmp(b.data() + pos, "data", 4) == 0) return size <= b.size() - pos - 8 && size > 0 ? clip : nullptr;
+    pos += 8 + size + (size & 1u);
+  }
+  return nullptr;
+}
+
 std::shared_ptr<FontAsset> FontAsset::Parse(const Files::Bytes& b, std::string_view) {
   if (b.size() < 12) return nullptr;
   return std::make_shared<FontAsset>();
@@ -89,6 +103,34 @@ void AssetCache::Put(const AssetSource* source, std::string_view kind, std::stri
 
 void AssetCache::Forget(const AssetSource* source) {
   std::erase_if(items_, [&](auto& kv) { return std::get<0>(kv.first) == source; });
+}
+
+void AssetCache::SetStandIns(std::shared_ptr<const AssetSource> source, std::string prefix) {
+  ForgetStandIns();
+  standIns_ = std::move(source);
+  standInPrefix_ = std::move(prefix);
+}
+
+void AssetCache::ForgetStandIns() {
+  if (standIns_) Forget(standIns_.get());
+}
+
+std::shared_ptr<const AudioClipAsset> AssetCache::StandInClip(std::string_view path) {
+  if (!standIns_ || !path.starts_with(standInPrefix_)) return nullptr;
+  if (auto hit = Find(standIns_.get(), AudioClipAsset::kKind, path)) return std::static_pointer_cast<const AudioClipAsset>(hit);
+  if (!standIns_->Exists(path)) return nullptr;
+  std::shared_ptr<AudioClipAsset> clip;
+  if (auto bytes = standIns_->Read(path)) clip = AudioClipAsset::ParseWhole(*bytes, path);
+  if (!clip) {
+    Log::WarningOnce("the recording '" + std::string(path) + "' in " + standIns_->Describe() +
+                     " is damaged; the game's own clip is played instead");
+    return nullptr;
+  }
+  clip->path = std::string(path);
+  clip->source = standIns_;
+  Put(standIns_.get(), AudioClipAsset::kKind, path, clip);
+  Log::Info("the parent's own recording of '" + std::string(path) + "' is played in place of the game's clip");
+  return clip;
 }
 
 }  // namespace kudak

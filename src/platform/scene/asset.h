@@ -69,6 +69,9 @@ struct AudioClipAsset : AssetBase {
   float length = 0;  // seconds
   int frequency = 0, channels = 0, bitsPerSample = 0;
   static std::shared_ptr<AudioClipAsset> Parse(const Files::Bytes& bytes, std::string_view path);
+  // Parse, but nothing for a file whose data stops before its header says
+  // or that is not 16-bit PCM: what a recording must be to stand in.
+  static std::shared_ptr<AudioClipAsset> ParseWhole(const Files::Bytes& bytes, std::string_view path);
 };
 
 struct FontAsset : AssetBase {
@@ -105,7 +108,19 @@ class AssetCache {
   void Put(const AssetSource* source, std::string_view kind, std::string_view path, std::shared_ptr<const AssetBase> a);
   void Forget(const AssetSource* source);
 
+  // Clips that stand in for every source's clips under `prefix` (the
+  // parents' own recordings of the voices): a whole clip at the same path
+  // in `source` is loaded instead; a damaged one is logged and passed over,
+  // and the source's own clip is loaded as if there were none.
+  void SetStandIns(std::shared_ptr<const AssetSource> source, std::string prefix);
+  std::shared_ptr<const AudioClipAsset> StandInClip(std::string_view path);
+  // After a recording changed: the next load reads the files again; clips
+  // already handed out (the scenes loaded now) keep what they have.
+  void ForgetStandIns();
+
  private:
+  std::shared_ptr<const AssetSource> standIns_;
+  std::string standInPrefix_;
   std::map<std::tuple<const AssetSource*, std::string, std::string>, std::shared_ptr<const AssetBase>> items_;
 };
 
@@ -136,6 +151,8 @@ struct AssetFieldTraits<AssetRef<T>> : std::true_type {
 template <class T>
 AssetRef<T> LoadAsset(AssetCache& cache, const std::shared_ptr<const AssetSource>& source, std::string_view path) {
   if (path.empty() || !source) return {};
+  if constexpr (std::is_same_v<T, AudioClipAsset>)
+    if (auto own = cache.StandInClip(path)) return AssetRef<T>(std::move(own));
   if (auto hit = cache.Find(source.get(), T::kKind, path)) return std::static_pointer_cast<const T>(hit);
   std::shared_ptr<T> asset;
   if (auto bytes = source->Read(path)) asset = T::Parse(*bytes, path);

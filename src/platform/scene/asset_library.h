@@ -1,5 +1,6 @@
 // The world's asset library: the built-in asset directory (the config's
-// asset root) and the cache shared with pack sources.
+// asset root), the cache shared with pack sources, and the parents' own
+// recordings of the voices, which stand in for the clips they replace.
 #pragma once
 
 #include <memory>
@@ -13,7 +14,14 @@ namespace kudak {
 class AssetLibrary : public WorldSystem {
  public:
   explicit AssetLibrary(World& world)
-      : WorldSystem(world), builtin_(std::make_shared<DirectorySource>(world.config().assetRoot)) {}
+      : WorldSystem(world), builtin_(std::make_shared<DirectorySource>(world.config().assetRoot)) {
+    // A parent's own recording of a voice line, kept in the data directory
+    // under the clip's own path, is played in its place.
+    if (!world.config().dataDir.empty())
+      cache_.SetStandIns(std::make_shared<DirectorySource>(world.config().dataDir), kRecordedPrefix);
+  }
+
+  static constexpr const char* kRecordedPrefix = "voices/";
 
   const std::shared_ptr<const AssetSource>& builtin() const { return builtin_; }
   AssetCache& cache() { return cache_; }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/voice_capture.h"
 #include "platform/render/draw_list.h"
 #include "platform/core/frame_clock.h"
 #include "platform/core/input.h"
@@ -15,6 +16,7 @@
 #include "platform/sdl/mixer_audio.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/sdl/painter.h"
+#include "platform/sdl/sdl_capture.h"
 #include "platform/core/world.h"
 #include "platform/video/video_backend.h"
 
@@ -148,6 +150,8 @@ void DesktopFrontEnd::Attach(World& world, bool scripted) {
   stale_ = true;
   if (auto mixer = MixerAudioBackend::Open(scripted)) world.System<Audio>().SetBackend(std::move(mixer));
   world.System<Video>().SetBackend(std::make_unique<FfmpegVideoBackend>());
+  // A script hears the fake device's take, as headless runs do.
+  if (!scripted) world.System<VoiceCapture>().SetBackend(std::make_unique<SdlCapture>());
   fingers_.clear();
   mouseDown_ = false;
   SyncScreen(world);
