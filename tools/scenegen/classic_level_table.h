@@ -56,7 +56,7 @@ struct ClassicLevelRow {
   int island;
   int coins;
   std::string background;  // "cl_sky" or "cl_night"
-  std::string title;       // the floating picture that says goodbye
+  std::string title;       // the floating picture that says goodbye: none of the level's pieces
   std::string goodbye;     // its voice
   std::vector<ClassicRound> rounds;  // Choose: 1 or 2; TapAll: 1
   std::vector<ClassicPiece> pieces;  // Sort: 4

@@ -90,7 +90,8 @@ void AddFrame(Json& objects, const LevelFrame& f) {
                                                           {"sortingLayer", "Background"}})});
   objects.push_back(bg);
   Json coinCanvas = Canvas("CoinCanvas", 10);
-  Json coins = Label("coins", -820, 470, 260, 110, "0", 72, "#5d4037", false);
+  // Light on the night sky, dark on the day's.
+  Json coins = Label("coins", -820, 470, 260, 110, "0", 72, f.background == "cl_night" ? "#fff59d" : "#5d4037", false);
   coins["components"].push_back(Comp("coinController", {{"enabled", false}, {"dakheli", true}, {"howMuch", f.coins},
                                                         {"mycoin", "/CoinCanvas/coins"}}));
   coinCanvas["children"] = Json::array({coins});
@@ -601,7 +602,7 @@ void WriteChoose(const std::string& outDir, const ClassicLevelRow& row) {
     obj["children"].push_back(set);
   }
   objects.push_back(obj);
-  objects.push_back(Floating(row.title, -7.6, 3.6, row.goodbye));
+  objects.push_back(Floating(row.title, -6.2, 3.4, row.goodbye));
   if (twoRounds) {
     objects.push_back(Hide(Picture("Word2", row.rounds[1].question, 0, 3.4, 1.6, 9)));
     Json change = Obj("Change");
@@ -639,7 +640,7 @@ void WriteTapAll(const std::string& outDir, const ClassicLevelRow& row) {
   }
   obj["children"] = Json::array({set});
   objects.push_back(obj);
-  objects.push_back(Floating(row.title, -7.6, 3.6, row.goodbye));
+  objects.push_back(Floating(row.title, -6.2, 3.4, row.goodbye));
   objects.push_back(Winner());
   objects.push_back(Controller(3, rights, {{"WinCharacter", "/Winner"}, {"Objects", "/Objects"},
                                            {"floatingNumber", "/Floating"}, {"floatingAnimal", "/Floating"},
