@@ -70,6 +70,8 @@ const double kStripTravel = kButtonGap * static_cast<double>(kButtons.size() - 1
 constexpr double kScreenWidth = 19.2;  // the camera's view, world units
 const std::string kStrip = "/Camera/Strip";
 
+constexpr size_t kDroppingButtons = 8;
+
 double ButtonX(size_t index) { return kFirstX + kButtonGap * static_cast<double>(index); }
 double ButtonY(size_t index) { return index % 2 == 0 ? kHighY : kLowY; }
 
@@ -151,11 +153,15 @@ Json HubButton(const LevelButton& b, size_t index) {
                  {"valueOfBtn", b.value},   {"scroll", "/Canvas/Scroll"},
                  {"loadingScreen", "/Canvas/Loading"}, {"slider", "/Canvas/Loading/Bar"},
                  {"m_string", Json::array({"", "c1", "c2", "c3", "c4", "island1", "asset_0", "", ""})}};
-  // Every button drops in; the first right away, the rest one row at a time.
+  // The first eight buttons drop in, the first right away, the rest one row
+  // at a time, each with its click; those further along stand there from
+  // the start, shadow and all: a score of clicks at one moment would be one
+  // loud crack.
+  const bool drops = index < kDroppingButtons;
   Json drop = {{"Button", path}, {"fadelock", path + "/Shadow"}};
   if (index == 0) drop.update({{"mod1", true}, {"firstbutton", true}});
   else if (index < 4) drop["mod2"] = true;
-  else drop["mod3"] = true;
+  else if (drops) drop["mod3"] = true;
   Json components = Json::array({kit::BoxArea(2.2, 2.2), Rig(b.rig, 20),
                                  Comp("AudioSource", {{"clip", "sounds/click.wav"}}), Comp("LevelLoaderp", loader),
                                  Comp("buttonDropController", drop),
@@ -168,7 +174,7 @@ Json HubButton(const LevelButton& b, size_t index) {
   shadow["components"] = Json::array({Comp("SpriteRenderer", {{"sprite", kPic + "shadow.png"},
                                                               {"size", Vec(2.4, 0.6)},
                                                               {"sortingOrder", 19},
-                                                              {"enabled", false}})});
+                                                              {"enabled", !drops}})});
   o["children"] = Json::array({shadow});
   return o;
 }
