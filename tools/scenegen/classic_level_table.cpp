@@ -5,10 +5,19 @@ namespace {
 
 using A = ClassicActivity;
 
-// Three pictures in a row, the middle one a little higher.
-std::vector<ClassicItem> Row(const ClassicItem& a, const ClassicItem& b, const ClassicItem& c) {
+// Three pictures across the screen, in one of a few shapes, so that the
+// levels asking "which one?" do not all look alike.
+enum class Across { Hill, Valley, Rising, Falling };
+
+std::vector<ClassicItem> Row(Across shape, const ClassicItem& a, const ClassicItem& b, const ClassicItem& c) {
   std::vector<ClassicItem> items = {a, b, c};
-  const double xs[] = {-4.4, 0, 4.4}, ys[] = {-0.8, -0.2, -0.8};
+  const double xs[] = {-4.4, 0, 4.4};
+  const double hill[] = {-0.8, -0.2, -0.8}, valley[] = {0.2, -1.4, 0.2}, rising[] = {-1.4, -0.5, 0.4};
+  const double falling[] = {0.4, -0.5, -1.4};
+  const double* ys = shape == Across::Hill     ? hill
+                     : shape == Across::Valley ? valley
+                     : shape == Across::Rising ? rising
+                                               : falling;
   for (size_t i = 0; i < 3; ++i) {
     items[i].x = xs[i];
     items[i].y = ys[i];
@@ -54,9 +63,9 @@ std::vector<ClassicLevelRow> Rows() {
          ""}}},
       {6, A::Choose, "shapes: the circle and the triangle", 6, 10, "cl_sky", "cl_star", "cl_l6_bye",
        {{"cl_q_circle", "cl_l6_guide1",
-         Row(Pic("Square", "cl_square"), Pic("Circle", "cl_circle", true), Pic("Triangle", "cl_triangle")), "cl_l6_circle"},
+         Row(Across::Hill, Pic("Square", "cl_square"), Pic("Circle", "cl_circle", true), Pic("Triangle", "cl_triangle")), "cl_l6_circle"},
         {"cl_q_triangle", "cl_l6_guide2",
-         Row(Pic("Triangle", "cl_triangle", true), Pic("Heart", "cl_heart"), Pic("Star", "cl_star_shape")),
+         Row(Across::Rising, Pic("Triangle", "cl_triangle", true), Pic("Heart", "cl_heart"), Pic("Star", "cl_star_shape")),
          "cl_l6_triangle"}}},
       {7, A::Sort, "colours: each ball into the bucket of its colour", 7, 15, "cl_sky", "cl_star", "cl_l7_bye",
        {{"cl_speech", "cl_l7_guide", {}, ""}},
@@ -73,16 +82,16 @@ std::vector<ClassicLevelRow> Rows() {
         Piece("Kitten", "cl_cat", 2.4, "cl_cat_mother", -6.8), Piece("Puppy", "cl_dog", 6.2, "cl_dog_mother", 0.4)}},
       {10, A::Choose, "fruits: the watermelon and the strawberry", 10, 10, "cl_sky", "cl_star", "cl_l10_bye",
        {{"cl_q_fruit", "cl_l10_guide1",
-         Row(Pic("Cherries", "cl_cherries"), Pic("Pineapple", "cl_pineapple"), Pic("Watermelon", "cl_watermelon", true)),
+         Row(Across::Valley, Pic("Cherries", "cl_cherries"), Pic("Pineapple", "cl_pineapple"), Pic("Watermelon", "cl_watermelon", true)),
          "cl_l10_watermelon"},
         {"cl_q_fruit", "cl_l10_guide2",
-         Row(Pic("Strawberry", "cl_strawberry", true), Pic("Kiwi", "cl_kiwi"), Pic("Peach", "cl_peach")),
+         Row(Across::Falling, Pic("Strawberry", "cl_strawberry", true), Pic("Kiwi", "cl_kiwi"), Pic("Peach", "cl_peach")),
          "cl_l10_strawberry"}}},
       {11, A::Choose, "day and night", 11, 10, "cl_night", "cl_star", "cl_l11_bye",
        {{"cl_q_night", "cl_l11_guide1",
-         Row(Pic("Sun", "cl_sun"), Pic("Rainbow", "cl_rainbow"), Pic("Moon", "cl_moon", true)), "cl_l11_moon"},
+         Row(Across::Rising, Pic("Sun", "cl_sun"), Pic("Rainbow", "cl_rainbow"), Pic("Moon", "cl_moon", true)), "cl_l11_moon"},
         {"cl_q_night", "cl_l11_guide2",
-         Row(Pic("Beach", "cl_beach"), Pic("Bed", "cl_bed", true), Pic("Kite", "cl_kite")), "cl_l11_bed"}}},
+         Row(Across::Hill, Pic("Beach", "cl_beach"), Pic("Bed", "cl_bed", true), Pic("Kite", "cl_kite")), "cl_l11_bed"}}},
       {12, A::Choose, "opposites: hot and cold, open and closed", 12, 10, "cl_sky", "cl_star", "cl_l12_bye",
        {{"cl_q_hot", "cl_l12_guide1",
          {At("Cold", "cl_icecream", -3, -0.6, 2.6), At("Hot", "cl_tea", 3, -0.6, 2.6, true)}, "cl_l12_hot"},
@@ -91,9 +100,9 @@ std::vector<ClassicLevelRow> Rows() {
          "cl_l12_open"}}},
       {13, A::Choose, "first letters: be and sin", 13, 10, "cl_sky", "cl_star", "cl_l13_bye",
        {{"cl_letter_be", "cl_l13_guide1",
-         Row(Pic("Duck", "cl_duck"), Pic("Balloon", "cl_balloon", true), Pic("Fish", "cl_fish")), "cl_l13_balloon"},
+         Row(Across::Falling, Pic("Duck", "cl_duck"), Pic("Balloon", "cl_balloon", true), Pic("Fish", "cl_fish")), "cl_l13_balloon"},
         {"cl_letter_sin", "cl_l13_guide2",
-         Row(Pic("Car", "cl_car"), Pic("Horse", "cl_horse"), Pic("Apple", "cl_apple", true)), "cl_l13_apple"}}},
+         Row(Across::Valley, Pic("Car", "cl_car"), Pic("Horse", "cl_horse"), Pic("Apple", "cl_apple", true)), "cl_l13_apple"}}},
       {14, A::Choose, "listening: who makes this sound", 14, 10, "cl_sky", "cl_star", "cl_l14_bye",
        {{"cl_q_listen", "cl_l14_guide1",
          {At("Sheep", "cl_sheep", -5, -0.2, 2.4), At("Dog", "cl_dog", 0, -1.4, 2.4, true),
@@ -105,24 +114,24 @@ std::vector<ClassicLevelRow> Rows() {
          "cl_l14_rooster"}}},
       {15, A::Choose, "numbers: five and ten", 15, 10, "cl_sky", "cl_star", "cl_l15_bye",
        {{"cl_q_five", "cl_l15_guide1",
-         Row(Pic("Three", "cl_card_3"), Pic("Five", "cl_card_5", true), Pic("Eight", "cl_card_8")), "cl_l15_five"},
+         Row(Across::Hill, Pic("Three", "cl_card_3"), Pic("Five", "cl_card_5", true), Pic("Eight", "cl_card_8")), "cl_l15_five"},
         {"cl_q_ten", "cl_l15_guide2",
-         Row(Pic("Ten", "cl_card_10", true), Pic("Seven", "cl_card_7"), Pic("Two", "cl_card_2")), "cl_l15_ten"}}},
+         Row(Across::Valley, Pic("Ten", "cl_card_10", true), Pic("Seven", "cl_card_7"), Pic("Two", "cl_card_2")), "cl_l15_ten"}}},
       {16, A::Choose, "listening: the car's horn and the train's whistle", 16, 10, "cl_sky", "cl_star", "cl_l16_bye",
        {{"cl_q_listen", "cl_l16_guide1",
-         Row(Pic("Plane", "cl_plane"), Pic("Train", "cl_train"), Pic("Car", "cl_car", true)), "cl_l16_car"},
+         Row(Across::Falling, Pic("Plane", "cl_plane"), Pic("Train", "cl_train"), Pic("Car", "cl_car", true)), "cl_l16_car"},
         {"cl_q_listen", "cl_l16_guide2",
-         Row(Pic("Train", "cl_train", true), Pic("Boat", "cl_boat"), Pic("Bike", "cl_bike")), "cl_l16_train"}}},
+         Row(Across::Rising, Pic("Train", "cl_train", true), Pic("Boat", "cl_boat"), Pic("Bike", "cl_bike")), "cl_l16_train"}}},
       {17, A::Sort, "shapes: each shape into its hole", 17, 15, "cl_sky", "cl_balloon", "cl_l17_bye",
        {{"cl_speech", "cl_l17_guide", {}, ""}},
        {Piece("Circle", "cl_circle", 6.2, "cl_hole_circle", -6.8), Piece("Square", "cl_square", 2.4, "cl_hole_square", -3.2),
         Piece("Triangle", "cl_triangle", -6.4, "cl_hole_triangle", 0.4), Piece("Star", "cl_star_shape", -1.6, "cl_hole_star", 4)}},
       {18, A::Choose, "colours: red and green", 18, 10, "cl_sky", "cl_star", "cl_l18_bye",
        {{"cl_q_red", "cl_l18_guide1",
-         Row(Pic("Blue", "cl_paint_blue"), Pic("Red", "cl_paint_red", true), Pic("Yellow", "cl_paint_yellow")),
+         Row(Across::Rising, Pic("Blue", "cl_paint_blue"), Pic("Red", "cl_paint_red", true), Pic("Yellow", "cl_paint_yellow")),
          "cl_l18_red"},
         {"cl_q_green", "cl_l18_guide2",
-         Row(Pic("Purple", "cl_paint_purple"), Pic("Orange", "cl_paint_orange"), Pic("Green", "cl_paint_green", true)),
+         Row(Across::Hill, Pic("Purple", "cl_paint_purple"), Pic("Orange", "cl_paint_orange"), Pic("Green", "cl_paint_green", true)),
          "cl_l18_green"}}},
       {19, A::Road, "animals and their young: the chick finds its mother", 19, 15, "cl_sky", "cl_sun", "cl_l19_bye",
        {}, {},
