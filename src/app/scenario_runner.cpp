@@ -202,11 +202,14 @@ ScenarioRunner::Result ScenarioRunner::Tap(std::string_view, std::string_view ar
 ScenarioRunner::Result ScenarioRunner::Touch(std::string_view phase, std::string_view args) {
   Vec2 p;
   std::string err;
+  // "press2", "move2", "release2": a second finger, while the first is down.
+  const int finger = phase.ends_with('2') ? 1 : 0;
+  if (finger == 1) phase.remove_suffix(1);
   if (!PointOf(args, p, err, nullptr, phase == "press")) return Fail(err);
   auto& in = app_.world().System<Input>();
-  if (phase == "press") in.PointerDown(0, p);
-  else if (phase == "move") in.PointerMove(0, p);
-  else in.PointerUp(0, p);
+  if (phase == "press") in.PointerDown(finger, p);
+  else if (phase == "move") in.PointerMove(finger, p);
+  else in.PointerUp(finger, p);
   Step();
   return {};
 }
@@ -440,7 +443,9 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
       {"wait", &ScenarioRunner::Wait},         {"until", &ScenarioRunner::Until},
       {"tap", &ScenarioRunner::Tap},           {"drag", &ScenarioRunner::Drag},
       {"press", &ScenarioRunner::Touch},       {"move", &ScenarioRunner::Touch},
-      {"release", &ScenarioRunner::Touch},     {"key", &ScenarioRunner::KeyPress},
+      {"release", &ScenarioRunner::Touch},     {"press2", &ScenarioRunner::Touch},
+      {"move2", &ScenarioRunner::Touch},       {"release2", &ScenarioRunner::Touch},
+      {"key", &ScenarioRunner::KeyPress},
       {"type", &ScenarioRunner::TypeText},     {"focus", &ScenarioRunner::Focus},       {"expect", &ScenarioRunner::Expect},
       {"print", &ScenarioRunner::Print},       {"hash", &ScenarioRunner::Hash},
       {"restart", &ScenarioRunner::Restart},   {"screenshot", &ScenarioRunner::Screenshot},

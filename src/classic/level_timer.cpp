@@ -76,7 +76,12 @@ Sequence timer::Stop_Co() {
   Finish();
 }
 
+void timer::OnDestroy() {
+  if (stopped_ && !finished_) Finish();
+}
+
 void timer::Finish() {
+  finished_ = true;
   Prefs& prefs = world().System<Prefs>();
   if (!LockName.empty()) prefs.SetInt(LockName, LockNmber);
   // A level holding 3 stars was not timed: it keeps them.

@@ -47,6 +47,9 @@ class timer : public Component {
   void Methods(MethodVisitor& m) override;
   void Start() override;
   void Update() override;
+  // A level left before a stopped run is finished (the back key at the win)
+  // finishes it as it goes: the run was won.
+  void OnDestroy() override;
 
   void StopTimer();
   void ShowResult();
@@ -59,6 +62,7 @@ class timer : public Component {
   Sequence Stop_Co();
   Sequence ShowResult_Co(int stars);
   bool stopped_ = false;
+  bool finished_ = false;
 };
 
 }  // namespace kudak

@@ -30,7 +30,9 @@ class Unlocker : public Component {
 class StarCounter : public Component {
   KUDAK_COMPONENT(StarCounter)
 
-  static constexpr int kLevels = 56;  // "c1" .. "c56"
+  // The star keys summed, "c1" .. "c56": the levels write "c1" .. "c24",
+  // the keys after them read as none, so a total counts the stars earned.
+  static constexpr int kLevels = 56;
   // The sum of every level's stars; a key holding nonsense (below 0 or
   // above 3) counts as none, so one bad value cannot fake a total.
   static int TotalStars(World& world);

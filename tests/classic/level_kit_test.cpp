@@ -145,6 +145,23 @@ TEST_F(LevelKitTest, ASecondFinishPaysOnce) {
   EXPECT_EQ(prefs().GetInt("c2"), 3);
 }
 
+// The back key pressed as the level is won leaves before the timer's
+// half second is up: the run's stars, the next level's lock and the coins
+// are kept all the same.
+TEST_F(LevelKitTest, LeavingAsTheLevelIsWonKeepsItsStarsUnlockAndCoins) {
+  Open();
+  world().Advance(10);
+  world().FindComponent<LevelEnd>()->Finish();
+  world().Step();
+  world().System<SceneManager>().LoadScene("Empty");
+  world().Step();
+  world().Step();
+  ASSERT_EQ(world().System<SceneManager>().activeSceneName(), "Empty");
+  EXPECT_EQ(prefs().GetInt("c2"), 3);
+  EXPECT_EQ(prefs().GetInt("lock3"), 3);
+  EXPECT_EQ(prefs().GetInt("coins"), 20);
+}
+
 TEST_F(LevelKitTest, ASlowRunKeepsTheStarsOfBefore) {
   prefs().SetInt("c2", 2);
   Open();

@@ -35,11 +35,13 @@ GAMES = ["animals", "alphabet", "classic", "clocks", "colors", "fruit_buyers", "
 # Checks that hold only before a game's pack is installed.
 FRESH_INSTALL_ONLY = {"expect log file dont exist", "expect shown @/Canvas/Download"}
 # On a later visit: lines needed first (the classic hub's strip is left
-# where the last visit scrolled it), and lines that held only on the first
-# (the name plate is empty once, and keeps the name after).
-LATER_BEFORE = {"tap @/Camera/Strip/Story": ["drag 600 850 1800 850", "wait 1"]}
+# where the last visit scrolled it: a tap at the scroll bar's left end
+# brings it back), and lines that held only on the first (the name plate
+# is empty once, and keeps the name after; a level stays unlocked).
+LATER_BEFORE = {"tap @/Camera/Strip/Story": ["tap 365 62", "wait 1"]}
 LATER_DROP = {'expect field @TextField.value ""', 'type "  سارا جان  "',
-              'expect field @TextField.value "  سارا جان  "'}
+              'expect field @TextField.value "  سارا جان  "',
+              "expect field @/Camera/Strip/Level6.SkeletalAnimation.color 0.5,0.5,0.5,1"}
 # Memory a game may grow by between its first round and its last.
 MEMORY_SLACK_KB = 4096
 

@@ -1,5 +1,6 @@
 #include "classic_hub_scene.h"
 
+#include "classic_level_table.h"
 #include "games.h"
 
 #include <string>
@@ -33,16 +34,32 @@ struct LevelButton {
   bool pack;
 };
 
-const std::vector<LevelButton> kButtons = {
-    {"Story", "button_story", "classic_story", 1, "", 1, false},
-    {"Puzzle1", "button_puzzle_1", "classic_puzzle_1", 2, "lock2", 2, false},
-    {"Puzzle2", "button_puzzle_2", "classic_puzzle_2", 3, "lock3", 3, false},
-    {"Puzzle3", "button_puzzle_3", "classic_puzzle_3", 4, "lock4", 4, false},
-    {"Islands", "button_islands", "11", 5, "", 1, false},
-    {"Alphabet", "button_alphabet", "2", 6, "", 1, true},
-    {"Word", "button_word", "classic_word", 7, "", 1, false},
-    {"Film", "button_film", "classic_start", 8, "", 1, false},
-};
+// The first four levels, then the table's (each opened by the one before),
+// then the islands map, the alphabet pack and the entry scenes.
+std::vector<LevelButton> Buttons() {
+  std::vector<LevelButton> buttons = {
+      {"Story", "button_story", "classic_story", 1, "", 1, false},
+      {"Puzzle1", "button_puzzle_1", "classic_puzzle_1", 2, "lock2", 2, false},
+      {"Puzzle2", "button_puzzle_2", "classic_puzzle_2", 3, "lock3", 3, false},
+      {"Puzzle3", "button_puzzle_3", "classic_puzzle_3", 4, "lock4", 4, false},
+  };
+  // Their numbers follow the entry scenes' (5 is the islands map's, which
+  // restores the scroll position).
+  int value = 9;
+  for (const ClassicLevelRow& row : ClassicLevelTable()) {
+    const std::string n = std::to_string(row.number);
+    buttons.push_back({"Level" + n, "button_level_" + n, ClassicLevelScene(row.number), value++, "lock" + n, row.number,
+                       false});
+  }
+  buttons.insert(buttons.end(), {
+      {"Islands", "button_islands", "11", 5, "", 1, false},
+      {"Alphabet", "button_alphabet", "2", 6, "", 1, true},
+      {"Word", "button_word", "classic_word", 7, "", 1, false},
+      {"Film", "button_film", "classic_start", 8, "", 1, false},
+  });
+  return buttons;
+}
+const std::vector<LevelButton> kButtons = Buttons();
 
 // The buttons stand on a strip (on the camera, so the background drifts
 // behind it) in a path that goes up and down, four to a screen: the first
@@ -52,6 +69,8 @@ constexpr double kFirstX = -6, kButtonGap = 4.6, kHighY = 1.2, kLowY = -1.8;
 const double kStripTravel = kButtonGap * static_cast<double>(kButtons.size() - 1) + 2 * kFirstX;
 constexpr double kScreenWidth = 19.2;  // the camera's view, world units
 const std::string kStrip = "/Camera/Strip";
+
+constexpr size_t kDroppingButtons = 8;
 
 double ButtonX(size_t index) { return kFirstX + kButtonGap * static_cast<double>(index); }
 double ButtonY(size_t index) { return index % 2 == 0 ? kHighY : kLowY; }
@@ -134,11 +153,15 @@ Json HubButton(const LevelButton& b, size_t index) {
                  {"valueOfBtn", b.value},   {"scroll", "/Canvas/Scroll"},
                  {"loadingScreen", "/Canvas/Loading"}, {"slider", "/Canvas/Loading/Bar"},
                  {"m_string", Json::array({"", "c1", "c2", "c3", "c4", "island1", "asset_0", "", ""})}};
-  // Every button drops in; the first right away, the rest one row at a time.
+  // The first eight buttons drop in, the first right away, the rest one row
+  // at a time, each with its click; those further along stand there from
+  // the start, shadow and all: a score of clicks at one moment would be one
+  // loud crack.
+  const bool drops = index < kDroppingButtons;
   Json drop = {{"Button", path}, {"fadelock", path + "/Shadow"}};
   if (index == 0) drop.update({{"mod1", true}, {"firstbutton", true}});
   else if (index < 4) drop["mod2"] = true;
-  else drop["mod3"] = true;
+  else if (drops) drop["mod3"] = true;
   Json components = Json::array({kit::BoxArea(2.2, 2.2), Rig(b.rig, 20),
                                  Comp("AudioSource", {{"clip", "sounds/click.wav"}}), Comp("LevelLoaderp", loader),
                                  Comp("buttonDropController", drop),
@@ -151,7 +174,7 @@ Json HubButton(const LevelButton& b, size_t index) {
   shadow["components"] = Json::array({Comp("SpriteRenderer", {{"sprite", kPic + "shadow.png"},
                                                               {"size", Vec(2.4, 0.6)},
                                                               {"sortingOrder", 19},
-                                                              {"enabled", false}})});
+                                                              {"enabled", !drops}})});
   o["children"] = Json::array({shadow});
   return o;
 }
@@ -343,12 +366,21 @@ Json BackTo(const std::string& scene) {
   return back;
 }
 
-// The islands map "11": four islands on a sea wider than the screen, the
-// star total, and the way back to the hub.
+// The islands map "11": an island per level on a sea wider than the
+// screen, one after another from the left, up and down; the star total,
+// and the way back to the hub.
 struct Island {
   double x, y;
 };
-const std::vector<Island> kIslands = {{-5.5, 0.6}, {0, -1.2}, {5.5, 0.8}, {11, -0.8}};
+constexpr int kIslandCount = 24;
+constexpr double kIslandGap = 5.5;
+const double kIslandYs[] = {0.6, -1.2, 0.8, -0.8};
+Island IslandAt(int index) {
+  return {-kIslandGap + kIslandGap * index, kIslandYs[index % 4]};
+}
+// The sea, in tiles as wide as the first one, from the screen's left edge
+// to past the last island.
+constexpr double kSeaTile = 30;
 
 Json IslandsMap() {
   Json objects = Json::array();
@@ -359,19 +391,22 @@ Json IslandsMap() {
   objects.push_back(kit::TouchRelay());
   Json content = kit::Obj("Content");
   Json children = Json::array();
-  Json sea = Named("Sea", 3, 0);
   // As tall as the canvases' cover: a 4:3 screen sees sea to its edges.
-  sea["components"] = Json::array({kit::Sprite(kPic + "sea.png", 30, kit::kCoverHeight / 100, 0)});
-  children.push_back(sea);
+  const double seaEnd = IslandAt(kIslandCount - 1).x + kScreenWidth;
+  for (int k = 0; 3 - kSeaTile / 2 + kSeaTile * k < seaEnd; ++k) {
+    Json sea = Named(k == 0 ? "Sea" : "Sea" + std::to_string(k + 1), 3 + kSeaTile * k, 0);
+    sea["components"] = Json::array({kit::Sprite(kPic + "sea.png", kSeaTile, kit::kCoverHeight / 100, 0)});
+    children.push_back(sea);
+  }
   Json islands = Json::array(), keys = Json::array(), offsets = Json::array();
-  for (size_t i = 0; i < 24; ++i) {
-    keys.push_back(IslandDoneKey(static_cast<int>(i) + 1));
-    // The content slides so the island just won stands in the middle.
-    const double x = i < kIslands.size() ? kIslands[i].x : 0;
-    offsets.push_back(Json::array({x > 5.5 ? -(x - 5.5) : 0, 0, 0}));
-    if (i >= kIslands.size()) continue;
+  for (int i = 0; i < kIslandCount; ++i) {
+    keys.push_back(IslandDoneKey(i + 1));
+    // The content slides so that the island just won stands right of the
+    // middle, the islands before it in view.
+    const Island at = IslandAt(i);
+    offsets.push_back(Json::array({at.x > 5.5 ? -(at.x - 5.5) : 0, 0, 0}));
     const std::string name = "Island" + std::to_string(i + 1);
-    Json island = Named(name, kIslands[i].x, kIslands[i].y);
+    Json island = Named(name, at.x, at.y);
     island["components"] = Json::array({Rig("island", 5)});
     children.push_back(island);
     islands.push_back("/Content/" + name);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classic_hub_scene.h"
+#include "classic_level_table.h"
 #include "kit/furniture.h"
 #include "kit/objects.h"
 #include "kit/ui.h"
@@ -89,7 +90,8 @@ void AddFrame(Json& objects, const LevelFrame& f) {
                                                           {"sortingLayer", "Background"}})});
   objects.push_back(bg);
   Json coinCanvas = Canvas("CoinCanvas", 10);
-  Json coins = Label("coins", -820, 470, 260, 110, "0", 72, "#5d4037", false);
+  // Light on the night sky, dark on the day's.
+  Json coins = Label("coins", -820, 470, 260, 110, "0", 72, f.background == "cl_night" ? "#fff59d" : "#5d4037", false);
   coins["components"].push_back(Comp("coinController", {{"enabled", false}, {"dakheli", true}, {"howMuch", f.coins},
                                                         {"mycoin", "/CoinCanvas/coins"}}));
   coinCanvas["children"] = Json::array({coins});
@@ -288,12 +290,13 @@ Json Floating(const std::string& picture, double x, double y, const std::string&
   return o;
 }
 
-// A drop that falls into the basket of its own name.
-Json Drop(const std::string& name, const std::string& picture, double x, double y, const std::string& basket) {
+// A drop under `parent` that falls into the basket of its own name.
+Json Drop(const std::string& name, const std::string& picture, double x, double y, const std::string& basket,
+          const std::string& parent = "/Objects/Fruits") {
   Json o = Picture(name, picture, x, y, 1.5, 12);
   o["components"].push_back(BoxArea(1.3, 1.3));
   o["components"].push_back(Kinematic());
-  o["components"].push_back(Comp("DrageQollab", {{"laki", "/Laki"}, {"pop", "/Objects/Fruits/" + name + "/Bubble"},
+  o["components"].push_back(Comp("DrageQollab", {{"laki", "/Laki"}, {"pop", parent + "/" + name + "/Bubble"},
                                                  {"bubble", "/Sounds/Pop"}, {"snd", "/Sounds/Right"},
                                                  {"lastbox", basket + "/Empty"}, {"newbox", basket + "/Full"},
                                                  {"onCaught", Json::array({Call("/Level", "GameControlerN", "puzzlechange")})}}));
@@ -351,15 +354,18 @@ void WritePuzzle1(const std::string& outDir) {
   Write(outDir, "classic_puzzle_1", objects);
 }
 
+// A picture to touch, right or wrong; the right one hides `floating` (the
+// question) and says the sound object `voice` (both optional).
 Json Choice(const std::string& name, const std::string& picture, double x, double y, bool right,
-            const std::string& voice, const Json& onChosen) {
-  Json o = Picture(name, picture, x, y, 2.4, 10);
-  o["components"].push_back(BoxArea(2.2, 2.2));
+            const std::string& voice, const Json& onChosen, double size = 2.4,
+            const std::string& floating = "/Question") {
+  Json o = Picture(name, picture, x, y, size, 10);
+  o["components"].push_back(BoxArea(size - 0.2, size - 0.2));
   Json f = {{"trueChoice", right}, {"win", "/Sounds/Right"}, {"lose", "/Sounds/Wrong"}, {"laki", "/Laki"},
             {"colorToTurnTo", right ? "#fff59d" : "#b0bec5"}};
   if (right) {
-    f["floating"] = "/Question";
-    f["TrueVoise"] = "/Sounds/" + voice;
+    if (!floating.empty()) f["floating"] = floating;
+    if (!voice.empty()) f["TrueVoise"] = "/Sounds/" + voice;
     f["onChosen"] = onChosen;
   }
   o["components"].push_back(Comp("TouchGame", f));
@@ -448,7 +454,13 @@ Json NamePlate() {
 constexpr double kRoadLength = 19.2;  // how far the road slides
 constexpr double kHouseOnScreen = 4;  // where the house stops at the end
 
-Json Road() {
+// Who walks the road, to which home, past what.
+struct RoadLook {
+  std::string character, home;
+  std::vector<std::tuple<std::string, double, double, double>> sights;  // picture, x, y, size
+};
+
+Json Road(const RoadLook& look) {
   Json road = At("Road", 0, 0);
   road["components"] = Json::array({Comp("ScrollStrip", {{"minX", -kRoadLength}, {"maxX", 0}, {"follow", "/Road/Turtle"},
                                                          {"followX", -2}}),
@@ -457,20 +469,18 @@ Json Road() {
   Json path = At("Path", kRoadLength / 2, -4.3);
   path["components"] = Json::array({Sprite(Pic("cl_road"), 19.2 + kRoadLength, 1.8, 1)});
   children.push_back(path);
-  // Something to pass on the way, so the sliding shows.
-  const std::vector<std::tuple<std::string, double, double, double>> sights = {
-      {"cl_tree", -7.5, -1.3, 2.6}, {"cl_tulip", -3.8, -2.6, 1}, {"cl_tree", 1.5, -1.1, 3}, {"cl_mushroom", 4.6, -2.7, 1},
-      {"cl_arrow", 5.8, -1.4, 1.2}, {"cl_tree", 11, -1.2, 2.8}, {"cl_tulip", 14.6, -2.6, 1},
-      {"cl_tree", 17.5, -1.1, 3}, {"cl_tulip", 25.6, -2.7, 1}};
   int k = 0;
-  for (const auto& [picture, x, y, size] : sights) children.push_back(Picture("Sight" + std::to_string(k++), picture, x, y, size, 2));
-  Json turtle = Rigged("Turtle", "cl_turtle", -6.5, -3.4, 10);
+  for (const auto& [picture, x, y, size] : look.sights)
+    children.push_back(Picture("Sight" + std::to_string(k++), picture, x, y, size, 2));
+  // "Turtle" and "khane" by name whoever walks to whichever home: the scene's
+  // events and the drops find them so.
+  Json turtle = Rigged("Turtle", look.character, -6.5, -3.4, 10);
   turtle["components"].push_back(BoxArea(2.2, 1.6));
   turtle["components"].push_back(Comp("Draging", {{"HasRotation", true}, {"Sound", "/Sounds/Steps"}, {"Scroll", "/Road"}}));
   children.push_back(turtle);
-  Json house = Picture("khane", "cl_house", kHouseOnScreen + kRoadLength, -1.9, 3.6, 4);
+  Json house = Picture("khane", look.home, kHouseOnScreen + kRoadLength, -1.9, 3.6, 4);
   house["components"].push_back(BoxArea(2.6, 2.6));
-  // The turtle, home, rests beside the door rather than in front of it.
+  // The walker, home, rests beside the door rather than in front of it.
   house["children"] = Json::array({At("Beside", -2.7, -1.4)});
   house["components"].push_back(Comp("maindropController", {{"btn1", "/Buttons/Home"}, {"btn2", "/Buttons/Again"},
                                                             {"btn3", "/Buttons/Bye"}, {"nextTarget", "/Winner"}}));
@@ -483,27 +493,26 @@ Json Road() {
   return road;
 }
 
-// The turtle is carried along the road to its house; then the key goes
-// into the house, which shows the way on and the trophy.
-void WritePuzzle3(const std::string& outDir) {
-  Json objects = Json::array();
-  AddFrame(objects, {"c4", "time4", "lock5", 5, 10, 4});
-  AddLevelSounds(objects);
-  objects.back()["children"].push_back(Json{{"name", "Steps"}, {"active", false},
-                                            {"components", Json::array({SoundSource("sounds/drag_loop.wav", true, true)})}});
-  objects.back()["children"].push_back(SoundObject("Home", Voice("cl_turtle_home")));
-  objects.push_back(Rigged("Laki", "cl_child", 8, -2.6, 9));
-  objects.push_back(Road());
+// Something to pass on the way, so the sliding shows.
+const RoadLook kTurtleRoad = {"cl_turtle", "cl_house",
+                              {{"cl_tree", -7.5, -1.3, 2.6}, {"cl_tulip", -3.8, -2.6, 1}, {"cl_tree", 1.5, -1.1, 3},
+                               {"cl_mushroom", 4.6, -2.7, 1}, {"cl_arrow", 5.8, -1.4, 1.2}, {"cl_tree", 11, -1.2, 2.8},
+                               {"cl_tulip", 14.6, -2.6, 1}, {"cl_tree", 17.5, -1.1, 3}, {"cl_tulip", 25.6, -2.7, 1}}};
+
+// What the road's end brings: the gift `gift` (hidden until the walker is
+// home, then carried into the home) on its shelf, the way on (home, again,
+// goodbye) and the trophy that ends the level.
+void AddRoadEnd(Json& objects, const std::string& guide, const std::string& gift) {
   Json obj = Obj("Objects");
-  obj["components"] = Json::array({SoundSource(Voice("cl_guide_turtle"))});
-  Json key = Hide(Picture("khane", "cl_key", -6, 3, 1.4, 12));
+  obj["components"] = Json::array({SoundSource(Voice(guide))});
+  Json key = Hide(Picture("khane", gift, -6, 3, 1.4, 12));
   key["components"].push_back(BoxArea(1.2, 1.2));
   key["components"].push_back(Kinematic());
   key["components"].push_back(Comp("DrageQollab", {{"laki", "/Laki"}, {"pop", "/Objects/khane/Bubble"},
                                                    {"bubble", "/Sounds/Pop"}, {"snd", "/Sounds/Right"},
                                                    {"onCaught", Json::array({Call("/Level", "GameControlerN", "puzzlechange")})}}));
   key["children"] = Json::array({Hide(Picture("Bubble", "cl_bubble", 0.6, 0.6, 0.8, 13))});
-  // The road is the ground the child sees; the key lands on it.
+  // The road is the ground the child sees; the gift lands on it.
   Json ground = Ground("zamin", 0, -4.1, 19.2);
   ground["components"].erase(0);
   obj["children"] = Json::array({Ground("1", -6, 2.2, 3), ground, key});
@@ -519,17 +528,185 @@ void WritePuzzle3(const std::string& outDir) {
   bye["components"].push_back(SoundSource(Voice("cl_bye"), true));
   buttons["children"] = Json::array({homeB, again, bye});
   objects.push_back(buttons);
-  objects.push_back(Floating("cl_star", 0, 4, "cl_well_done"));  // not a second key
+}
+
+void AddRoadSounds(Json& objects, const std::string& homeVoice) {
+  AddLevelSounds(objects);
+  objects.back()["children"].push_back(Json{{"name", "Steps"}, {"active", false},
+                                            {"components", Json::array({SoundSource("sounds/drag_loop.wav", true, true)})}});
+  objects.back()["children"].push_back(SoundObject("Home", Voice(homeVoice)));
+}
+
+Json RoadWinner() {
   Json winner = Hide(Picture("Winner", "cl_trophy", kHouseOnScreen, 1.6, 2.2, 30));
   winner["components"].push_back(BoxArea(2.2, 2.2));
   winner["components"].push_back(Comp("TouchGame", {{"trueChoice", true}, {"win", "/Sounds/Right"},
       {"onChosen", Json::array({Call("/Level", "GameControlerN", "WinFinal")})}}));
-  objects.push_back(winner);
+  return winner;
+}
+
+// The turtle is carried along the road to its house; then the key goes
+// into the house, which shows the way on and the trophy.
+void WritePuzzle3(const std::string& outDir) {
+  Json objects = Json::array();
+  AddFrame(objects, {"c4", "time4", "lock5", 5, 10, 4});
+  AddRoadSounds(objects, "cl_turtle_home");
+  objects.push_back(Rigged("Laki", "cl_child", 8, -2.6, 9));
+  objects.push_back(Road(kTurtleRoad));
+  AddRoadEnd(objects, "cl_guide_turtle", "cl_key");
+  objects.push_back(Floating("cl_star", 0, 4, "cl_well_done"));  // not a second key
+  objects.push_back(RoadWinner());
   objects.push_back(NamePlate());
   objects.push_back(Controller(2, 1, {{"WinCharacter", "/Winner"}, {"Objects", "/Objects"},
                                       {"floatingNumber", "/Floating"}, {"FloatingNumber2", "/Floating"},
                                       {"backplay", "/Laki"}, {"spineAnimal", Json::array({"/Laki"})}}));
   Write(outDir, "classic_puzzle_3", objects);
+}
+
+// --- the table's levels ------------------------------------------------------
+
+LevelFrame FrameOf(const ClassicLevelRow& row) {
+  const std::string n = std::to_string(row.number);
+  return {"c" + n, "time" + n, "lock" + std::to_string(row.number + 1), row.number + 1, row.coins, row.island, true,
+          row.background};
+}
+
+Json Winner() { return Hide(Picture("Winner", "cl_trophy", 0, 0.3, 3, 30)); }
+
+// Which one is it? One round, or two, the second set coming in as soon as
+// the first right picture is touched.
+void WriteChoose(const std::string& outDir, const ClassicLevelRow& row) {
+  const bool twoRounds = row.rounds.size() > 1;
+  Json objects = Json::array();
+  AddFrame(objects, FrameOf(row));
+  AddLevelSounds(objects);
+  for (size_t r = 0; r < row.rounds.size(); ++r)
+    objects.back()["children"].push_back(SoundObject("Answer" + std::to_string(r + 1), Voice(row.rounds[r].answer)));
+  objects.push_back(Rigged("Laki", "cl_child", 7.6, -2.6, 9));
+  objects.push_back(Rigged("Friend", "cl_friend", -7.8, -2.8, 9));
+  objects.push_back(Picture("Question", row.rounds[0].question, 0, 3.4, 1.6, 8));
+  Json obj = Obj("Objects");
+  obj["components"] = Json::array({SoundSource(Voice(row.rounds[0].guide))});
+  for (size_t r = 0; r < row.rounds.size(); ++r) {
+    Json onRight = Json::array({Call("/Level", "GameControlerN", "finalchange")});
+    if (r == 0 && twoRounds) onRight.push_back(Call("/Change", "fastchange", "faaast"));
+    Json set = Obj("Set" + std::to_string(r + 1));
+    if (r > 0) {
+      set = Hide(set);
+      set["components"] = Json::array({SoundSource(Voice(row.rounds[r].guide), true)});
+    }
+    for (const ClassicItem& item : row.rounds[r].items)
+      set["children"].push_back(Choice(item.name, item.picture, item.x, item.y, item.right,
+                                       "Answer" + std::to_string(r + 1), item.right ? onRight : Json(nullptr),
+                                       item.size, r == 0 ? "/Question" : "/Word2"));
+    obj["children"].push_back(set);
+  }
+  objects.push_back(obj);
+  objects.push_back(Floating(row.title, -6.2, 3.4, row.goodbye));
+  if (twoRounds) {
+    objects.push_back(Hide(Picture("Word2", row.rounds[1].question, 0, 3.4, 1.6, 9)));
+    Json change = Obj("Change");
+    change["components"] = Json::array({Comp("fastchange", {{"changescene", "/Floating"}, {"obj2", "/Objects/Set2"},
+                                                            {"skeleUnit", "/Laki"}, {"spineharf", "/Floating"},
+                                                            {"kalame2", "/Word2"}, {"GameManager", "/Objects/Set1"}})});
+    objects.push_back(change);
+  }
+  objects.push_back(Winner());
+  objects.push_back(Controller(3, static_cast<int>(row.rounds.size()),
+                               {{"WinCharacter", "/Winner"}, {"Objects", "/Objects"}, {"floatingNumber", "/Floating"},
+                                {"floatingAnimal", "/Floating"}, {"backplay", "/Laki"},
+                                {"spineAnimal", Json::array({"/Laki", "/Friend"})}}));
+  Write(outDir, ClassicLevelScene(row.number), objects);
+}
+
+// Touch every right picture: each counts once, a wrong one saddens the
+// child; the level wins when all are found.
+void WriteTapAll(const std::string& outDir, const ClassicLevelRow& row) {
+  const ClassicRound& round = row.rounds.front();
+  Json objects = Json::array();
+  AddFrame(objects, FrameOf(row));
+  AddLevelSounds(objects);
+  objects.push_back(Rigged("Laki", "cl_child", 7.8, -3, 9));
+  objects.push_back(Picture("Question", round.question, 0, 3.4, 1.8, 8));
+  Json obj = Obj("Objects");
+  obj["components"] = Json::array({SoundSource(Voice(round.guide))});
+  Json set = Obj("Set1");
+  int rights = 0;
+  const Json onRight = Json::array({Call("/Level", "GameControlerN", "finalchange")});
+  for (const ClassicItem& item : round.items) {
+    rights += item.right ? 1 : 0;
+    set["children"].push_back(Choice(item.name, item.picture, item.x, item.y, item.right, "",
+                                     item.right ? onRight : Json(nullptr), item.size, ""));
+  }
+  obj["children"] = Json::array({set});
+  objects.push_back(obj);
+  objects.push_back(Floating(row.title, -6.2, 3.4, row.goodbye));
+  objects.push_back(Winner());
+  objects.push_back(Controller(3, rights, {{"WinCharacter", "/Winner"}, {"Objects", "/Objects"},
+                                           {"floatingNumber", "/Floating"}, {"floatingAnimal", "/Floating"},
+                                           {"backplay", "/Laki"}, {"spineAnimal", Json::array({"/Laki"})}}));
+  Write(outDir, ClassicLevelScene(row.number), objects);
+}
+
+// Four pieces on shelves, each carried onto the target of its own name
+// (the four-piece puzzle); the trophy then ends the level.
+void WriteSort(const std::string& outDir, const ClassicLevelRow& row) {
+  Json objects = Json::array();
+  AddFrame(objects, FrameOf(row));
+  AddLevelSounds(objects);
+  objects.push_back(Rigged("Laki", "cl_child", 8, -2.6, 9));
+  Json obj = Obj("Objects");
+  obj["components"] = Json::array({SoundSource(Voice(row.rounds.front().guide))});
+  Json targets = Obj("Targets");
+  Json drops = Obj("Pieces");
+  Json children = Json::array();
+  std::vector<std::string> pieces;
+  const char* shelves[] = {"1", "2", "3"};  // the names a falling piece lands on
+  for (size_t i = 0; i < row.pieces.size(); ++i) {
+    const ClassicPiece& p = row.pieces[i];
+    Json t = Picture(p.piece.name, p.target, p.targetX, -3, 2.2, 4);
+    t["components"].push_back(BoxArea(1.6, 1.2));
+    t["children"] = Json::array({At("Empty", 0, 0), Hide(Picture("Full", "cl_star", 0, 1.4, 0.9, 6))});
+    targets["children"].push_back(t);
+    drops["children"].push_back(Drop(p.piece.name, p.piece.picture, p.piece.x, p.piece.y,
+                                     "/Objects/Targets/" + p.piece.name, "/Objects/Pieces"));
+    pieces.push_back("/Objects/Pieces/" + p.piece.name);
+    children.push_back(Ground(shelves[i % 3], p.piece.x, 2.2, 2.4));
+  }
+  children.push_back(Ground("zamin", 0, -4.6, 19.2));
+  children.push_back(targets);
+  children.push_back(drops);
+  obj["children"] = children;
+  objects.push_back(obj);
+  objects.push_back(Floating(row.title, 0, 4, row.goodbye));
+  Json winner = Winner();
+  winner["components"].push_back(BoxArea(3, 3));
+  winner["components"].push_back(Comp("TouchGame", {{"trueChoice", true}, {"win", "/Sounds/Right"},
+      {"onChosen", Json::array({Call("/Level", "GameControlerN", "WinFinal")})}}));
+  objects.push_back(winner);
+  objects.push_back(Controller(1, 1, {{"WinCharacter", "/Winner"}, {"Objects", "/Objects"},
+                                      {"floatingNumber", "/Floating"}, {"FloatingNumber", "/Floating"},
+                                      {"backplay", "/Laki"}, {"spineNumbers", pieces},
+                                      {"spineAnimal", Json::array({"/Laki"})}}));
+  Write(outDir, ClassicLevelScene(row.number), objects);
+}
+
+// The long road home, as the turtle's, with the row's walker, home and gift.
+void WriteRoad(const std::string& outDir, const ClassicLevelRow& row) {
+  RoadLook look{row.road.character, row.road.home, {}};
+  for (const ClassicItem& s : row.road.sights) look.sights.emplace_back(s.picture, s.x, s.y, s.size);
+  Json objects = Json::array();
+  AddFrame(objects, FrameOf(row));
+  AddRoadSounds(objects, row.road.homeVoice);
+  objects.push_back(Rigged("Laki", "cl_child", 8, -2.6, 9));
+  objects.push_back(Road(look));
+  AddRoadEnd(objects, row.road.guide, row.road.gift);
+  objects.push_back(Floating(row.title, 0, 4, row.goodbye));
+  objects.push_back(RoadWinner());
+  objects.push_back(Controller(2, 1, {{"WinCharacter", "/Winner"}, {"Objects", "/Objects"},
+                                      {"floatingNumber", "/Floating"}, {"FloatingNumber2", "/Floating"},
+                                      {"backplay", "/Laki"}, {"spineAnimal", Json::array({"/Laki"})}}));
+  Write(outDir, ClassicLevelScene(row.number), objects);
 }
 
 }  // namespace
@@ -540,6 +717,14 @@ void WriteClassicLevelScenes(const std::string& outDir) {
   WritePuzzle1(outDir);
   WritePuzzle2(outDir);
   WritePuzzle3(outDir);
+  for (const ClassicLevelRow& row : ClassicLevelTable()) {
+    switch (row.activity) {
+      case ClassicActivity::Choose: WriteChoose(outDir, row); break;
+      case ClassicActivity::TapAll: WriteTapAll(outDir, row); break;
+      case ClassicActivity::Sort: WriteSort(outDir, row); break;
+      case ClassicActivity::Road: WriteRoad(outDir, row); break;
+    }
+  }
 }
 
 }  // namespace scenegen
