@@ -16,11 +16,14 @@
 namespace kudak {
 namespace {
 // A menu button, the scene it opens and the pack number handed to the pack
-// manager (-1: the game is built in).
+// manager (-1: the game is built in). An app pack is a game the desktop
+// holds built in and the browser build fetches: the menu adds it to the
+// pack manager's table.
 struct MenuGame {
   int button;
   const char* scene;
   int pack;
+  bool appPack;
 };
 // From the games' manifests.
 constexpr MenuGame kGames[] = {
@@ -109,6 +112,8 @@ void MainMenuController::Start() {
   if (AudioController* audio = AudioController::instance.Get()) audio->PlayBGMusic(0);
   onBackButton = [this] { OpenExitPanel(); };
   if (AssetBundleManager* packs = PackManager()) {
+    for (const MenuGame& g : kGames)
+      if (g.appPack) packs->AddAppPack(g.pack, g.scene);
     // Its start-up clean-up may clear pack keys: it runs before they are read.
     packs->StartUp();
     packReady_ += packs->sceneReady.Add([this](int i, const std::string& path) { OnPackSceneReady(i, path); });
