@@ -95,7 +95,8 @@ function(kudak_web_page target)
     "SHELL:--preload-file ${KUDAK_WEB_PRELOAD}@/usr/share/kudak/assets"
     # The services at the page's own origin, so one build works on any host.
     "SHELL:--preload-file ${shell}/services.json@/usr/share/kudak/config/services.json")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell}/pre.js)
+  # The worker is written after the link (it names the build), so a change to it links again.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell}/pre.js ${shell}/sw.js)
   set_target_properties(${target} PROPERTIES SUFFIX .js)
   set(page $<TARGET_FILE_DIR:${target}>)
   # The page's own files, copied on every build (cheap; a change to the
@@ -107,7 +108,7 @@ function(kudak_web_page target)
   # is a new cache (taken at the next start).
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DIN=${shell}/sw.js -DOUT=${page}/sw.js -DWASM=${page}/kudak.wasm
-            -DDATA=${page}/kudak.data -P ${CMAKE_SOURCE_DIR}/cmake/KudakWebWorker.cmake)
+            -DDATA=${page}/kudak.data -DPACKS=${page}/packs/packs.list -P ${CMAKE_SOURCE_DIR}/cmake/KudakWebWorker.cmake)
 endfunction()
 
 # Links TARGET for node on the host's files (kudak_node.js).

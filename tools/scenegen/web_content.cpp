@@ -184,7 +184,8 @@ void WriteWebContent(const std::string& assetDir, const std::string& stagingDir,
   }
 
   fs::create_directories(outPacks);
-  const fs::path staging = fs::path(outPacks).parent_path() / (fs::path(outPacks).filename().string() + "-staging");
+  // Beside the preloaded content, out of the page's folder the packs are served from.
+  const fs::path staging = fs::path(outAssets).parent_path() / "packs-staging";
   std::vector<std::string> listArgs = {packTool, "list", (fs::path(outPacks) / "packs.list").string(), "--key", signingKey};
   for (const WebPack& p : packs) {
     const fs::path stage = staging / p.name;
