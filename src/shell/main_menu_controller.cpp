@@ -35,18 +35,19 @@ const MenuGame* GameOn(int button) {
     if (g.button == button) return &g;
   return nullptr;
 }
-bool IsPackButton(int i) {
+}  // namespace
+
+bool MainMenuController::IsPackButton(int i) const {
   const MenuGame* g = GameOn(i);
-  return g && g->pack >= 0;
+  return g && g->pack >= 0 && (!g->appPack || appPack_[static_cast<size_t>(i)]);
 }
-int PackOn(int button) { return IsPackButton(button) ? GameOn(button)->pack : -1; }
+int MainMenuController::PackOn(int button) const { return IsPackButton(button) ? GameOn(button)->pack : -1; }
 // The button whose game is pack `pack` of the menu's table, or -1.
-int ButtonOfPack(int pack) {
+int MainMenuController::ButtonOfPack(int pack) const {
   for (const MenuGame& g : kGames)
-    if (pack >= 0 && g.pack == pack) return g.button;
+    if (pack >= 0 && g.pack == pack && IsPackButton(g.button)) return g.button;
   return -1;
 }
-}  // namespace
 
 const char* MainMenuController::SceneOf(int i) {
   const MenuGame* g = GameOn(i);
@@ -112,8 +113,16 @@ void MainMenuController::Start() {
   if (AudioController* audio = AudioController::instance.Get()) audio->PlayBGMusic(0);
   onBackButton = [this] { OpenExitPanel(); };
   if (AssetBundleManager* packs = PackManager()) {
-    for (const MenuGame& g : kGames)
-      if (g.appPack) packs->AddAppPack(g.pack, g.scene);
+    // A game the app would hold itself comes as a pack only where the
+    // app's content has not its scene (a pack of it may be loaded already).
+    const auto& scenes = world().System<SceneManager>();
+    for (const MenuGame& g : kGames) {
+      if (!g.appPack || g.button < 0 || g.button >= 8) continue;
+      const auto held = AssetBundleManager::appPacks.find(g.scene);
+      if (scenes.Exists(g.scene) && (held == AssetBundleManager::appPacks.end() || !held->second)) continue;
+      appPack_[static_cast<size_t>(g.button)] = true;
+      packs->AddAppPack(g.pack, g.scene);
+    }
     // Its start-up clean-up may clear pack keys: it runs before they are read.
     packs->StartUp();
     packReady_ += packs->sceneReady.Add([this](int i, const std::string& path) { OnPackSceneReady(i, path); });
