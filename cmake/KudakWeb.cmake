@@ -52,13 +52,39 @@ set(KUDAK_WEB_CONTENT ${CMAKE_SOURCE_DIR}/build/debug CACHE PATH
 # the picture and pack-stream workers.
 set(KUDAK_WEB_THREADS 12)
 
+# The page preloads the shell's content alone; every game is a pack signed
+# with this build's key, beside the page in packs/ (scenegen's web mode,
+# tools/scenegen/web_content.h, run with the content build's own tools).
+function(kudak_web_content target)
+  set(page $<TARGET_FILE_DIR:${target}>)
+  set(assets ${CMAKE_BINARY_DIR}/web-content/assets)
+  set(stamp ${CMAKE_BINARY_DIR}/web-content/.stamp)
+  get_property(manifests GLOBAL PROPERTY KUDAK_GAME_MANIFESTS)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${KUDAK_WEB_CONTENT}/tools/scenegen/scenegen web ${KUDAK_WEB_CONTENT}/assets
+            ${KUDAK_WEB_CONTENT}/packs-staging ${KUDAK_WEB_CONTENT}/tools/packtool/kudak-pack
+            ${KUDAK_PACK_KEY_FILE} ${assets} ${CMAKE_CURRENT_BINARY_DIR}/packs ${manifests}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${KUDAK_WEB_CONTENT}/tools/scenegen/scenegen ${KUDAK_WEB_CONTENT}/packs/.stamp
+            ${KUDAK_WEB_CONTENT}/assets/.contentgen-stamp ${KUDAK_WEB_CONTENT}/assets/scenes/.copied
+            ${KUDAK_WEB_CONTENT}/assets/scenes/.classic-hub ${manifests}
+    COMMENT "Splitting the content: the page's and the games' packs"
+    VERBATIM)
+  add_custom_target(${target}_web_content DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_web_content)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${stamp})
+  set(KUDAK_WEB_PRELOAD ${assets} PARENT_SCOPE)
+endfunction()
+
 # Links TARGET as the page's game: kudak.js, kudak.wasm, kudak.data (the
-# content, where the desktop finds an installed game's) and index.html.
+# shell's content, where the desktop finds an installed game's), index.html
+# and the games' packs.
 function(kudak_web_page target)
   set(shell ${KUDAK_WEB_SHELL_DIR})
-  if(NOT EXISTS ${KUDAK_WEB_CONTENT}/assets/scenes)
-    message(WARNING "${KUDAK_WEB_CONTENT}/assets has no content yet: build the desktop build first")
+  if(NOT EXISTS ${KUDAK_WEB_CONTENT}/assets/scenes OR NOT EXISTS ${KUDAK_WEB_CONTENT}/tools/scenegen/scenegen)
+    message(WARNING "${KUDAK_WEB_CONTENT} has no content or tools yet: build the desktop build first")
   endif()
+  kudak_web_content(${target})
   target_link_options(${target} PRIVATE
     -sFETCH=1 -lidbfs.js -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sTOTAL_STACK=8388608
     -sPTHREAD_POOL_SIZE=${KUDAK_WEB_THREADS} -sFULL_ES2=1 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
@@ -66,10 +92,11 @@ function(kudak_web_page target)
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','callMain']"
     -sENVIRONMENT=web,worker,node -sEXIT_RUNTIME=0
     "SHELL:--pre-js ${shell}/pre.js"
-    "SHELL:--preload-file ${KUDAK_WEB_CONTENT}/assets@/usr/share/kudak/assets"
+    "SHELL:--preload-file ${KUDAK_WEB_PRELOAD}@/usr/share/kudak/assets"
     # The services at the page's own origin, so one build works on any host.
     "SHELL:--preload-file ${shell}/services.json@/usr/share/kudak/config/services.json")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell}/pre.js)
+  # The worker is written after the link (it names the build), so a change to it links again.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell}/pre.js ${shell}/sw.js)
   set_target_properties(${target} PROPERTIES SUFFIX .js)
   set(page $<TARGET_FILE_DIR:${target}>)
   # The page's own files, copied on every build (cheap; a change to the
@@ -81,7 +108,7 @@ function(kudak_web_page target)
   # is a new cache (taken at the next start).
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DIN=${shell}/sw.js -DOUT=${page}/sw.js -DWASM=${page}/kudak.wasm
-            -DDATA=${page}/kudak.data -P ${CMAKE_SOURCE_DIR}/cmake/KudakWebWorker.cmake)
+            -DDATA=${page}/kudak.data -DPACKS=${page}/packs/packs.list -P ${CMAKE_SOURCE_DIR}/cmake/KudakWebWorker.cmake)
 endfunction()
 
 # Links TARGET for node on the host's files (kudak_node.js).

@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,7 @@ int Usage(const char* why) {
   std::fprintf(stderr,
                "usage: kudak-server [--port N (0: any free port)] [--bind ADDRESS] [--packs DIR] [--db FILE]\n"
                "                    [--config FILE] [--cert FILE --key FILE] [--time YYYY-MM-DD/hh:mm:ss]\n"
-               "                    [--web DIR (the browser build, served at /)]\n");
+               "                    [--web DIR (the browser build, served at /; its packs/ without --packs)]\n");
   return 2;
 }
 
@@ -93,6 +94,11 @@ int main(int argc, char** argv) {
   }
   if (state.config.store.postgresql) std::fprintf(stderr, "scores are kept in PostgreSQL\n");
   else if (db == ":memory:") std::fprintf(stderr, "scores are kept in memory (no --db)\n");
+  // The browser build carries its own packs (signed with its key) beside the page.
+  if (packs.empty() && !web.empty()) {
+    struct stat folder {};
+    if (::stat((web + "/packs").c_str(), &folder) == 0 && S_ISDIR(folder.st_mode)) packs = web + "/packs";
+  }
   if (!packs.empty()) {
     char* root = ::realpath(packs.c_str(), nullptr);
     if (root) state.packsRoot = root;

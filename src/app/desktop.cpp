@@ -6,6 +6,7 @@
 #include "app/scenario_runner.h"
 #include "platform/core/application.h"
 #include "platform/io/files.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/core/log.h"
 #include "platform/sdl/desktop_front_end.h"
 #include "platform/sdl/frame_loop.h"
@@ -52,12 +53,18 @@ int RunDesktop(App& app) {
     rc = o.script == "-" ? runner.RunStream(std::cin, true) : runner.RunFile(o.script);
   } else {
     fe->Present(app.world());
+    std::string complete;  // the scene last shown whole
     RunFrames([&] {
       if (!app.running()) return false;
       fe->PollEvents(app.world());
       app.world().Step(fe->FrameTime());
       if (app.world().System<Application>().quitRequested()) return false;
       fe->Present(app.world());
+      const std::string& scene = app.world().System<SceneManager>().activeSceneName();
+      if (scene != complete && !scene.empty() && fe->picturesComplete()) {
+        complete = scene;
+        SceneFrameComplete(scene);
+      }
       fe->Pace(kMaxFps);
       return true;
     });

@@ -96,6 +96,25 @@ std::string AssetBundleManager::AddressOf(int i) const {
   return Settings::Url(world().System<Settings>().packServer, u);
 }
 
+void AssetBundleManager::AddAppPack(int i, const std::string& scene) {
+  if (i < 0 || i >= 1000 || scene.empty()) {
+    Log::Error("pack " + std::to_string(i) + " of " + scene + " cannot be in the pack table");
+    return;
+  }
+  const auto n = std::max(url.size(), static_cast<size_t>(i) + 1);
+  for (auto* list : {&url, &SaveAddress, &sceneNames, &DlAddress}) list->resize(std::max(list->size(), n));
+  const auto at = static_cast<size_t>(i);
+  url[at] = scene + ".pack";
+  SaveAddress[at] = "packs";
+  sceneNames[at] = scene;
+  DlAddress[at] = "packs/" + scene;
+  appPackEntries_.insert(i);
+}
+
+PackHandle& AssetBundleManager::HeldPack(int i) {
+  return IsAppPack(i) ? appPacks[sceneNames[static_cast<size_t>(i)]] : DownloadedHandle();
+}
+
 void AssetBundleManager::StartUp() {
   if (startedUp_) return;
   startedUp_ = true;
@@ -320,6 +339,10 @@ Sequence AssetBundleManager::Download_Co(int i) {
       }
       co_return;
     }
+    if (IsAppPack(i)) {
+      HeldPack(i) = DownloadedHandle();
+      DownloadedHandle() = PackHandle();
+    }
     if (DownloadAll) {
       co_await AfterDownloadAll_Co();
       co_return;
@@ -334,7 +357,7 @@ Sequence AssetBundleManager::Download_Co(int i) {
 
 void AssetBundleManager::OpenScenesOfDownload(int i) {
   loadingStart = false;
-  for (const std::string& path : DownloadedHandle().ScenePaths()) {
+  for (const std::string& path : HeldPack(i).ScenePaths()) {
     if (!IsSceneOf(path, i)) continue;
     // Reported as every later opening, from storage, is.
     ReportReady(i, StemOf(path));
@@ -404,6 +427,22 @@ void AssetBundleManager::OnSize(int64_t size) {
 }
 
 void AssetBundleManager::OpenStored(int i) {
+  if (IsAppPack(i)) {
+    if (!HeldPack(i)) HeldPack(i) = OpenStoredFile(i);
+    for (const std::string& scene : HeldPack(i).ScenePaths())
+      if (IsSceneOf(scene, i)) ReportReady(i, scene);
+    return;
+  }
+  PackHandle pack = OpenStoredFile(i);
+  if (!pack) return;
+  StoredHandle() = pack;
+  for (const std::string& scene : pack.ScenePaths()) {
+    Log::Info("scene255= " + scene);
+    ReportReady(i, scene);
+  }
+}
+
+PackHandle AssetBundleManager::OpenStoredFile(int i) {
   std::string path = StoragePath(i);
   auto& packs = world().System<Packs>();
   PackHandle pack = packs.OpenFile(path);
@@ -416,13 +455,8 @@ void AssetBundleManager::OpenStored(int i) {
       Files::Remove(path);
       DeleteHafeze(i);
     }
-    return;
   }
-  StoredHandle() = pack;
-  for (const std::string& scene : pack.ScenePaths()) {
-    Log::Info("scene255= " + scene);
-    ReportReady(i, scene);
-  }
+  return pack;
 }
 
 void AssetBundleManager::ReportReady(int i, const std::string& scene) {

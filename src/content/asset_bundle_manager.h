@@ -27,6 +27,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,11 @@ class AssetBundleManager : public Component {
   // shared by every manager; alive while loaded.
   inline static PackHandle storedPack;
   inline static PackHandle downloadedPack;
+  // Packs of games that are part of the app elsewhere (the browser build
+  // fetches those too), by scene name: once opened such a pack stays loaded
+  // as built-in content does, so a game of several scenes finds each of
+  // them whatever another scene's manager unloads.
+  inline static std::map<std::string, PackHandle> appPacks;
 
   std::vector<std::string> url;
   std::vector<std::string> SaveAddress;
@@ -81,6 +88,13 @@ class AssetBundleManager : public Component {
   void Update() override;
   void OnApplicationFocus(bool focused) override;
   void OnDestroy() override { download_.Release(); }
+
+  // Makes entry i of the table the pack of a game the app would otherwise
+  // hold itself: "<scene>.pack" on the pack server, stored as
+  // packs/<scene>, kept loaded once opened (appPacks), and reported by its
+  // own scene alone. Called before the scene's start.
+  void AddAppPack(int i, const std::string& scene);
+  bool IsAppPack(int i) const { return appPackEntries_.count(i) > 0; }
 
   void playGamePressed(int i);
   void btnMain();
@@ -131,10 +145,13 @@ class AssetBundleManager : public Component {
   Sequence AfterDownloadAll_Co();
   void OnSize(int64_t size);
   void OpenStored(int i);
+  PackHandle OpenStoredFile(int i);
   void OpenScenesOfDownload(int i);
   void ReportReady(int i, const std::string& scene);
+  PackHandle& HeldPack(int i);
   HttpRequest download_;
   SequenceHandle downloadRun_;
+  std::set<int> appPackEntries_;
   int attempt_ = 0;  // a size answer for an earlier attempt is dropped
   bool startedUp_ = false;
 };

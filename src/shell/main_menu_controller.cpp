@@ -16,11 +16,14 @@
 namespace kudak {
 namespace {
 // A menu button, the scene it opens and the pack number handed to the pack
-// manager (-1: the game is built in).
+// manager (-1: the game is built in). An app pack is a game the desktop
+// holds built in and the browser build fetches: the menu adds it to the
+// pack manager's table.
 struct MenuGame {
   int button;
   const char* scene;
   int pack;
+  bool appPack;
 };
 // From the games' manifests.
 constexpr MenuGame kGames[] = {
@@ -32,18 +35,19 @@ const MenuGame* GameOn(int button) {
     if (g.button == button) return &g;
   return nullptr;
 }
-bool IsPackButton(int i) {
+}  // namespace
+
+bool MainMenuController::IsPackButton(int i) const {
   const MenuGame* g = GameOn(i);
-  return g && g->pack >= 0;
+  return g && g->pack >= 0 && (!g->appPack || appPack_[static_cast<size_t>(i)]);
 }
-int PackOn(int button) { return IsPackButton(button) ? GameOn(button)->pack : -1; }
+int MainMenuController::PackOn(int button) const { return IsPackButton(button) ? GameOn(button)->pack : -1; }
 // The button whose game is pack `pack` of the menu's table, or -1.
-int ButtonOfPack(int pack) {
+int MainMenuController::ButtonOfPack(int pack) const {
   for (const MenuGame& g : kGames)
-    if (pack >= 0 && g.pack == pack) return g.button;
+    if (pack >= 0 && g.pack == pack && IsPackButton(g.button)) return g.button;
   return -1;
 }
-}  // namespace
 
 const char* MainMenuController::SceneOf(int i) {
   const MenuGame* g = GameOn(i);
@@ -109,6 +113,16 @@ void MainMenuController::Start() {
   if (AudioController* audio = AudioController::instance.Get()) audio->PlayBGMusic(0);
   onBackButton = [this] { OpenExitPanel(); };
   if (AssetBundleManager* packs = PackManager()) {
+    // A game the app would hold itself comes as a pack only where the
+    // app's content has not its scene (a pack of it may be loaded already).
+    const auto& scenes = world().System<SceneManager>();
+    for (const MenuGame& g : kGames) {
+      if (!g.appPack || g.button < 0 || g.button >= 8) continue;
+      const auto held = AssetBundleManager::appPacks.find(g.scene);
+      if (scenes.Exists(g.scene) && (held == AssetBundleManager::appPacks.end() || !held->second)) continue;
+      appPack_[static_cast<size_t>(g.button)] = true;
+      packs->AddAppPack(g.pack, g.scene);
+    }
     // Its start-up clean-up may clear pack keys: it runs before they are read.
     packs->StartUp();
     packReady_ += packs->sceneReady.Add([this](int i, const std::string& path) { OnPackSceneReady(i, path); });

@@ -84,6 +84,12 @@ class MainMenuController : public SceneController {
   };
   Opening opening_;
   Subscriptions packReady_;
+  // Per button: its game is fetched as a pack although the desktop holds it
+  // built in (the app's content has not its scene: the browser build's).
+  std::array<bool, 8> appPack_{};
+  bool IsPackButton(int i) const;
+  int PackOn(int button) const;
+  int ButtonOfPack(int pack) const;
 };
 
 }  // namespace kudak

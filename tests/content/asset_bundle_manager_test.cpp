@@ -814,5 +814,67 @@ TEST_F(PackManager, ACutDownloadResumesWhereItStoppedAndThePackOpens) {
   EXPECT_LT(link.bytesPassed(), static_cast<int64_t>(served.size()) + 2000) << "the pack came twice";
 }
 
+// A game the app would hold itself, as a pack of several scenes: only its
+// own scene is reported, from storage and after a download alike, and the
+// pack stays loaded when the next scene's manager starts, so the game's
+// other scenes still open by name.
+struct AppPackCase {
+  const char* name;
+  bool stored;
+};
+void PrintTo(const AppPackCase& c, std::ostream* os) { *os << c.name; }
+
+class PackManagerAppPack : public PackManager, public ::testing::WithParamInterface<AppPackCase> {
+  void TearDown() override {
+    for (auto& [scene, pack] : AssetBundleManager::appPacks) pack.Unload();
+    AssetBundleManager::appPacks.clear();
+    PackManager::TearDown();
+  }
+};
+
+TEST_P(PackManagerAppPack, ReportsItsOwnSceneAndStaysLoadedForTheOthers) {
+  const std::vector<std::string> scenes = {"scenes/main.scene", "scenes/classic_story.scene"};
+  const Files::Bytes pack = test::ScenePack("main", scenes);
+  if (GetParam().stored) {
+    ASSERT_TRUE(Files::MakeDirectories(dataDir() + "/packs"));
+    ASSERT_TRUE(Files::WriteAtomic(dataDir() + "/packs/main", pack));
+  } else {
+    test::ServePack(server, "main.pack", pack);
+  }
+  AddScene("Menu", ManagerScene(type, urls, names, ""));
+  Boot("Menu");
+  manager().AddAppPack(5, "main");
+  BeforeStart(true, "3.8");
+  ASSERT_EQ(manager().url.size(), 6u);
+  EXPECT_EQ(manager().url[4], "");
+  EXPECT_EQ(manager().url[5], "main.pack");
+  EXPECT_EQ(manager().StoragePath(5), dataDir() + "/packs/main");
+
+  std::vector<std::string> reported;
+  Subscription ready = manager().sceneReady.Add([&](int i, const std::string& s) {
+    reported.push_back(std::to_string(i) + " " + s);
+  });
+  manager().playGamePressed(5);
+  ASSERT_TRUE(StepUntil([&] { return Scene() == "main"; }));
+  ready = {};
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_TRUE(reported[0] == "5 scenes/main.scene" || reported[0] == "5 main") << reported[0];
+  EXPECT_EQ(Key(5), 1);
+  EXPECT_EQ(Files::Read(dataDir() + "/packs/main"), pack);
+
+  // Another visit to a manager's scene unloads the packs it opened, not this.
+  world().System<SceneManager>().LoadScene("Menu");
+  ASSERT_TRUE(StepUntil([&] { return Scene() == "Menu"; }));
+  world().Step();
+  world().System<SceneManager>().LoadScene("classic_story");
+  ASSERT_TRUE(StepUntil([&] { return Scene() == "classic_story"; }));
+  EXPECT_TRUE(world().FindPath("/From_classic_story"));
+  EXPECT_EQ(Errors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PackManagerAppPack,
+                         ::testing::Values(AppPackCase{"stored", true}, AppPackCase{"downloaded", false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace kudak

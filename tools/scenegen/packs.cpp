@@ -28,7 +28,9 @@ void Copy(const fs::path& from, const fs::path& to) {
   fs::copy_file(from, to, fs::copy_options::overwrite_existing);
 }
 
-void Run(const std::vector<std::string>& args) {
+}  // namespace
+
+void RunTool(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -40,6 +42,8 @@ void Run(const std::vector<std::string>& args) {
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed for " + args[2]);
 }
+
+namespace {
 
 // The stand-in's home button leaves through the back key's handler, which
 // knows the main menu by name.
@@ -100,11 +104,11 @@ void WritePacks(const std::string& sourceDir, const std::string& assetDir, const
             Copy(fs::path(assetDir) / f, stage / f);
         }
       }
-      Run({packTool, "build", stage.string(), (fs::path(outDir) / file).string(), "--name", scene, "--key", signingKey});
+      RunTool({packTool, "build", stage.string(), (fs::path(outDir) / file).string(), "--name", scene, "--key", signingKey});
       listArgs.push_back((fs::path(outDir) / file).string());
     }
   }
-  Run(listArgs);
+  RunTool(listArgs);
 }
 
 void WriteBuiltInScene(const std::string& sourceDir, const std::string& manifestPath, const std::string& scene,

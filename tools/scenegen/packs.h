@@ -16,6 +16,8 @@ namespace scenegen {
 void WritePacks(const std::string& sourceDir, const std::string& assetDir, const std::string& stagingDir,
                 const std::string& packTool, const std::string& signingKey, const std::string& outDir,
                 const std::vector<std::string>& manifests);
+// Runs a tool (the pack tool) and waits for it; throws when it fails.
+void RunTool(const std::vector<std::string>& args);
 void WriteBuiltInScene(const std::string& sourceDir, const std::string& manifest, const std::string& scene,
                        const std::string& assetDir);
 }

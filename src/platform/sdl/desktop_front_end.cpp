@@ -337,6 +337,8 @@ void DesktopFrontEnd::Present(World& world) {
   ++framesPresented_;
 }
 
+bool DesktopFrontEnd::picturesComplete() const { return framesPresented_ > 0 && !painter_->preparing(); }
+
 std::optional<RgbaImage> DesktopFrontEnd::Capture(World& world) {
   // A screenshot shows every picture: those on their way are waited for,
   // new ones decoded at once.

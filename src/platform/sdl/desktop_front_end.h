@@ -83,6 +83,9 @@ class DesktopFrontEnd {
   static constexpr double kPrepareMs = 8;
 
   int64_t framesPresented() const { return framesPresented_; }  // drawn and shown
+  // A frame is shown and no picture of it is still being made or on its
+  // way: the screen shows every picture the world draws.
+  bool picturesComplete() const;
   std::string rendererName() const;
   Painter& painter() { return *painter_; }
 

@@ -9,5 +9,7 @@ void RunFrames(std::function<bool()> frame) {
   }
 }
 
+void SceneFrameComplete(const std::string&) {}
+
 }  // namespace kudak
 #endif

@@ -5,9 +5,15 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace kudak {
 
 void RunFrames(std::function<bool()> frame);
+// Told after the first frame of each scene shown with every picture of it
+// drawn: the page marks the moment for its timings and tests with
+// performance.mark ("kudak-complete-frame" the first time, then
+// "kudak-complete-frame <scene>" for each); nothing on the desktop.
+void SceneFrameComplete(const std::string& scene);
 
 }  // namespace kudak

@@ -22,6 +22,14 @@ void OneFrame(void* arg) {
 
 }  // namespace
 
+void SceneFrameComplete(const std::string& scene) {
+  EM_ASM({
+    if (typeof performance === 'undefined' || !performance.mark) return;
+    if (!performance.getEntriesByName('kudak-complete-frame').length) performance.mark('kudak-complete-frame');
+    performance.mark('kudak-complete-frame ' + UTF8ToString($0));
+  }, scene.c_str());
+}
+
 void RunFrames(std::function<bool()> frame) {
   WebStorage::Start();
   static std::function<bool()> running;  // lives as long as the page
