@@ -50,8 +50,10 @@ struct Roots {
   std::vector<fs::path> dirs;
   std::optional<fs::path> Find(const std::string& rel) const {
     if (!PathLike(rel)) return std::nullopt;
+    // Any text may be a name: one no file can have (too long) is no file.
+    std::error_code ec;
     for (const fs::path& d : dirs)
-      if (fs::is_regular_file(d / rel)) return d / rel;
+      if (fs::is_regular_file(d / rel, ec)) return d / rel;
     return std::nullopt;
   }
 };
