@@ -18,11 +18,6 @@ namespace kudak::detail {
 
 namespace {
 
-std::string ParentOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
-}
-
 void ReadHeaders(HttpTransfer& t, emscripten_fetch_t* f) {
   t.headers.clear();
   size_t length = emscripten_fetch_get_response_headers_length(f);
