@@ -123,6 +123,18 @@ export async function waitForLog(page, pattern, timeout = 20000) {
   }
 }
 
+// From the intro to the menu, once the daily reward has heard the time.
+export async function toMenu(page) {
+  // The play button shows once the intro has come in.
+  for (let tries = 0; !page.log.some((l) => /scene Main_Menu loaded/.test(l)); ++tries) {
+    if (tries === 10) throw new Error('the intro\'s play button opens no menu');
+    await page.waitForTimeout(1000);
+    await page.touchscreen.tap(640, 600);
+  }
+  await waitForLog(page, /Enableing button|Time check complete/);
+  await page.waitForTimeout(500);
+}
+
 // A file of the page's data directory; null when there is none.
 export async function readData(page, name) {
   const bytes = await page.evaluate((f) => {

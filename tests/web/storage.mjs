@@ -25,18 +25,6 @@ const copies = (page, what) => page.log.map((l) => new RegExp(`^kudak: ${what} \
   .filter(Boolean).map((m) => Number(m[1]));
 const lastStored = (page) => Math.max(0, ...copies(page, 'the data of the game is stored'));
 
-// From the intro to the menu, with the daily reward ready.
-async function toMenu(page) {
-  // The play button shows once the intro has come in.
-  for (let tries = 0; !page.log.some((l) => /scene Main_Menu loaded/.test(l)); ++tries) {
-    if (tries === 10) throw new Error('the intro\'s play button opens no menu');
-    await page.waitForTimeout(1000);
-    await page.touchscreen.tap(640, 600);
-  }
-  await h.waitForLog(page, /Enableing button|Time check complete/);
-  await page.waitForTimeout(500);
-}
-
 // The daily reward's tap, and the copy to lasting storage that holds it:
 // the first to start after the tap's commit.
 async function claimReward(page) {
@@ -73,14 +61,14 @@ try {
   await backEndOn(days[0]);
   let page = await h.openPage(context, front.base);
   shown = page;
-  await toMenu(page);
+  await h.toMenu(page);
   await claimReward(page);
   await expectCoins(page, 10, 'after the first reward');
   await h.goTo(page, front.base);
   await expectCoins(page, 10, 'after a reload');
   await backEndOn(days[1]);
   await h.goTo(page, front.base);
-  await toMenu(page);
+  await h.toMenu(page);
   await claimReward(page);
   await h.goTo(page, front.base);
   await expectCoins(page, 20, 'after the second reward and a reload');
@@ -97,7 +85,7 @@ try {
   await page.evaluate(() => new Promise((r) => { Module.kudakOnSynced = r; Module._kudak_flush_now(); }));
   await backEndOn(days[2]);
   await h.goTo(page, front.base);
-  await toMenu(page);
+  await h.toMenu(page);
   await page.waitForTimeout(2500);  // the menu's own copies are over
   await filler(2);
   const kept = lastStored(page);
@@ -126,7 +114,7 @@ try {
     throw new Error(`after the kill: ${after} coins with the large file ${fillOf}, not one whole copy`);
   if (finishedBeforeKill && after !== 30) throw new Error('a copy that ended before the kill was lost');
   if (page.log.some((l) => /rebuilt|damaged|salvag/i.test(l))) throw new Error('the preference store was rebuilt');
-  await toMenu(page);
+  await h.toMenu(page);
   await context.close();
 
   // A browser that refuses to keep anything: a notice, a log line, and the
@@ -146,7 +134,7 @@ try {
   if (!notice) throw new Error('no notice on the page when the browser refuses to keep data');
   say(`the notice: ${notice}`);
   await probe.screenshot({ path: `${native}/web-screenshots/storage-refused.png` }).catch(() => {});
-  await toMenu(probe);
+  await h.toMenu(probe);
   if (probe.log.filter((l) => /refused to keep the game's data/.test(l)).length !== 1)
     throw new Error('the refusal is logged more than once');
   say('the game goes on to its menu');

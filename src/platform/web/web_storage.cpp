@@ -38,8 +38,6 @@ EM_JS(void, kudak_sync_out, (), {
 
 EM_JS(void, kudak_watch_page, (), {
   var flush = function() { _kudak_flush_now(); };
-  // A download's part file asks for a copy too (the fetch engine).
-  Module.kudakStoreSoon = function() { _kudak_flush_soon(); };
   document.addEventListener('visibilitychange', function() { if (document.visibilityState === 'hidden') flush(); });
   window.addEventListener('pagehide', flush);
 });
@@ -67,7 +65,6 @@ void FlushSoon() {
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void kudak_flush_now() { WebStorage::Flush(); }
-EMSCRIPTEN_KEEPALIVE void kudak_flush_soon() { FlushSoon(); }
 EMSCRIPTEN_KEEPALIVE void kudak_sync_out_again() { kudak_sync_out(); }
 EMSCRIPTEN_KEEPALIVE void kudak_storage_failed() {
   if (refused) return;
