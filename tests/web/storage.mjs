@@ -64,10 +64,9 @@ try {
   await h.toMenu(page);
   await claimReward(page);
   await expectCoins(page, 10, 'after the first reward');
-  await h.goTo(page, front.base);
-  await expectCoins(page, 10, 'after a reload');
   await backEndOn(days[1]);
   await h.goTo(page, front.base);
+  await expectCoins(page, 10, 'after a reload');
   await h.toMenu(page);
   await claimReward(page);
   await h.goTo(page, front.base);
@@ -114,7 +113,6 @@ try {
     throw new Error(`after the kill: ${after} coins with the large file ${fillOf}, not one whole copy`);
   if (finishedBeforeKill && after !== 30) throw new Error('a copy that ended before the kill was lost');
   if (page.log.some((l) => /rebuilt|damaged|salvag/i.test(l))) throw new Error('the preference store was rebuilt');
-  await h.toMenu(page);
   await context.close();
 
   // A browser that refuses to keep anything: a notice, a log line, and the
