@@ -237,11 +237,18 @@ void HttpEngine::FinishRange(HttpTransfer& t) {
     Complete(t, t.abortReason);
     return;
   }
-  if (!whole && (t.expected < 0 || t.chunkFrom < t.expected) && size > 0) {
+  // Without the file's size a short range is its end.
+  const bool more = !whole && (t.expected >= 0 ? t.chunkFrom < t.expected : size == kRangeBytes);
+  if (more && size > 0) {
     if (!FetchRange(t)) {
       t.keepPart = WorthResuming(t, "cannot start a transfer");
       Complete(t, "cannot start a transfer");
     }
+    return;
+  }
+  if (more) {
+    t.keepPart = WorthResuming(t, "cut short");
+    Complete(t, "body cut short: " + std::to_string(t.chunkFrom) + " of " + std::to_string(t.expected) + " bytes");
     return;
   }
   if (::close(t.fd) != 0) error = "cannot write " + t.temp + ": " + std::strerror(errno);
