@@ -23,52 +23,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::string TagPath(const HttpTransfer& t) { return t.temp + ".tag"; }
-
-// Once a resumable download's answer is known: the rest of the part file
-// (206 from where it ends), or the whole file again (200: the file changed
-// on the server, or the server sends no ranges). The bytes kept are fed to
-// onBytes first, so its hash covers the whole file.
-bool BeginBody(HttpTransfer& t) {
-  t.bodyStarted = true;
-  if (t.fd < 0 || !t.resumable) return true;
-  if (t.answerTag.empty()) ::unlink(TagPath(t).c_str());
-  else Files::WriteAtomic(TagPath(t), t.answerTag);
-  if (t.resumeFrom > 0 && t.answerStatus == 206) {
-    std::string range;
-    for (const auto& [name, value] : t.headers)
-      if (EqualsNoCase(name, "content-range")) range = value;
-    if (!range.starts_with("bytes " + std::to_string(t.resumeFrom) + "-")) {
-      t.abortReason = "the server sent another part (" + range + ") than the rest from byte " +
-                      std::to_string(t.resumeFrom);
-      return false;
-    }
-    if (t.onBytes) {
-      std::vector<uint8_t> kept(size_t{1} << 20);
-      for (int64_t at = 0; at < t.resumeFrom;) {
-        ssize_t n = ::pread(t.fd, kept.data(), static_cast<size_t>(std::min<int64_t>(kept.size(), t.resumeFrom - at)), at);
-        if (n <= 0) {
-          t.abortReason = "cannot read " + t.temp + " to resume it";
-          return false;
-        }
-        t.onBytes(kept.data(), static_cast<size_t>(n));
-        at += n;
-      }
-    }
-    t.received = t.resumeFrom;
-    if (t.expected >= 0) t.expected += t.resumeFrom;
-    return true;
-  }
-  if (t.resumeFrom > 0) {
-    if (::ftruncate(t.fd, 0) != 0 || ::lseek(t.fd, 0, SEEK_SET) != 0) {
-      t.abortReason = "cannot empty " + t.temp + ": " + std::strerror(errno);
-      return false;
-    }
-    t.resumeFrom = 0;
-  }
-  return true;
-}
-
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<HttpTransfer*>(user);
   size_t len = size * count;
@@ -97,25 +51,6 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 }
 
 constexpr size_t kWriteBatch = size_t{1} << 20;
-
-// Writes the gathered bytes of a download to its temporary file.
-bool WritePending(HttpTransfer& t) {
-  const uint8_t* p = t.pending.data();
-  size_t left = t.pending.size();
-  while (left > 0) {
-    ssize_t n = ::write(t.fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      t.abortReason = "cannot write " + t.temp + ": " + std::strerror(errno);
-      t.pending.clear();
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  t.pending.clear();
-  return true;
-}
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<HttpTransfer*>(user);
@@ -165,11 +100,6 @@ CURLcode OnSslContext(CURL*, void* sslContext, void* user) {
   return CURLE_OK;
 }
 
-std::string ParentOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
-}
-
 }  // namespace
 
 HttpEngine::HttpEngine() {
@@ -184,10 +114,7 @@ HttpEngine::~HttpEngine() {
   for (auto& [id, t] : transfers_) {
     if (t->committing.valid()) t->committing.wait();  // a complete download stays
     Detach(*t);
-    if (t->fd >= 0) {
-      ::close(t->fd);
-      if (!t->resumable) Discard(*t);
-    }
+    LeavePart(*t);
   }
   transfers_.clear();
   if (multi_) curl_multi_cleanup(multi_);
@@ -200,22 +127,9 @@ HttpTransfer& HttpEngine::Start(uint64_t id, std::string url, bool head, std::st
   if (t.done) return t;
 
   if (!t.target.empty()) {
-    t.resumable = resumable;
     if (std::string parent = ParentOf(t.target); !parent.empty()) Files::MakeDirectories(parent);
-    // The part of an earlier attempt is kept only with the tag it came with.
-    std::string tag = resumable ? Files::ReadText(TagPath(t)).value_or("") : "";
-    if (tag.find_first_of("\r\n") != std::string::npos) tag.clear();  // it goes into a header line
-    t.fd = ::open(t.temp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (tag.empty() ? O_TRUNC : 0), 0644);
-    if (t.fd < 0) {
-      Complete(t, "cannot write " + t.temp + ": " + std::strerror(errno));
-      return t;
-    }
-    off_t kept = tag.empty() ? 0 : ::lseek(t.fd, 0, SEEK_END);
-    if (kept > 0) {
-      t.resumeFrom = kept;
-      t.resumeTag = tag;
-    } else if (::ftruncate(t.fd, 0) != 0) {
-      Complete(t, "cannot write " + t.temp + ": " + std::strerror(errno));
+    if (std::string error = OpenPart(t, resumable); !error.empty()) {
+      Complete(t, std::move(error));
       return t;
     }
   }
@@ -320,10 +234,7 @@ void HttpEngine::Release(uint64_t id) {
   if (!t.done) --running_;
   if (t.committing.valid() && t.committing.get().empty()) ::unlink(t.target.c_str());  // released before done
   Detach(t);
-  if (t.fd >= 0) {
-    ::close(t.fd);
-    if (!t.resumable) Discard(t);
-  }
+  LeavePart(t);
   transfers_.erase(it);
 }
 
@@ -344,8 +255,7 @@ void HttpEngine::Finish(HttpTransfer& t, CURLcode code) {
   // A cut link or a timeout leaves bytes worth keeping; a refusal, a
   // body over the limit or a wrong part does not.
   // Without the server's tag for them the bytes cannot be resumed safely.
-  t.keepPart = t.resumable && !error.empty() && t.status < 400 && t.abortReason.empty() &&
-               code != CURLE_FILESIZE_EXCEEDED && Files::Exists(TagPath(t));
+  t.keepPart = WorthResuming(t, error) && code != CURLE_FILESIZE_EXCEEDED;
   Detach(t);
   if (t.fd >= 0 && error.empty() && !WritePending(t)) error = t.abortReason;
   if (t.fd >= 0 && error.empty()) {
@@ -375,12 +285,7 @@ void HttpEngine::CheckCommits() {
 // leaves nothing on disk.
 void HttpEngine::Complete(HttpTransfer& t, std::string error) {
   if (t.done) return;
-  if (!error.empty() && t.fd >= 0) {
-    if (t.keepPart && !WritePending(t)) t.keepPart = false;
-    ::close(t.fd);
-    t.fd = -1;
-    if (!t.keepPart) Discard(t);
-  }
+  if (!error.empty()) ClosePart(t);
   if (!error.empty() && t.easy) Detach(t);
   t.error = std::move(error);
   t.done = true;
@@ -394,11 +299,6 @@ void HttpEngine::Detach(HttpTransfer& t) {
   t.easy = nullptr;
   curl_slist_free_all(t.extraHeaders);
   t.extraHeaders = nullptr;
-}
-
-void HttpEngine::Discard(HttpTransfer& t) {
-  ::unlink(t.temp.c_str());
-  if (t.resumable) ::unlink(TagPath(t).c_str());
 }
 
 }  // namespace kudak::detail

@@ -30,6 +30,29 @@ namespace kudak::detail {
 bool StartsWithNoCase(std::string_view s, std::string_view prefix);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
+struct HttpTransfer;
+
+// The folder a download's file goes in; "" for the root or none.
+std::string ParentOf(const std::string& path);
+
+// The part file of a download (both engines, http_engine_common.cpp).
+// Where a part's ETag is kept between attempts.
+std::string TagPath(const HttpTransfer& t);
+// Opens the part file: a resumable download keeps the bytes of an earlier
+// attempt that came with a tag (resumeFrom, resumeTag), any other starts
+// it empty. Returns the error, or "".
+std::string OpenPart(HttpTransfer& t, bool resumable);
+// Once the first answer's status and tag are known (answerStatus,
+// answerTag): the rest of the part (206 from where it ends) or the whole
+// file again (200). False with abortReason set when the part cannot go on.
+bool BeginBody(HttpTransfer& t);
+// Appends to the part file; false with abortReason set when it cannot.
+bool WritePart(HttpTransfer& t, const uint8_t* data, size_t size);
+bool WritePending(HttpTransfer& t);
+// A download that ended short keeps its part for the next attempt only
+// when it was cut (not refused, not wrong) and the server's tag is kept.
+bool WorthResuming(const HttpTransfer& t, const std::string& error);
+
 struct HttpTransfer {
   uint64_t id = 0;
   std::string url;  // as given; never logged with its query
@@ -72,6 +95,10 @@ struct HttpTransfer {
   std::string abortReason;  // why a callback stopped the transfer
 #ifdef __EMSCRIPTEN__
   emscripten_fetch_t* fetch = nullptr;
+  // A download to a file comes in ranges, one fetch each: the part file
+  // held this many bytes when the running one was asked for.
+  int64_t chunkFrom = 0;
+  std::string rangeHeader, ifRangeHeader;  // of the running fetch
 #else
   curl_slist* extraHeaders = nullptr;
   CURL* easy = nullptr;
@@ -103,6 +130,8 @@ class HttpEngine {
 #ifdef __EMSCRIPTEN__
   friend struct FetchCallbacks;
   void Finish(HttpTransfer& t);
+  void FinishRange(HttpTransfer& t);
+  bool FetchRange(HttpTransfer& t);
 #else
   void Finish(HttpTransfer& t, CURLcode code);
 #endif
@@ -114,6 +143,11 @@ class HttpEngine {
   void Detach(HttpTransfer& t);
   void CheckCommits();
   static void Discard(HttpTransfer& t);  // the part file and its tag go
+  // A failed download's part file is closed and kept (keepPart) or goes.
+  static void ClosePart(HttpTransfer& t);
+  // A released or abandoned download's part file is closed; only a
+  // resumable one stays.
+  static void LeavePart(HttpTransfer& t);
 
 #ifndef __EMSCRIPTEN__
   CURLM* multi_ = nullptr;

@@ -1,14 +1,19 @@
-// The HTTP engine of the browser build: each transfer is one fetch of the
+// The HTTP engine of the browser build: each transfer is a fetch of the
 // browser's, whose callbacks arrive on the page's event loop between
-// frames. Bodies are held in memory until the response is complete, then
-// seen by onBytes and, for a download, written under a temporary name and
-// renamed, so a failed download leaves nothing. Redirects, timeouts of the
-// connection and certificates are the browser's; a relative address is
-// taken relative to the page.
+// frames. The browser's fetch hands a body over only once it is complete
+// (no streaming in this emscripten), so a download to a file comes in
+// ranges of kRangeBytes, one fetch each, each written to the part file as
+// it arrives: a cut link loses at most the range that was running, and a
+// resumable download's next attempt asks for the rest with If-Range, as
+// the desktop engine does. Redirects, timeouts of the connection and
+// certificates are the browser's; a relative address is taken relative to
+// the page.
 #include <emscripten.h>
 #include <emscripten/fetch.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -17,11 +22,6 @@
 namespace kudak::detail {
 
 namespace {
-
-std::string ParentOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
-}
 
 void ReadHeaders(HttpTransfer& t, emscripten_fetch_t* f) {
   t.headers.clear();
@@ -38,6 +38,28 @@ void ReadHeaders(HttpTransfer& t, emscripten_fetch_t* f) {
     t.headers.emplace_back(std::string(name), std::string(value));
   }
   emscripten_fetch_free_unpacked_response_headers(pairs);
+}
+
+// Big enough that a pack takes few round trips, small enough that a cut
+// link costs little and the body held in the page's memory stays small.
+constexpr int64_t kRangeBytes = int64_t{1} << 20;
+
+std::string HeaderOf(const HttpTransfer& t, std::string_view name) {
+  for (const auto& [n, value] : t.headers)
+    if (EqualsNoCase(n, name)) return value;
+  return {};
+}
+
+// The whole file's size from "bytes first-last/size"; -1 when not given.
+int64_t RangeTotal(const std::string& range) {
+  size_t slash = range.rfind('/');
+  if (slash == std::string::npos || slash + 1 >= range.size() || range.size() - slash > 19) return -1;
+  int64_t n = 0;
+  for (char c : range.substr(slash + 1)) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
 }
 
 }  // namespace
@@ -59,22 +81,29 @@ struct FetchCallbacks {
   }
   static void OnProgress(emscripten_fetch_t* f) {
     auto* t = static_cast<HttpTransfer*>(f->userData);
+    int64_t arrived = static_cast<int64_t>(f->dataOffset + f->numBytes);
+    if (!t->target.empty()) {
+      // A range of a download: its size is the range's, not the file's.
+      if (t->bodyStarted) t->received = t->chunkFrom + arrived;
+      return;
+    }
     if (f->totalBytes > 0) t->expected = static_cast<int64_t>(f->totalBytes);
-    t->received = static_cast<int64_t>(f->dataOffset + f->numBytes);
+    t->received = arrived;
   }
 };
 
 HttpEngine::HttpEngine() = default;
 
 HttpEngine::~HttpEngine() {
-  for (auto& [id, t] : transfers_) Detach(*t);
+  for (auto& [id, t] : transfers_) {
+    Detach(*t);
+    LeavePart(*t);
+  }
   transfers_.clear();
 }
 
-// The fetch engine downloads whole: a download the link cut starts over
-// (`resumable` is the desktop engine's).
 HttpTransfer& HttpEngine::Start(uint64_t id, std::string url, bool head, std::string path,
-                                const HttpSettings& s, bool local, std::string method, bool /*resumable*/) {
+                                const HttpSettings& s, bool local, std::string method, bool resumable) {
   HttpTransfer& t = Open(id, std::move(url), head, std::move(path), s, local, std::move(method));
   if (t.done) return t;
 
@@ -101,6 +130,17 @@ HttpTransfer& HttpEngine::Start(uint64_t id, std::string url, bool head, std::st
     return t;
   }
 
+  if (!t.target.empty()) {
+    if (std::string parent = ParentOf(t.target); !parent.empty()) Files::MakeDirectories(parent);
+    if (std::string error = OpenPart(t, resumable); !error.empty()) {
+      Complete(t, std::move(error));
+      return t;
+    }
+    t.chunkFrom = t.resumeFrom;
+    if (!FetchRange(t)) Complete(t, "cannot start a transfer");
+    return t;
+  }
+
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
   std::string verb = head ? "HEAD" : t.method.empty() ? "GET" : t.method;
@@ -122,6 +162,103 @@ HttpTransfer& HttpEngine::Start(uint64_t id, std::string url, bool head, std::st
   return t;
 }
 
+// Asks for the next range of a download: from the part's end, and only from
+// the file the part came from (If-Range with its tag; a server whose file
+// changed answers with the whole new one).
+bool HttpEngine::FetchRange(HttpTransfer& t) {
+  const std::string& tag = t.bodyStarted ? t.answerTag : t.resumeTag;
+  t.rangeHeader = "bytes=" + std::to_string(t.chunkFrom) + "-" + std::to_string(t.chunkFrom + kRangeBytes - 1);
+  t.ifRangeHeader = tag;
+  const char* headers[] = {"Range", t.rangeHeader.c_str(), tag.empty() ? nullptr : "If-Range",
+                           t.ifRangeHeader.c_str(), nullptr};
+  emscripten_fetch_attr_t attr;
+  emscripten_fetch_attr_init(&attr);
+  std::strncpy(attr.requestMethod, "GET", sizeof attr.requestMethod - 1);
+  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+  attr.requestHeaders = headers;
+  attr.onsuccess = FetchCallbacks::OnDone;
+  attr.onerror = FetchCallbacks::OnDone;
+  attr.onprogress = FetchCallbacks::OnProgress;
+  attr.userData = &t;
+  attr.timeoutMSecs = 0;
+  t.fetch = emscripten_fetch(&attr, t.url.c_str());
+  if (!t.fetch) return false;
+  FetchCallbacks::EngineOf(t.fetch) = this;
+  return true;
+}
+
+// One range of a download has ended: written to the part file, then the
+// next is asked for, or the file is whole and goes in place.
+void HttpEngine::FinishRange(HttpTransfer& t) {
+  emscripten_fetch_t* f = t.fetch;
+  t.status = f->status;
+  ReadHeaders(t, f);
+  std::string error;
+  const std::string range = HeaderOf(t, "content-range");
+  const bool whole = t.status != 206;
+  if (t.status == 0) {
+    // The browser says no more than that the fetch failed.
+    error = t.bodyStarted ? "the connection ended in the middle of the download"
+                          : "cannot connect, or the connection ended in the first answer";
+  } else if (t.status >= 400) {
+    error = "HTTP status " + std::to_string(t.status);
+  } else if (!t.bodyStarted) {
+    t.answerStatus = t.status;
+    t.answerTag = HeaderOf(t, "etag");
+    if (!BeginBody(t)) error = t.abortReason;
+    else if (!whole && !range.starts_with("bytes " + std::to_string(t.resumeFrom) + "-"))
+      error = t.abortReason = "the server sent another part (" + range + ") than the one from byte " +
+                              std::to_string(t.resumeFrom);
+    t.chunkFrom = t.resumeFrom;
+  } else if (whole || !range.starts_with("bytes " + std::to_string(t.chunkFrom) + "-")) {
+    // Only the first answer may send the whole file: a later one means it
+    // changed on the server between two ranges.
+    error = t.abortReason = "the file changed on the server while it downloaded";
+  }
+  const auto* data = reinterpret_cast<const uint8_t*>(f->data);
+  const auto size = static_cast<int64_t>(f->numBytes);
+  if (error.empty() && t.chunkFrom + size > t.maxBody)
+    error = t.abortReason = "body larger than the limit of " + std::to_string(t.maxBody) + " bytes";
+  if (error.empty()) {
+    if (t.onBytes && size > 0) t.onBytes(data, static_cast<size_t>(size));
+    if (!WritePart(t, data, static_cast<size_t>(size))) error = t.abortReason;
+  }
+  Detach(t);
+  if (!error.empty()) {
+    t.keepPart = WorthResuming(t, error);
+    Complete(t, std::move(error));
+    return;
+  }
+  t.chunkFrom += size;
+  t.received = t.chunkFrom;
+  t.expected = whole ? t.chunkFrom : RangeTotal(range);
+  if (t.expected > t.maxBody) {
+    t.abortReason = "body larger than the limit of " + std::to_string(t.maxBody) + " bytes";
+    Complete(t, t.abortReason);
+    return;
+  }
+  // Without the file's size a short range is its end.
+  const bool more = !whole && (t.expected >= 0 ? t.chunkFrom < t.expected : size == kRangeBytes);
+  if (more && size > 0) {
+    if (!FetchRange(t)) {
+      t.keepPart = WorthResuming(t, "cannot start a transfer");
+      Complete(t, "cannot start a transfer");
+    }
+    return;
+  }
+  if (more) {
+    t.keepPart = WorthResuming(t, "cut short");
+    Complete(t, "body cut short: " + std::to_string(t.chunkFrom) + " of " + std::to_string(t.expected) + " bytes");
+    return;
+  }
+  if (::close(t.fd) != 0) error = "cannot write " + t.temp + ": " + std::strerror(errno);
+  t.fd = -1;
+  if (error.empty() && !Files::Rename(t.temp, t.target)) error = "cannot rename " + t.temp + " to " + t.target;
+  if (!error.empty()) ::unlink(t.temp.c_str());
+  ::unlink(TagPath(t).c_str());
+  Complete(t, std::move(error));
+}
+
 // The browser runs the transfers; their ends arrive as callbacks.
 void HttpEngine::Poll() {
   for (auto& [id, t] : transfers_)
@@ -136,10 +273,15 @@ void HttpEngine::Release(uint64_t id) {
   HttpTransfer& t = *it->second;
   if (!t.done) --running_;
   Detach(t);
+  LeavePart(t);
   transfers_.erase(it);
 }
 
 void HttpEngine::Finish(HttpTransfer& t) {
+  if (t.fetch && !t.target.empty()) {
+    FinishRange(t);
+    return;
+  }
   std::string error;
   if (t.fetch) {
     emscripten_fetch_t* f = t.fetch;
@@ -155,13 +297,6 @@ void HttpEngine::Finish(HttpTransfer& t) {
     Detach(t);
   }
   if (error.empty() && t.onBytes && !t.body.empty()) t.onBytes(t.body.data(), t.body.size());
-  if (error.empty() && !t.target.empty()) {
-    if (std::string parent = ParentOf(t.target); !parent.empty()) Files::MakeDirectories(parent);
-    if (!Files::WriteAtomic(t.temp, t.body)) error = "cannot write " + t.temp;
-    else if (!Files::Rename(t.temp, t.target)) error = "cannot rename " + t.temp + " to " + t.target;
-    if (!error.empty()) Files::Remove(t.temp);
-    t.body.clear();
-  }
   Complete(t, std::move(error));
 }
 
@@ -170,7 +305,10 @@ void HttpEngine::CheckCommits() {}
 // Marks the transfer done; an empty error is success.
 void HttpEngine::Complete(HttpTransfer& t, std::string error) {
   if (t.done) return;
-  if (!error.empty()) t.body.clear();
+  if (!error.empty()) {
+    t.body.clear();
+    ClosePart(t);
+  }
   t.error = std::move(error);
   t.done = true;
   --running_;
