@@ -78,6 +78,14 @@ std::string RangeProblem(const httplib::Ranges& ranges, int64_t size) {
   return {};
 }
 
+// A range may end past the body ("bytes=6291456-7340031" of a file of
+// 6584654 bytes, as a client asking in fixed steps does): it ends at the
+// body's end. The library would promise the whole span and cut the answer.
+void EndRangesAtTheBody(const Request& req, int64_t size) {
+  for (auto& [first, last] : const_cast<Request&>(req).ranges)
+    if (first >= 0 && last >= size) last = size - 1;
+}
+
 // A pack's validator: its size and modification time, so a client resuming
 // a download (If-Range) gets the rest only from the same file.
 std::string PackTag(const struct stat& st) {
@@ -236,6 +244,7 @@ void Pack(const Request& req, Response& res, const ServiceState& state) {
     Unsatisfiable(res, st.st_size);
     return;
   }
+  EndRangesAtTheBody(req, st.st_size);
   struct Source {
     explicit Source(int f) : fd(f) {}
     ~Source() { ::close(fd); }

@@ -79,6 +79,24 @@ TEST_F(HttpHygiene, RefusesManyOrOverlappingRangesWith416) {
   }
 }
 
+// A range asked in fixed steps ends past the pack: it is the pack's rest,
+// said as such, not a promise of bytes that are not there.
+TEST_F(HttpHygiene, ARangePastTheEndIsTheRestOfThePack) {
+  LoopbackConnection c(server.port(), 5);
+  for (const char* path : {"/packs/letters.pack"}) {
+    auto whole = c.Request("GET", path);
+    ASSERT_TRUE(whole) << path;
+    const size_t size = whole->body.size();
+    ASSERT_GT(size, 4u) << path;
+    const std::string from = std::to_string(size - 4);
+    auto rest = c.Request("GET", path, "Range: bytes=" + from + "-" + std::to_string(size + 1000) + "\r\n");
+    ASSERT_TRUE(rest) << path;
+    EXPECT_EQ(rest->status, 206) << path;
+    EXPECT_EQ(Header(rest->head, "Content-Range"), "bytes " + from + "-" + std::to_string(size - 1) + "/" + std::to_string(size)) << path;
+    EXPECT_EQ(rest->body, whole->body.substr(size - 4)) << path;
+  }
+}
+
 TEST_F(HttpHygiene, APackResumesOnlyFromTheFileItsTagNames) {
   LoopbackConnection c(server.port(), 5);
   auto whole = c.Request("GET", "/packs/letters.pack");
