@@ -390,6 +390,26 @@ std::optional<Files::Bytes> PackArchive::Read(std::string_view path) const {
   return bytes;
 }
 
+std::optional<Files::Bytes> PackArchive::ReadHead(std::string_view path, size_t limit, uint64_t& size) const {
+  auto it = entries_.find(path);
+  if (it == entries_.end()) return fallback_ ? fallback_->ReadHead(path, limit, size) : std::nullopt;
+  const Entry& entry = it->second;
+  // Failures are not told here: the whole read that follows one says why.
+  zip_file_t* f = zip_fopen_index(zip_, entry.index, entry.stored ? ZIP_FL_COMPRESSED : 0);
+  if (!f) return std::nullopt;
+  Files::Bytes head(std::min<uint64_t>(limit, static_cast<uint64_t>(entry.asset->size)));
+  size_t got = 0;
+  while (got < head.size()) {
+    const zip_int64_t n = zip_fread(f, head.data() + got, head.size() - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  zip_fclose(f);
+  if (got < head.size()) return std::nullopt;  // shorter than declared
+  size = static_cast<uint64_t>(entry.asset->size);
+  return head;
+}
+
 bool PackArchive::Exists(std::string_view path) const {
   return entries_.count(path) > 0 || (fallback_ && fallback_->Exists(path));
 }
