@@ -146,6 +146,7 @@ void DesktopFrontEnd::Attach(World& world, bool scripted) {
     return p && p->preparing();
   };
   stale_ = true;
+  firstFrame_ = true;
   if (auto mixer = MixerAudioBackend::Open(scripted)) world.System<Audio>().SetBackend(std::move(mixer));
   world.System<Video>().SetBackend(std::make_unique<FfmpegVideoBackend>());
   fingers_.clear();
@@ -327,10 +328,27 @@ void DesktopFrontEnd::Present(World& world) {
   // screen costs next to nothing (and a tablet's battery lasts).
   if (!stale_ && *list_ == *shown_) return;
   Paint(world);
+  // The first frame paints once to learn which pictures it needs (large
+  // ones go to the decoding thread), waits for them, and paints again.
+  if (firstFrame_ && painter_->preparing()) {
+    AwaitPictures(kFirstFrameWaitMs);
+    Paint(world);
+  }
+  firstFrame_ = false;
+  shownWhole_ = !painter_->preparing();
   SDL_RenderPresent(renderer_);
   std::swap(list_, shown_);
   stale_ = false;
   ++framesPresented_;
+}
+
+void DesktopFrontEnd::AwaitPictures(double ms) {
+  const uint64_t start = SDL_GetPerformanceCounter();
+  const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+  while (painter_->preparing() && static_cast<double>(SDL_GetPerformanceCounter() - start) / perMs < ms) {
+    if (painter_->PrepareSome(kPrepareMs)) continue;
+    if (!painter_->TakeArrivals() && painter_->preparing()) SDL_Delay(1);  // the decoding thread is at work
+  }
 }
 
 std::optional<RgbaImage> DesktopFrontEnd::Capture(World& world) {
