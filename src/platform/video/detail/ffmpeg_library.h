@@ -1,6 +1,6 @@
 // FFmpeg's libraries, opened at the first clip rather than with the game:
 // with the codecs they bring in (over a hundred more shared libraries)
-// they took a third of the time to the first frame and some 19 MB of the
+// they took about 30 ms before main and some 13 MB of the
 // resident memory of every run, though only the classic world plays
 // clips. Included after FFmpeg's own headers, by ffmpeg_video.cpp alone.
 // The browser build links FFmpeg in and uses it as it is.
