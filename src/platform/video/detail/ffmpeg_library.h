@@ -2,7 +2,7 @@
 // with the codecs they bring in (over a hundred more shared libraries)
 // they took about 30 ms before main and some 13 MB of the
 // resident memory of every run, though only the classic world plays
-// clips. Included after FFmpeg's own headers, by ffmpeg_video.cpp alone.
+// clips. Included after FFmpeg's own headers, by ffmpeg_video.cpp and the loader.
 // The browser build links FFmpeg in and uses it as it is.
 #pragma once
 
