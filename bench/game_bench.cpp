@@ -327,6 +327,7 @@ int main(int argc, char** argv) {
   fo.height = 720;
   fo.vsync = false;
   fo.fontDirs = {Files::Join(o.assetRoot, "fonts"), "/usr/share/fonts/truetype/noto"};
+  fo.picturesAhead = app.FirstScenePictures();
   std::string error;
   auto fe = DesktopFrontEnd::Open(fo, error);
   if (!fe) {

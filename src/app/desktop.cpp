@@ -23,6 +23,7 @@ int RunDesktop(App& app) {
   fo.width = o.width;
   fo.height = o.height;
   fo.fontDirs = {Files::Join(o.assetRoot, "fonts"), "/usr/share/fonts/truetype/noto"};
+  fo.picturesAhead = app.FirstScenePictures();
   std::string error;
   auto fe = DesktopFrontEnd::Open(fo, error);
   if (!fe) {

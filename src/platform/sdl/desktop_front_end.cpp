@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/audio.h"
 #include "platform/render/draw_list.h"
@@ -14,6 +15,9 @@
 #include "platform/core/screen.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/io/files.h"
+#include "platform/scene/asset.h"
+#include "platform/sdl/detail/pictures_ahead.h"
 #include "platform/sdl/painter.h"
 #include "platform/core/world.h"
 #include "platform/video/video_backend.h"
@@ -54,7 +58,31 @@ Key MapKey(SDL_Keycode k) {
 
 }  // namespace
 
+namespace {
+
+// The first scene's large pictures, decoding while SDL and the GL start, at
+// the scale the painter keeps them for this window (Painter's reference
+// screen: a match is taken, anything else is decoded again when drawn).
+void DecodeAhead(const DesktopFrontEnd::Options& o) {
+  const double toReference =
+      o.referenceWidth > 0 && o.referenceHeight > 0
+          ? std::min(1.0, std::min(o.width / static_cast<double>(o.referenceWidth), o.height / static_cast<double>(o.referenceHeight)))
+          : 1.0;
+  const double scale = toReference >= Painter::kShrinkBelow ? 1.0 : std::max(1.0, std::ceil(toReference * 16.0 - 1e-9)) / 16.0;
+  for (const std::string& path : o.picturesAhead) {
+    auto bytes = Files::Read(path);
+    // What the painter hands its worker: a plain (not interlaced) PNG too large for an atlas page.
+    if (!bytes || bytes->size() < 33 || (*bytes)[28] != 0) continue;
+    auto header = SpriteAsset::Parse(*bytes, path);
+    if (!header || (header->width <= Painter::kAtlasLargest && header->height <= Painter::kAtlasLargest)) continue;
+    detail::PicturesAhead::Start(std::move(*bytes), scale);
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(const Options& o, std::string& error) {
+  DecodeAhead(o);
   // A software GL keeps textures in malloc'ed memory, and a picture being
   // decoded is a large block too. Left to itself the allocator soon serves
   // such blocks from the heap, which keeps their pages once they are freed;
@@ -140,6 +168,11 @@ void DesktopFrontEnd::Attach(World& world, bool scripted) {
   std::weak_ptr<Painter> painter = painter_;
   preparing_ = scenes.scenePreparing.Add([painter](const ScenePreparing& s) {
     if (auto p = painter.lock()) p->Prepare(s.assets, s.pictures);
+  });
+  // The first scene's pictures decoded ahead and not drawn in it (an
+  // overlay it never showed) go with it.
+  leftFirstScene_ = scenes.sceneLoaded.Add([loads = 0](const std::string&) mutable {
+    if (++loads > 1) detail::PicturesAhead::Drop();
   });
   scenes.preparationPending = [painter] {
     auto p = painter.lock();

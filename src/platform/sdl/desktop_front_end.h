@@ -47,6 +47,10 @@ class DesktopFrontEnd {
     // The screen the pictures are made for (the canvas reference): on a
     // smaller window they are kept at its scale. 0 x 0 keeps them whole.
     int referenceWidth = 1920, referenceHeight = 1080;
+    // Picture files the first scene draws: the large ones start decoding
+    // before the window opens (detail/pictures_ahead.h); those it does not
+    // draw are dropped when it is left.
+    std::vector<std::string> picturesAhead;
   };
 
   // nullptr with `error` set when there is no display or no renderer.
@@ -106,6 +110,7 @@ class DesktopFrontEnd {
   SDL_Renderer* renderer_ = nullptr;
   std::shared_ptr<Painter> painter_;  // seen weakly by the attached world's scene manager
   Subscription preparing_;             // the attached world's coming scenes
+  Subscription leftFirstScene_;
   std::unique_ptr<DrawList> list_;   // kept to reuse its storage frame to frame
   std::unique_ptr<DrawList> shown_;  // what the window shows
   bool stale_ = true;                // the window must be drawn whatever the list

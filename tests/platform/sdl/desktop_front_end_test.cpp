@@ -19,6 +19,7 @@
 #include "platform/core/world.h"
 #include "platform/io/files.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/sdl/detail/pictures_ahead.h"
 #include "platform/sdl/image.h"
 #include "platform/sdl/painter.h"
 #include "platform/ui/text_field.h"
@@ -272,6 +273,45 @@ TEST_F(FrontEnd, AWorldsFirstFrameShowsItsLargePicturesWholeAndLaterFramesDoNotW
   fe->Present(world);
   EXPECT_TRUE(fe->painter().preparing()) << "a later frame is not held up by a picture on its way";
   EXPECT_FALSE(fe->shownWhole());
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kudak
+
+namespace kudak {
+namespace {
+
+// The first scene's large pictures, named when the front end opens, are
+// decoded while it starts, at the scale the painter then asks for: its
+// first frame takes that decode rather than making its own.
+TEST(FrontEndAhead, TheFirstFrameTakesThePicturesDecodedWhileTheWindowOpened) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("kudak-ahead-fe-" + std::to_string(::getpid()))).string();
+  ASSERT_TRUE(Files::MakeDirectories(dir));
+  const std::string path = Files::Join(dir, "intro.png");
+  ASSERT_TRUE(SavePng(path, test::MakePicture(900, 500, [](int, int, uint8_t* p) { p[2] = 255, p[3] = 255; })));
+  detail::PicturesAhead::Drop();
+  DesktopFrontEnd::Options o;
+  o.width = 200;
+  o.height = 100;
+  o.vsync = false;
+  o.picturesAhead = {path, Files::Join(dir, "gone.png")};
+  std::string error;
+  auto fe = DesktopFrontEnd::Open(o, error);
+  ASSERT_TRUE(fe) << error;
+  EXPECT_EQ(detail::PicturesAhead::held(), 1u) << "a missing file is left out";
+  World world;
+  fe->Attach(world);
+  world.CreateObject("Cam").AddComponent<Camera>();
+  AssetCache cache;
+  world.CreateObject("Intro").AddComponent<SpriteRenderer>().sprite =
+      LoadAsset<SpriteAsset>(cache, std::make_shared<DirectorySource>(dir), "intro.png");
+  fe->Present(world);
+  EXPECT_TRUE(fe->shownWhole());
+  EXPECT_EQ(detail::PicturesAhead::held(), 0u) << "taken, at the scale the painter wanted";
   std::filesystem::remove_all(dir);
 }
 
