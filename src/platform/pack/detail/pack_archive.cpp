@@ -67,8 +67,11 @@ bool ReadChecked(zip_t* z, uint64_t index, bool stored, int64_t declared, std::s
   if (!f)
     return Fail(error, "entry " + Quote(path) + " cannot be read: " + zip_strerror(z),
                 KindOf(zip_error_code_zip(zip_get_error(z))));
+  // No larger than the entry (one byte past it shows an entry holding
+  // more): a scene switch reads many small rigs, and a fresh megabyte for
+  // each, zeroed, cost more than reading them.
   static constexpr size_t kChunk = size_t{1} << 20;
-  std::vector<uint8_t> buffer(kChunk);
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::clamp<int64_t>(declared + 1, 1, kChunk)));
   int64_t total = 0;
   bool ok = true;
   for (;;) {
