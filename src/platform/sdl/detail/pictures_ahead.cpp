@@ -4,8 +4,12 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
+
+#include "platform/core/log.h"
 
 namespace kudak::detail {
 namespace {
@@ -27,7 +31,11 @@ std::vector<Ahead>& Held() {
 void PicturesAhead::Start(Files::Bytes bytes, double scale) {
   std::lock_guard lock(heldMutex);
   auto shared = std::make_shared<const Files::Bytes>(std::move(bytes));
-  Held().push_back({shared, scale, std::async(std::launch::async, [shared, scale] { return PictureJobs::Decode(*shared, scale); })});
+  try {
+    Held().push_back({shared, scale, std::async(std::launch::async, [shared, scale] { return PictureJobs::Decode(*shared, scale); })});
+  } catch (const std::system_error& e) {  // no thread to be had: the painter decodes it when drawn
+    Log::WarningOnce(std::string("cannot decode pictures ahead: ") + e.what());
+  }
 }
 
 std::optional<PictureJobResult> PicturesAhead::Take(const Files::Bytes& bytes, double scale) {
