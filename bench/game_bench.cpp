@@ -9,7 +9,7 @@
 //
 // --floor prints only the peak memory of the front end showing one small
 // picture: the part of the figure that is the window and the system's
-// graphics stack rather than the game.
+// graphics stack rather than the game. --bare: of its window alone.
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -120,10 +120,47 @@ void DumpMappings(const std::string& stop) {
 // driver keeps pooled between frames is its own choice.
 double LargeBlocksMb() { return mallinfo2().hblkhd / 1048576.0; }
 
+// The most the process has held resident, from the kernel's own count.
+double HighWaterMb() {
+  long kb = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+  }
+  return kb / 1024.0;
+}
+
 double PeakMb() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   return ru.ru_maxrss / 1024.0;
+}
+
+// The front end's window and nothing in it, beside sdl_window's plain SDL2
+// window: what the engine's front end adds to the window itself.
+int Bare() {
+  DesktopFrontEnd::Options fo;
+  fo.width = 1280;
+  fo.height = 720;
+  fo.vsync = false;
+  std::string error;
+  auto fe = DesktopFrontEnd::Open(fo, error);
+  if (!fe) {
+    std::fprintf(stderr, "game_bench: %s\n", error.c_str());
+    return 1;
+  }
+  World world;
+  fe->Attach(world);
+  world.CreateObject("Camera").AddComponent<Camera>();
+  for (int i = 0; i < 30; ++i) {
+    world.Step();
+    fe->Present(world);
+  }
+  std::printf("%-44s %11.1f MB %10s\n", "bare window, our front end, peak memory", HighWaterMb(), "");
+  std::fprintf(stderr, "game_bench: bare window: %s\n", MemoryParts().c_str());
+  return 0;
 }
 
 // The front end showing one small picture: what the window and the
@@ -184,7 +221,7 @@ void Row(const std::string& what, std::vector<double> ms) {
 // allocator's blocks mapped apart (where the GL's textures and draw buffers
 // lie) and elsewhere. The log gives the threads at each stop, and with
 // KUDAK_BENCH_SMAPS=DIR a copy of the mappings and the allocator's report.
-int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, const std::string& dataDir, Painter& painter) {
+int Tours(App& app, ScenarioRunner& runner, double& longestFrameMs, int tours, const std::string& dataDir, Painter& painter) {
   // A runner of each tour's own: a runner keeps every log line for its
   // expectations, which would count as the game's growth.
   std::unique_ptr<ScenarioRunner> tourRunner;
@@ -206,35 +243,31 @@ int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, co
     tourRunner = std::make_unique<ScenarioRunner>(app, std::cout);
     tourRunner->step = runner.step;
     for (int button = 0; button < 8; ++button) {
-      double worst = 0;
+      // Every frame of the round trip counts, not only each command's last.
+      longestFrameMs = 0;
       std::string game;
-      auto watch = [&](const std::string& line) {
-        const bool ok = run(line);
-        worst = std::max(worst, frameMs);
-        return ok;
-      };
       // A pack not yet here is downloaded by the first tap and opened by it.
-      watch("tap @MainMenuController.button_" + std::to_string(button));
-      for (int i = 0; i < 20 * 60 && scene() == "Main_Menu"; ++i) watch("wait 0.016");
+      run("tap @MainMenuController.button_" + std::to_string(button));
+      for (int i = 0; i < 20 * 60 && scene() == "Main_Menu"; ++i) run("wait 0.016");
       game = scene();
       if (game == "Main_Menu") {
         std::fprintf(stderr, "game_bench: button %d opened nothing\n", button);
-        watch("wait 4");  // a failed load is followed by the menu again
+        run("wait 4");  // a failed load is followed by the menu again
         continue;
       }
-      watch("wait 3.5");
+      run("wait 3.5");
       gameMb = std::max(gameMb, ResidentMb());
       std::fprintf(stderr, "game_bench: %.1f MB in %s; %s\n", ResidentMb(), game.c_str(), MemoryParts().c_str());
       // Leaving as a game's home button does (not every first screen takes the back key).
       LoadingScreen::LoadSceneCovered("Main_Menu", 1);
-      for (int i = 0; i < 5 * 60 && scene() != "Main_Menu"; ++i) watch("wait 0.016");
+      for (int i = 0; i < 5 * 60 && scene() != "Main_Menu"; ++i) run("wait 0.016");
       if (scene() != "Main_Menu") {
         std::fprintf(stderr, "game_bench: the back key does not leave %s\n", game.c_str());
         return 1;
       }
-      watch("wait 3.5");
+      run("wait 3.5");
       if (!longest.count(game)) order.push_back(game);
-      longest[game] = std::max(longest[game], worst);
+      longest[game] = std::max(longest[game], longestFrameMs);
     }
     if (tour == 0) {
       afterFirst = ResidentMb();
@@ -250,6 +283,8 @@ int Tours(App& app, ScenarioRunner& runner, const double& frameMs, int tours, co
     std::printf("%-44s %11.1f ms %10s\n", ("round trip longest frame, " + g).c_str(), longest[g], "<= 33 ms");
   std::printf("%-44s %11.1f MB %10s\n", "tour resident at the menu", menuMb, "");
   std::printf("%-44s %11.1f MB %10s\n", "tour resident in a game, most", gameMb, "");
+  // The process's peak, switches and downloads included.
+  std::printf("%-44s %11.1f MB %10s\n", "tour peak memory (VmHWM)", HighWaterMb(), "");
   std::printf("%-44s %11.1f MB %10s\n", ("tour memory growth, 1 to " + std::to_string(tours) + " tours").c_str(),
               afterLast - afterFirst, "<= 2 MB");
   // The growth split in two, to tell the GL's pooled buffers from the rest.
@@ -267,6 +302,7 @@ int main(int argc, char** argv) {
   std::string assets, config;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--floor")) return Floor();
+    if (!std::strcmp(argv[i], "--bare")) return Bare();
     if (!std::strcmp(argv[i], "--boxes")) boxes = true;
     if (i + 1 < argc && !std::strcmp(argv[i], "--start-ns")) startNs = std::strtoll(argv[++i], nullptr, 10);
     else if (i + 1 < argc && !std::strcmp(argv[i], "--assets")) assets = argv[++i];
@@ -291,6 +327,7 @@ int main(int argc, char** argv) {
   fo.height = 720;
   fo.vsync = false;
   fo.fontDirs = {Files::Join(o.assetRoot, "fonts"), "/usr/share/fonts/truetype/noto"};
+  fo.picturesAhead = app.FirstScenePictures();
   std::string error;
   auto fe = DesktopFrontEnd::Open(fo, error);
   if (!fe) {
@@ -302,10 +339,14 @@ int main(int argc, char** argv) {
   if (!app.Boot()) return 1;
   fe->Present(app.world());
   const int64_t firstFrameNs = WallNs();
+  // The first frame that shows every picture it names, as the front end
+  // knows it (the world stands still meanwhile).
+  while (!fe->shownWhole() && WallNs() - firstFrameNs < 10'000'000'000) fe->Present(app.world());
+  const int64_t wholeFrameNs = fe->shownWhole() ? WallNs() : 0;
 
   std::map<std::string, std::vector<double>> frames;  // per scene, in ms
   double longest = 0;
-  double frameMs = 0;  // the last frame's
+  double longestFrameMs = 0;  // since the tours last reset it
   ScenarioRunner runner(app, std::cout);
   runner.step = [&] {
     const std::string scene = app.world().System<SceneManager>().activeSceneName();
@@ -315,7 +356,7 @@ int main(int argc, char** argv) {
     if (!app.running()) return;
     fe->Present(app.world());
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    frameMs = ms;
+    longestFrameMs = std::max(longestFrameMs, ms);
     // The frame that swaps the scenes (the menu made, its pictures decoded)
     // is neither scene's: only its length is shown.
     if (app.world().System<SceneManager>().activeSceneName() != scene) longest = std::max(longest, ms);
@@ -329,7 +370,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (tours > 0) return Tours(app, runner, frameMs, tours, dataDir, fe->painter());
+  if (tours > 0) return Tours(app, runner, longestFrameMs, tours, dataDir, fe->painter());
   const double peak = PeakMb();
   app.Shutdown();
   fe.reset();
@@ -338,8 +379,13 @@ int main(int argc, char** argv) {
   Row("game intro frame", frames["Intro"]);
   Row("game menu frame", frames["Main_Menu"]);
   std::printf("%-44s %11.1f ms %10s\n", "game frame changing the scene", longest, "");
-  if (startNs > 0)
+  if (startNs > 0) {
     std::printf("%-44s %11.1f ms %10s\n", "game start to first frame", (firstFrameNs - startNs) / 1e6, "<= 300 ms");
+    if (wholeFrameNs > 0)
+      std::printf("%-44s %11.1f ms %10s\n", "game start to first complete frame", (wholeFrameNs - startNs) / 1e6, "");
+    else
+      std::printf("%-44s %14s %10s\n", "game start to first complete frame", "never", "");
+  }
   std::printf("%-44s %11.1f MB %10s\n", "game peak memory (ru_maxrss)", peak, "");
   return 0;
 }

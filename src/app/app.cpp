@@ -11,6 +11,7 @@
 #include "platform/core/application.h"
 #include "platform/io/files.h"
 #include "platform/core/log.h"
+#include "platform/scene/scene_file.h"
 #include "platform/scene/scene_manager.h"
 
 namespace kudak {
@@ -148,5 +149,17 @@ bool App::Boot() {
 }
 
 void App::Shutdown() { world_.reset(); }
+
+std::vector<std::string> App::FirstScenePictures() const {
+  const std::string file = Files::Join(options_.assetRoot, "scenes/" + options_.firstScene + ".scene");
+  auto text = Files::ReadText(file);
+  if (!text) return {};
+  auto doc = ParseScene(*text, file, nullptr);
+  if (!doc) return {};
+  std::vector<std::string> paths;
+  for (const std::string& p : SceneAssetPaths(*doc, {".png"}))
+    if (auto full = Files::SafeJoin(options_.assetRoot, p)) paths.push_back(*full);
+  return paths;
+}
 
 }  // namespace kudak

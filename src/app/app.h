@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/world.h"
 
@@ -60,6 +61,10 @@ class App {
   World& world() { return *world_; }
   bool running() const { return world_ != nullptr; }
   const AppOptions& options() const { return options_; }
+  // The picture files the first scene names, as paths in the asset folder
+  // (none when it cannot be read: the load itself says why), for a front
+  // end to decode while it starts.
+  std::vector<std::string> FirstScenePictures() const;
 
   // Called on every new world before its first scene loads; front ends set
   // the screen size and plug in devices here.

@@ -24,6 +24,7 @@ int RunDesktop(App& app) {
   fo.width = o.width;
   fo.height = o.height;
   fo.fontDirs = {Files::Join(o.assetRoot, "fonts"), "/usr/share/fonts/truetype/noto"};
+  fo.picturesAhead = app.FirstScenePictures();
   std::string error;
   auto fe = DesktopFrontEnd::Open(fo, error);
   if (!fe) {
@@ -61,7 +62,7 @@ int RunDesktop(App& app) {
       if (app.world().System<Application>().quitRequested()) return false;
       fe->Present(app.world());
       const std::string& scene = app.world().System<SceneManager>().activeSceneName();
-      if (scene != complete && !scene.empty() && fe->picturesComplete()) {
+      if (scene != complete && !scene.empty() && fe->shownWhole()) {
         complete = scene;
         SceneFrameComplete(scene);
       }

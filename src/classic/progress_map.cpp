@@ -43,7 +43,16 @@ bool Unlocker::IsOpen() const {
 }
 
 void Unlocker::Update() {
-  const bool open = IsOpen();
+  // The key is read again only after a write to the prefs (or another key).
+  const uint64_t changes = world().System<Prefs>().changes();
+  if (!readOnce_ || changes != readAt_ || LockName != readName_ || LockNumber != readNumber_) {
+    open_ = IsOpen();
+    readOnce_ = true;
+    readAt_ = changes;
+    readName_ = LockName;
+    readNumber_ = LockNumber;
+  }
+  const bool open = open_;
   if (Object* button = Lock.Get())
     if (auto* area = button->GetComponent<Collider2D>()) area->SetEnabled(open);
   Tint(object(), open ? Color{1, 1, 1, 1} : Color{0.5f, 0.5f, 0.5f, 1});

@@ -5,6 +5,7 @@
 // celebrates the one just won (`StarControler`).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ class Unlocker : public Component {
   void Fields(FieldVisitor& v) override;
   void Update() override;
   bool IsOpen() const;
+
+ private:
+  bool open_ = false, readOnce_ = false;
+  uint64_t readAt_ = 0;  // the prefs' changes when last read, and of which key
+  std::string readName_;
+  int readNumber_ = 0;
 };
 
 class StarCounter : public Component {

@@ -133,6 +133,31 @@ TEST_F(HubTest, ALockOpensExactlyWhenItsKeyHoldsItsNumber) {
   EXPECT_FLOAT_EQ(world().Find("Button")->GetComponent<SpriteRenderer>()->color.r, 1);
 }
 
+// The lock keeps what it read and reads its key again after any write:
+// one through the store itself, a deletion and a clearing all count.
+TEST_F(HubTest, ALockFollowsEveryWriteAndDeletionOfItsKey) {
+  Open("Lock", kLock);
+  auto* area = world().Find("Button")->GetComponent<Collider2D>();
+  const uint64_t before = prefs().changes();
+  world().Step();
+  EXPECT_EQ(prefs().changes(), before) << "reading is no change";
+  prefs().store().SetInt("lock3", 3);
+  world().Step();
+  EXPECT_TRUE(area->enabled());
+  prefs().DeleteKey("lock3");
+  world().Step();
+  EXPECT_FALSE(area->enabled());
+  prefs().SetInt("lock3", 3);
+  world().Step();
+  ASSERT_TRUE(area->enabled());
+  prefs().DeleteAll();
+  world().Step();
+  EXPECT_FALSE(area->enabled());
+  world().Find("Button")->GetComponent<Unlocker>()->LockNumber = 1;  // the first level is always open
+  world().Step();
+  EXPECT_TRUE(area->enabled());
+}
+
 std::string ScrollScene() {
   return R"({"objects": [
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [

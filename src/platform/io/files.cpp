@@ -52,6 +52,35 @@ const char* Describe(Kind kind) {
   return "not a file that can be examined";
 }
 
+std::optional<Bytes> ReadHead(const std::string& path, size_t limit, uint64_t& size) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // the size of anything else means nothing
+    ::close(fd);
+    return std::nullopt;
+  }
+  const size_t wanted = std::min<size_t>(limit, static_cast<size_t>(st.st_size));
+  Bytes data(wanted);
+  size_t got = 0;
+  bool ok = true;
+  while (got < data.size()) {
+    ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  data.resize(got);
+  // A file that shrank meanwhile is as long as what was read of it.
+  size = got < wanted ? got : static_cast<uint64_t>(st.st_size);
+  return data;
+}
+
 std::optional<Bytes> Read(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;

@@ -21,6 +21,9 @@ enum class Kind { Missing, Regular, Directory, Link, Fifo, Device, Socket, Unkno
 Kind KindOf(const std::string& path);
 const char* Describe(Kind kind);  // "a symbolic link", ...
 std::optional<Bytes> Read(const std::string& path);
+// The first `limit` bytes of a file (fewer when it is shorter), and in
+// `size` how long it is: what a file's header says, without the rest.
+std::optional<Bytes> ReadHead(const std::string& path, size_t limit, uint64_t& size);
 std::optional<std::string> ReadText(const std::string& path);
 // Atomic: all of `data` is at `path` afterwards, or nothing changed.
 bool WriteAtomic(const std::string& path, const void* data, size_t size);

@@ -410,6 +410,7 @@ std::string PrefStore::GetString(std::string_view key, std::string_view defaultV
 }
 
 void PrefStore::SetInt(std::string_view key, int value) {
+  ++changes_;
   impl_->Write(&Impl::set, [&](sqlite3_stmt* s) {
     BindKey(s, key);
     sqlite3_bind_int(s, 2, kInt);
@@ -418,6 +419,7 @@ void PrefStore::SetInt(std::string_view key, int value) {
 }
 
 void PrefStore::SetFloat(std::string_view key, float value) {
+  ++changes_;
   if (std::isnan(value)) {
     Log::Warning("preferences: " + Quoted(key) + " cannot hold NaN; kept as it was");
     return;
@@ -430,6 +432,7 @@ void PrefStore::SetFloat(std::string_view key, float value) {
 }
 
 void PrefStore::SetString(std::string_view key, std::string_view value) {
+  ++changes_;
   impl_->Write(&Impl::set, [&](sqlite3_stmt* s) {
     BindKey(s, key);
     sqlite3_bind_int(s, 2, kString);
@@ -457,10 +460,12 @@ PrefType PrefStore::TypeOf(std::string_view key) const {
 }
 
 void PrefStore::DeleteKey(std::string_view key) {
+  ++changes_;
   impl_->Write(&Impl::del, [&](sqlite3_stmt* s) { BindKey(s, key); });
 }
 
 void PrefStore::DeleteAll() {
+  ++changes_;
   impl_->Write(&Impl::delAll, [](sqlite3_stmt*) {});
 }
 

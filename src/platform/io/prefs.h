@@ -37,6 +37,7 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +77,11 @@ class PrefStore {
   // one) or fell back to memory after a failure.
   bool MayHaveLost(std::string_view key) const;
 
+  // Writes and deletions asked of this store so far: a reader that keeps
+  // what it read reads again only once this moved (a value read every
+  // frame was a database query every frame).
+  uint64_t changes() const { return changes_; }
+
   // True when nothing reaches a file: an empty path, or after a failure.
   bool inMemory() const;
   // The file in use; empty when in memory.
@@ -90,6 +96,7 @@ class PrefStore {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  uint64_t changes_ = 0;
 };
 
 class Prefs : public WorldSystem {
@@ -111,6 +118,7 @@ class Prefs : public WorldSystem {
   void DeleteKey(std::string_view key) { store_.DeleteKey(key); }
   void DeleteAll() { store_.DeleteAll(); }
   bool MayHaveLost(std::string_view key) const { return store_.MayHaveLost(key); }
+  uint64_t changes() const { return store_.changes(); }
 
   PrefStore& store() { return store_; }
 

@@ -1,5 +1,6 @@
 #include "platform/scene/asset.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/core/log.h"
@@ -10,6 +11,18 @@ std::optional<Files::Bytes> DirectorySource::Read(std::string_view path) const {
   auto full = Files::SafeJoin(root_, path);
   if (!full) return std::nullopt;
   return Files::Read(*full);
+}
+
+std::optional<Files::Bytes> AssetSource::ReadHead(std::string_view path, size_t, uint64_t& size) const {
+  auto bytes = Read(path);
+  if (bytes) size = bytes->size();
+  return bytes;
+}
+
+std::optional<Files::Bytes> DirectorySource::ReadHead(std::string_view path, size_t limit, uint64_t& size) const {
+  auto full = Files::SafeJoin(root_, path);
+  if (!full) return std::nullopt;
+  return Files::ReadHead(*full, limit, size);
 }
 
 bool DirectorySource::Exists(std::string_view path) const {
@@ -35,40 +48,58 @@ std::shared_ptr<SpriteAsset> SpriteAsset::Parse(const Files::Bytes& b, std::stri
   return s;
 }
 
+std::shared_ptr<SpriteAsset> SpriteAsset::ParseHead(const Files::Bytes& head, uint64_t size, std::string_view path) {
+  // The size is in the header; a file too short to hold it is refused either way.
+  if (size < 33) return nullptr;
+  return Parse(head, path);
+}
+
 std::shared_ptr<SpriteAsset> SpriteAsset::StandIn(std::string_view) {
   auto s = std::make_shared<SpriteAsset>();
   s->missing = true;
   return s;
 }
 
-std::shared_ptr<AudioClipAsset> AudioClipAsset::Parse(const Files::Bytes& b, std::string_view) {
-  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
-    return nullptr;
+namespace {
+// The first `have` bytes of a WAV file of `size` bytes; null when they are
+// not a WAV file or end before the data chunk begins.
+std::shared_ptr<AudioClipAsset> ParseWav(const uint8_t* b, size_t have, uint64_t size) {
+  if (have < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) return nullptr;
   auto clip = std::make_shared<AudioClipAsset>();
   uint32_t byteRate = 0;
   bool haveFmt = false;
   size_t pos = 12;
-  while (pos + 8 <= b.size()) {
-    uint32_t size = Le32(b.data() + pos + 4);
-    const uint8_t* body = b.data() + pos + 8;
-    size_t avail = b.size() - pos - 8;
-    if (std::memcmp(b.data() + pos, "fmt ", 4) == 0) {
-      if (size < 16 || avail < 16) return nullptr;
+  while (pos + 8 <= have) {
+    uint32_t chunk = Le32(b + pos + 4);
+    const uint8_t* body = b + pos + 8;
+    const uint64_t avail = size - pos - 8;
+    if (std::memcmp(b + pos, "fmt ", 4) == 0) {
+      if (chunk < 16 || avail < 16 || have - pos - 8 < 16) return nullptr;
       clip->channels = Le16(body + 2);
       clip->frequency = static_cast<int>(Le32(body + 4));
       byteRate = Le32(body + 8);
       clip->bitsPerSample = Le16(body + 14);
       haveFmt = true;
-    } else if (std::memcmp(b.data() + pos, "data", 4) == 0) {
+    } else if (std::memcmp(b + pos, "data", 4) == 0) {
       if (!haveFmt || byteRate == 0) return nullptr;
       // A truncated file plays what it holds.
-      size_t dataBytes = std::min<size_t>(size, avail);
+      const uint64_t dataBytes = std::min<uint64_t>(chunk, avail);
       clip->length = static_cast<float>(static_cast<double>(dataBytes) / byteRate);
       return clip;
     }
-    pos += 8 + size + (size & 1u);
+    pos += 8 + size_t{chunk} + (chunk & 1u);
   }
   return nullptr;
+}
+}  // namespace
+
+std::shared_ptr<AudioClipAsset> AudioClipAsset::Parse(const Files::Bytes& b, std::string_view) {
+  return ParseWav(b.data(), b.size(), b.size());
+}
+
+std::shared_ptr<AudioClipAsset> AudioClipAsset::ParseHead(const Files::Bytes& head, uint64_t size, std::string_view) {
+  if (head.size() > size) return nullptr;
+  return ParseWav(head.data(), head.size(), size);
 }
 
 std::shared_ptr<AudioClipAsset> AudioClipAsset::ParseWhole(const Files::Bytes& b, std::string_view path) {

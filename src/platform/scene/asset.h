@@ -32,6 +32,10 @@ class AssetSource {
  public:
   virtual ~AssetSource() = default;
   virtual std::optional<Files::Bytes> Read(std::string_view path) const = 0;
+  // The first `limit` bytes (all of a shorter file) and in `size` the
+  // whole length: enough for an asset that needs only its header. By
+  // default the whole file is read.
+  virtual std::optional<Files::Bytes> ReadHead(std::string_view path, size_t limit, uint64_t& size) const;
   virtual bool Exists(std::string_view path) const = 0;
   virtual std::string Describe() const = 0;
 };
@@ -40,6 +44,7 @@ class DirectorySource : public AssetSource {
  public:
   explicit DirectorySource(std::string root) : root_(std::move(root)) {}
   std::optional<Files::Bytes> Read(std::string_view path) const override;
+  std::optional<Files::Bytes> ReadHead(std::string_view path, size_t limit, uint64_t& size) const override;
   bool Exists(std::string_view path) const override;
   std::string Describe() const override { return root_; }
   const std::string& root() const { return root_; }
@@ -60,6 +65,10 @@ struct SpriteAsset : AssetBase {
   int width = 64, height = 64;  // pixels
   float pixelsPerUnit = 100;
   static std::shared_ptr<SpriteAsset> Parse(const Files::Bytes& bytes, std::string_view path);
+  // From the file's first kHeadBytes and its length; null when they do not
+  // tell (then the whole file is parsed).
+  static constexpr size_t kHeadBytes = 64;
+  static std::shared_ptr<SpriteAsset> ParseHead(const Files::Bytes& head, uint64_t size, std::string_view path);
   // A coloured box of the given size that stands in for a missing picture.
   static std::shared_ptr<SpriteAsset> StandIn(std::string_view path);
 };
@@ -72,6 +81,11 @@ struct AudioClipAsset : AssetBase {
   // Parse, but nothing for a file whose data stops before its header says
   // or that is not 16-bit PCM: what a recording must be to stand in.
   static std::shared_ptr<AudioClipAsset> ParseWhole(const Files::Bytes& bytes, std::string_view path);
+  // The length is the data chunk's, so the header and the file's length
+  // tell it: the samples are not read (headless never plays them, the
+  // desktop reads them again when it does).
+  static constexpr size_t kHeadBytes = 512;
+  static std::shared_ptr<AudioClipAsset> ParseHead(const Files::Bytes& head, uint64_t size, std::string_view path);
 };
 
 struct FontAsset : AssetBase {
@@ -155,7 +169,17 @@ AssetRef<T> LoadAsset(AssetCache& cache, const std::shared_ptr<const AssetSource
     if (auto own = cache.StandInClip(path)) return AssetRef<T>(std::move(own));
   if (auto hit = cache.Find(source.get(), T::kKind, path)) return std::static_pointer_cast<const T>(hit);
   std::shared_ptr<T> asset;
-  if (auto bytes = source->Read(path)) asset = T::Parse(*bytes, path);
+  bool whole = true;
+  if constexpr (requires { T::kHeadBytes; }) {
+    // Only the header is read, unless it does not tell and there is more.
+    uint64_t size = 0;
+    if (auto head = source->ReadHead(path, T::kHeadBytes, size)) {
+      asset = T::ParseHead(*head, size, path);
+      whole = !asset && head->size() < size;
+    }
+  }
+  if (whole && !asset)
+    if (auto bytes = source->Read(path)) asset = T::Parse(*bytes, path);
   if (!asset) {
     Log::ErrorOnce(std::string("missing or damaged ") + T::kKind + " '" + std::string(path) + "' in " +
                         source->Describe());

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/voice_capture.h"
@@ -15,6 +16,9 @@
 #include "platform/core/screen.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/io/files.h"
+#include "platform/scene/asset.h"
+#include "platform/sdl/detail/pictures_ahead.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/sdl_capture.h"
 #include "platform/core/world.h"
@@ -56,7 +60,31 @@ Key MapKey(SDL_Keycode k) {
 
 }  // namespace
 
+namespace {
+
+// The first scene's large pictures, decoding while SDL and the GL start, at
+// the scale the painter keeps them for this window (Painter's reference
+// screen: a match is taken, anything else is decoded again when drawn).
+void DecodeAhead(const DesktopFrontEnd::Options& o) {
+  const double toReference =
+      o.referenceWidth > 0 && o.referenceHeight > 0
+          ? std::min(1.0, std::min(o.width / static_cast<double>(o.referenceWidth), o.height / static_cast<double>(o.referenceHeight)))
+          : 1.0;
+  const double scale = toReference >= Painter::kShrinkBelow ? 1.0 : std::max(1.0, std::ceil(toReference * 16.0 - 1e-9)) / 16.0;
+  for (const std::string& path : o.picturesAhead) {
+    auto bytes = Files::Read(path);
+    // What the painter hands its worker: a plain (not interlaced) PNG too large for an atlas page.
+    if (!bytes || bytes->size() < 33 || (*bytes)[28] != 0) continue;
+    auto header = SpriteAsset::Parse(*bytes, path);
+    if (!header || (header->width <= Painter::kAtlasLargest && header->height <= Painter::kAtlasLargest)) continue;
+    detail::PicturesAhead::Start(std::move(*bytes), scale);
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(const Options& o, std::string& error) {
+  DecodeAhead(o);
   // A software GL keeps textures in malloc'ed memory, and a picture being
   // decoded is a large block too. Left to itself the allocator soon serves
   // such blocks from the heap, which keeps their pages once they are freed;
@@ -143,11 +171,17 @@ void DesktopFrontEnd::Attach(World& world, bool scripted) {
   preparing_ = scenes.scenePreparing.Add([painter](const ScenePreparing& s) {
     if (auto p = painter.lock()) p->Prepare(s.assets, s.pictures);
   });
+  // The first scene's pictures decoded ahead and not drawn in it (an
+  // overlay it never showed) go with it.
+  leftFirstScene_ = scenes.sceneLoaded.Add([loads = 0](const std::string&) mutable {
+    if (++loads > 1) detail::PicturesAhead::Drop();
+  });
   scenes.preparationPending = [painter] {
     auto p = painter.lock();
     return p && p->preparing();
   };
   stale_ = true;
+  firstFrame_ = true;
   if (auto mixer = MixerAudioBackend::Open(scripted)) world.System<Audio>().SetBackend(std::move(mixer));
   world.System<Video>().SetBackend(std::make_unique<FfmpegVideoBackend>());
   // A script hears the fake device's take, as headless runs do.
@@ -331,13 +365,28 @@ void DesktopFrontEnd::Present(World& world) {
   // screen costs next to nothing (and a tablet's battery lasts).
   if (!stale_ && *list_ == *shown_) return;
   Paint(world);
+  // The first frame paints once to learn which pictures it needs (large
+  // ones go to the decoding thread), waits for them, and paints again.
+  if (firstFrame_ && painter_->preparing()) {
+    AwaitPictures(kFirstFrameWaitMs);
+    Paint(world);
+  }
+  firstFrame_ = false;
+  shownWhole_ = !painter_->preparing();
   SDL_RenderPresent(renderer_);
   std::swap(list_, shown_);
   stale_ = false;
   ++framesPresented_;
 }
 
-bool DesktopFrontEnd::picturesComplete() const { return framesPresented_ > 0 && !painter_->preparing(); }
+void DesktopFrontEnd::AwaitPictures(double ms) {
+  const uint64_t start = SDL_GetPerformanceCounter();
+  const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+  while (painter_->preparing() && static_cast<double>(SDL_GetPerformanceCounter() - start) / perMs < ms) {
+    if (painter_->PrepareSome(kPrepareMs)) continue;
+    if (!painter_->TakeArrivals() && painter_->preparing()) SDL_Delay(1);  // the decoding thread is at work
+  }
+}
 
 std::optional<RgbaImage> DesktopFrontEnd::Capture(World& world) {
   // A screenshot shows every picture: those on their way are waited for,

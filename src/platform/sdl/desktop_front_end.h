@@ -47,6 +47,10 @@ class DesktopFrontEnd {
     // The screen the pictures are made for (the canvas reference): on a
     // smaller window they are kept at its scale. 0 x 0 keeps them whole.
     int referenceWidth = 1920, referenceHeight = 1080;
+    // Picture files the first scene draws: the large ones start decoding
+    // before the window opens (detail/pictures_ahead.h); those it does not
+    // draw are dropped when it is left.
+    std::vector<std::string> picturesAhead;
   };
 
   // nullptr with `error` set when there is no display or no renderer.
@@ -70,6 +74,8 @@ class DesktopFrontEnd {
   // one on screen (and no window change since) is not drawn again. Before
   // that, some pictures of a coming scene are made (kPrepareMs a frame):
   // the scene manager holds the switch until they are (scene_manager.h).
+  // A world's first frame waits for the pictures it draws, up to
+  // kFirstFrameWaitMs, so that it does not open on an empty screen.
   void Present(World& world);
   // Draws the world as it stands into the back buffer and reads it back.
   std::optional<RgbaImage> Capture(World& world);
@@ -81,11 +87,12 @@ class DesktopFrontEnd {
   void Pace(int maxFps);
 
   static constexpr double kPrepareMs = 8;
+  static constexpr double kFirstFrameWaitMs = 400;
 
   int64_t framesPresented() const { return framesPresented_; }  // drawn and shown
-  // A frame is shown and no picture of it is still being made or on its
-  // way: the screen shows every picture the world draws.
-  bool picturesComplete() const;
+  // The frame on screen drew every picture it names: none was still on its
+  // way (nor one of a coming scene, which counts against it too).
+  bool shownWhole() const { return shownWhole_; }
   std::string rendererName() const;
   Painter& painter() { return *painter_; }
 
@@ -94,6 +101,7 @@ class DesktopFrontEnd {
   void Build(World& world);  // the screen's size and the frame's draw list
   void Paint(World& world);  // that list into the back buffer
   void SyncScreen(World& world);
+  void AwaitPictures(double ms);  // pictures on their way, made and uploaded
   void ToggleFullscreen();
   int PointerForFinger(int64_t finger, bool create);
   void ReleaseFinger(int pointer);
@@ -102,9 +110,12 @@ class DesktopFrontEnd {
   SDL_Renderer* renderer_ = nullptr;
   std::shared_ptr<Painter> painter_;  // seen weakly by the attached world's scene manager
   Subscription preparing_;             // the attached world's coming scenes
+  Subscription leftFirstScene_;
   std::unique_ptr<DrawList> list_;   // kept to reuse its storage frame to frame
   std::unique_ptr<DrawList> shown_;  // what the window shows
   bool stale_ = true;                // the window must be drawn whatever the list
+  bool firstFrame_ = true;           // of the attached world: not yet shown
+  bool shownWhole_ = false;
   std::vector<std::optional<int64_t>> fingers_;  // slot i is pointer i + 1
   bool mouseDown_ = false;
   bool textInput_ = false;  // SDL's text input is on

@@ -22,6 +22,7 @@
 #include "platform/core/world.h"
 #include "support/test_signer.h"
 #include "support/test_world.h"
+#include "support/wav.h"
 
 namespace kudak {
 namespace {
@@ -133,6 +134,25 @@ TEST_P(PackOpen, ListsScenesFindsThemByNameAndPathServesAssetsAndUnloads) {
   PackHandle again = Open(BuildPack("colors", ColorsFiles()));
   EXPECT_TRUE(again);
   EXPECT_NE(again, pack);
+}
+
+// A clip's length is the header's and the entry's size: loading one reads
+// its head alone, from a pack whether its entry is compressed or not.
+TEST_P(PackOpen, AHeaderIsReadAloneAndTheSizeIsTheWholeEntrys) {
+  const Files::Bytes wav = test::WavBytes(2.5);
+  auto files = ColorsFiles();
+  files.push_back({"voices/red.wav", wav});
+  PackHandle pack = Open(BuildPack("colors", files));
+  ASSERT_TRUE(pack) << packs.lastError();
+  uint64_t size = 0;
+  EXPECT_EQ(pack.assets()->ReadHead("voices/red.wav", 12, size), Files::Bytes(wav.begin(), wav.begin() + 12));
+  EXPECT_EQ(size, wav.size());
+  EXPECT_EQ(pack.assets()->ReadHead("voices/red.wav", 1 << 20, size), wav) << "a short entry is read whole";
+  EXPECT_FALSE(pack.assets()->ReadHead("voices/blue.wav", 12, size));
+  AssetCache cache;
+  AudioClip clip = LoadAsset<AudioClipAsset>(cache, pack.assets(), "voices/red.wav");
+  ASSERT_TRUE(clip);
+  EXPECT_FLOAT_EQ(clip->length, 2.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(FromFileAndFromBytes, PackOpen, ::testing::Values(true, false),

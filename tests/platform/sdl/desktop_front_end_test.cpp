@@ -5,7 +5,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "platform/core/application.h"
 #include "platform/render/camera.h"
@@ -13,7 +17,13 @@
 #include "platform/core/screen.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/core/world.h"
+#include "platform/io/files.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/sdl/detail/pictures_ahead.h"
+#include "platform/sdl/image.h"
+#include "platform/sdl/painter.h"
 #include "platform/ui/text_field.h"
+#include "support/pictures.h"
 
 namespace kudak {
 namespace {
@@ -231,6 +241,78 @@ TEST_F(FrontEnd, AnUnchangedFrameIsNotDrawnAgainUntilTheWorldOrTheWindowChanges)
   ASSERT_TRUE(fe->Capture(world));  // leaves its own frame in the back buffer
   fe->Present(world);
   EXPECT_EQ(fe->framesPresented(), first + 3);
+}
+
+}  // namespace
+}  // namespace kudak
+
+namespace kudak {
+namespace {
+
+// A large picture is decoded away from the frame; the first frame of a
+// world waits for it (within a bound) so that the game does not open on a
+// screen without it, and only the first frame does.
+TEST_F(FrontEnd, AWorldsFirstFrameShowsItsLargePicturesWholeAndLaterFramesDoNotWait) {
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("kudak-first-frame-" + std::to_string(::getpid()))).string();
+  ASSERT_TRUE(Files::MakeDirectories(dir));
+  auto red = [](int, int, uint8_t* p) { p[0] = 255, p[3] = 255; };
+  ASSERT_TRUE(SavePng(Files::Join(dir, "first.png"), test::MakePicture(600, 600, red)));
+  ASSERT_TRUE(SavePng(Files::Join(dir, "later.png"), test::MakePicture(600, 600, red)));
+  auto source = std::make_shared<DirectorySource>(dir);
+  AssetCache cache;
+  world.CreateObject("Cam").AddComponent<Camera>();
+  world.CreateObject("First").AddComponent<SpriteRenderer>().sprite = LoadAsset<SpriteAsset>(cache, source, "first.png");
+  fe->Present(world);
+  EXPECT_FALSE(fe->painter().preparing()) << "the first frame waited for its picture";
+  EXPECT_TRUE(fe->shownWhole());
+
+  Object& later = world.CreateObject("Later");
+  later.SetLocalPosition({1, 0, 0});
+  later.AddComponent<SpriteRenderer>().sprite = LoadAsset<SpriteAsset>(cache, source, "later.png");
+  fe->Present(world);
+  EXPECT_TRUE(fe->painter().preparing()) << "a later frame is not held up by a picture on its way";
+  EXPECT_FALSE(fe->shownWhole());
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kudak
+
+namespace kudak {
+namespace {
+
+// The first scene's large pictures, named when the front end opens, are
+// decoded while it starts, at the scale the painter then asks for: its
+// first frame takes that decode rather than making its own.
+TEST(FrontEndAhead, TheFirstFrameTakesThePicturesDecodedWhileTheWindowOpened) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("kudak-ahead-fe-" + std::to_string(::getpid()))).string();
+  ASSERT_TRUE(Files::MakeDirectories(dir));
+  const std::string path = Files::Join(dir, "intro.png");
+  ASSERT_TRUE(SavePng(path, test::MakePicture(900, 500, [](int, int, uint8_t* p) { p[2] = 255, p[3] = 255; })));
+  detail::PicturesAhead::Drop();
+  DesktopFrontEnd::Options o;
+  o.width = 200;
+  o.height = 100;
+  o.vsync = false;
+  o.picturesAhead = {path, Files::Join(dir, "gone.png")};
+  std::string error;
+  auto fe = DesktopFrontEnd::Open(o, error);
+  ASSERT_TRUE(fe) << error;
+  EXPECT_EQ(detail::PicturesAhead::held(), 1u) << "a missing file is left out";
+  World world;
+  fe->Attach(world);
+  world.CreateObject("Cam").AddComponent<Camera>();
+  AssetCache cache;
+  world.CreateObject("Intro").AddComponent<SpriteRenderer>().sprite =
+      LoadAsset<SpriteAsset>(cache, std::make_shared<DirectorySource>(dir), "intro.png");
+  fe->Present(world);
+  EXPECT_TRUE(fe->shownWhole());
+  EXPECT_EQ(detail::PicturesAhead::held(), 0u) << "taken, at the scale the painter wanted";
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

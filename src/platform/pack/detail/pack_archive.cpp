@@ -67,8 +67,11 @@ bool ReadChecked(zip_t* z, uint64_t index, bool stored, int64_t declared, std::s
   if (!f)
     return Fail(error, "entry " + Quote(path) + " cannot be read: " + zip_strerror(z),
                 KindOf(zip_error_code_zip(zip_get_error(z))));
+  // No larger than the entry (one byte past it shows an entry holding
+  // more): a scene switch reads many small rigs, and a fresh megabyte for
+  // each, zeroed, cost more than reading them.
   static constexpr size_t kChunk = size_t{1} << 20;
-  std::vector<uint8_t> buffer(kChunk);
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::clamp<int64_t>(declared + 1, 1, kChunk)));
   int64_t total = 0;
   bool ok = true;
   for (;;) {
@@ -388,6 +391,26 @@ std::optional<Files::Bytes> PackArchive::Read(std::string_view path) const {
   auto bytes = ReadEntry(it->second, &error);
   if (!bytes) Log::Error(Describe() + ": " + error.text);
   return bytes;
+}
+
+std::optional<Files::Bytes> PackArchive::ReadHead(std::string_view path, size_t limit, uint64_t& size) const {
+  auto it = entries_.find(path);
+  if (it == entries_.end()) return fallback_ ? fallback_->ReadHead(path, limit, size) : std::nullopt;
+  const Entry& entry = it->second;
+  // Failures are not told here: the whole read that follows one says why.
+  zip_file_t* f = zip_fopen_index(zip_, entry.index, entry.stored ? ZIP_FL_COMPRESSED : 0);
+  if (!f) return std::nullopt;
+  Files::Bytes head(std::min<uint64_t>(limit, static_cast<uint64_t>(entry.asset->size)));
+  size_t got = 0;
+  while (got < head.size()) {
+    const zip_int64_t n = zip_fread(f, head.data() + got, head.size() - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  zip_fclose(f);
+  if (got < head.size()) return std::nullopt;  // shorter than declared
+  size = static_cast<uint64_t>(entry.asset->size);
+  return head;
 }
 
 bool PackArchive::Exists(std::string_view path) const {

@@ -67,6 +67,10 @@ class PackArchive : public AssetSource, public SceneSource, public std::enable_s
   // AssetSource: each read checks the entry's size and hash again, so a
   // file changed on disk after opening is refused rather than half-used.
   std::optional<Files::Bytes> Read(std::string_view path) const override;
+  // A header is not checked against the hash (that takes the whole entry):
+  // its size is the manifest's, checked at opening, and whatever is drawn
+  // or played is read again with Read.
+  std::optional<Files::Bytes> ReadHead(std::string_view path, size_t limit, uint64_t& size) const override;
   bool Exists(std::string_view path) const override;
   std::string Describe() const override { return "pack '" + manifest_.name + "' (" + origin_ + ")"; }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/sdl/detail/alpha_hull.h"
+#include "platform/sdl/detail/pictures_ahead.h"
 
 namespace kudak::detail {
 
@@ -43,6 +44,30 @@ void PictureJobs::WaitAll() {
   done_.wait(lock, [this] { return queue_.empty() && finished_.size() == unfinished_; });
 }
 
+PictureJobResult PictureJobs::Decode(const Files::Bytes& bytes, double scale) {
+  PictureJobResult r;
+  std::optional<AlphaHull> hull;
+  PictureSink sink;
+  sink.begin = [&](int w, int h) {
+    r.width = w;
+    r.height = h;
+    r.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    hull.emplace(w, h);
+    return true;
+  };
+  sink.row = [&](int y, const uint32_t* row) {
+    hull->AddRow(y, row);
+    std::copy(row, row + r.width, r.pixels.begin() + static_cast<long>(y) * r.width);
+  };
+  r.info = DecodePictureRows(bytes, [scale](int, int) { return scale; }, sink);
+  if (r.info.ok && !r.info.opaque) {
+    r.invisible = !hull->anyVisible();
+    r.outline = hull->Outline();
+  }
+  if (!r.info.ok) r.pixels.clear();
+  return r;
+}
+
 void PictureJobs::Work() {
   for (;;) {
     Job job;
@@ -53,29 +78,11 @@ void PictureJobs::Work() {
       job = std::move(queue_.front());
       queue_.pop_front();
     }
-    PictureJobResult r;
+    // The first scene's pictures may be decoded already (pictures_ahead.h).
+    std::optional<PictureJobResult> ahead = PicturesAhead::Take(job.bytes, job.scale);
+    PictureJobResult r = ahead ? std::move(*ahead) : Decode(job.bytes, job.scale);
     r.id = job.id;
     r.key = std::move(job.key);
-    std::optional<AlphaHull> hull;
-    PictureSink sink;
-    sink.begin = [&](int w, int h) {
-      r.width = w;
-      r.height = h;
-      r.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-      hull.emplace(w, h);
-      return true;
-    };
-    sink.row = [&](int y, const uint32_t* row) {
-      hull->AddRow(y, row);
-      std::copy(row, row + r.width, r.pixels.begin() + static_cast<long>(y) * r.width);
-    };
-    const double scale = job.scale;
-    r.info = DecodePictureRows(job.bytes, [scale](int, int) { return scale; }, sink);
-    if (r.info.ok && !r.info.opaque) {
-      r.invisible = !hull->anyVisible();
-      r.outline = hull->Outline();
-    }
-    if (!r.info.ok) r.pixels.clear();
     {
       std::lock_guard lock(mutex_);
       finished_.push_back(std::move(r));

@@ -42,6 +42,8 @@ class PictureJobs {
   size_t unfinished() const;  // submitted and not yet taken
   // Blocks until every submitted job has finished (screenshots).
   void WaitAll();
+  // What a job gives for `bytes` at `scale` (its id and key left empty).
+  static PictureJobResult Decode(const Files::Bytes& bytes, double scale);
 
  private:
   struct Job {

@@ -10,6 +10,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/video/detail/ffmpeg_library.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -25,12 +27,12 @@ namespace {
 // the player logs one line of its own instead.
 void QuietFfmpeg() {
   static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+  std::call_once(once, [] { Ffmpeg().av_log_set_level(AV_LOG_QUIET); });
 }
 
 std::string AvError(int code) {
   char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, buf, sizeof buf);
+  Ffmpeg().av_strerror(code, buf, sizeof buf);
   return buf;
 }
 
@@ -69,10 +71,10 @@ struct Demuxer {
   AVFormatContext* format = nullptr;
 
   ~Demuxer() {
-    if (format) avformat_close_input(&format);
+    if (format) Ffmpeg().avformat_close_input(&format);
     if (io) {
-      av_freep(&io->buffer);
-      avio_context_free(&io);
+      Ffmpeg().av_freep(&io->buffer);
+      Ffmpeg().avio_context_free(&io);
     }
   }
 
@@ -80,22 +82,22 @@ struct Demuxer {
     QuietFfmpeg();
     input.bytes = std::move(bytes);
     constexpr int kBuffer = 1 << 14;
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));
+    auto* buffer = static_cast<unsigned char*>(Ffmpeg().av_malloc(kBuffer));
     if (!buffer) return (error = "out of memory", false);
-    io = avio_alloc_context(buffer, kBuffer, 0, &input, &MemoryInput::Read, nullptr, &MemoryInput::Seek);
+    io = Ffmpeg().avio_alloc_context(buffer, kBuffer, 0, &input, &MemoryInput::Read, nullptr, &MemoryInput::Seek);
     if (!io) {
-      av_free(buffer);
+      Ffmpeg().av_free(buffer);
       return (error = "out of memory", false);
     }
-    format = avformat_alloc_context();
+    format = Ffmpeg().avformat_alloc_context();
     if (!format) return (error = "out of memory", false);
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    if (int rc = avformat_open_input(&format, nullptr, nullptr, nullptr); rc < 0) {
+    if (int rc = Ffmpeg().avformat_open_input(&format, nullptr, nullptr, nullptr); rc < 0) {
       format = nullptr;  // freed by the failed open
       return (error = "not a video container (" + AvError(rc) + ")", false);
     }
-    if (int rc = avformat_find_stream_info(format, nullptr); rc < 0)
+    if (int rc = Ffmpeg().avformat_find_stream_info(format, nullptr); rc < 0)
       return (error = "unreadable streams (" + AvError(rc) + ")", false);
     return true;
   }
@@ -104,50 +106,50 @@ struct Demuxer {
 struct Decoder {
   AVCodecContext* context = nullptr;
   int stream = -1;
-  ~Decoder() { avcodec_free_context(&context); }
+  ~Decoder() { Ffmpeg().avcodec_free_context(&context); }
 
   bool Open(AVFormatContext* format, AVMediaType type, std::string& error) {
     const AVCodec* codec = nullptr;
-    stream = av_find_best_stream(format, type, -1, -1, &codec, 0);
-    if (stream < 0 || !codec) return (error = std::string("no decodable ") + av_get_media_type_string(type) + " stream", false);
-    context = avcodec_alloc_context3(codec);
-    if (!context || avcodec_parameters_to_context(context, format->streams[stream]->codecpar) < 0 ||
-        avcodec_open2(context, codec, nullptr) < 0)
+    stream = Ffmpeg().av_find_best_stream(format, type, -1, -1, &codec, 0);
+    if (stream < 0 || !codec) return (error = std::string("no decodable ") + Ffmpeg().av_get_media_type_string(type) + " stream", false);
+    context = Ffmpeg().avcodec_alloc_context3(codec);
+    if (!context || Ffmpeg().avcodec_parameters_to_context(context, format->streams[stream]->codecpar) < 0 ||
+        Ffmpeg().avcodec_open2(context, codec, nullptr) < 0)
       return (error = std::string("cannot open the ") + codec->name + " decoder", false);
     return true;
   }
 };
 
 struct Packet {
-  AVPacket* p = av_packet_alloc();
-  ~Packet() { av_packet_free(&p); }
+  AVPacket* p = Ffmpeg().av_packet_alloc();
+  ~Packet() { Ffmpeg().av_packet_free(&p); }
 };
 struct Frame {
-  AVFrame* f = av_frame_alloc();
-  ~Frame() { av_frame_free(&f); }
+  AVFrame* f = Ffmpeg().av_frame_alloc();
+  ~Frame() { Ffmpeg().av_frame_free(&f); }
 };
 
 // The next decoded frame of `dec`'s stream into `frame`; false at the end
 // or at the first damaged packet the decoder refuses.
 bool DecodeNext(AVFormatContext* format, Decoder& dec, AVPacket* packet, AVFrame* frame, bool& flushed) {
   for (;;) {
-    int rc = avcodec_receive_frame(dec.context, frame);
+    int rc = Ffmpeg().avcodec_receive_frame(dec.context, frame);
     if (rc == 0) return true;
     if (rc != AVERROR(EAGAIN) || flushed) return false;
-    rc = av_read_frame(format, packet);
+    rc = Ffmpeg().av_read_frame(format, packet);
     if (rc < 0) {
       flushed = true;
-      avcodec_send_packet(dec.context, nullptr);
+      Ffmpeg().avcodec_send_packet(dec.context, nullptr);
       continue;
     }
     if (packet->stream_index == dec.stream) {
-      int sent = avcodec_send_packet(dec.context, packet);
+      int sent = Ffmpeg().avcodec_send_packet(dec.context, packet);
       if (sent < 0 && sent != AVERROR(EAGAIN)) {
-        av_packet_unref(packet);
+        Ffmpeg().av_packet_unref(packet);
         return false;
       }
     }
-    av_packet_unref(packet);
+    Ffmpeg().av_packet_unref(packet);
   }
 }
 
@@ -189,12 +191,12 @@ Files::Bytes DecodeSound(AVFormatContext* format) {
   AVCodecContext* c = dec.context;
   int channels = std::clamp(c->ch_layout.nb_channels, 1, 2);
   AVChannelLayout outLayout;
-  av_channel_layout_default(&outLayout, channels);
+  Ffmpeg().av_channel_layout_default(&outLayout, channels);
   SwrContext* swr = nullptr;
-  if (swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, c->sample_rate, &c->ch_layout, c->sample_fmt,
+  if (Ffmpeg().swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, c->sample_rate, &c->ch_layout, c->sample_fmt,
                           c->sample_rate, 0, nullptr) < 0 ||
-      swr_init(swr) < 0) {
-    swr_free(&swr);
+      Ffmpeg().swr_init(swr) < 0) {
+    Ffmpeg().swr_free(&swr);
     return {};
   }
   std::vector<int16_t> samples;
@@ -207,15 +209,15 @@ Files::Bytes DecodeSound(AVFormatContext* format) {
     // A damaged stream may change its layout midway; the resampler would
     // read planes the frame does not have.
     if (frame.f->ch_layout.nb_channels != inChannels || frame.f->format != inFormat) continue;
-    int room = swr_get_out_samples(swr, frame.f->nb_samples);
+    int room = Ffmpeg().swr_get_out_samples(swr, frame.f->nb_samples);
     if (room <= 0) continue;
     size_t at = samples.size();
     samples.resize(at + static_cast<size_t>(room) * channels);
     auto* out = reinterpret_cast<uint8_t*>(samples.data() + at);
-    int got = swr_convert(swr, &out, room, const_cast<const uint8_t**>(frame.f->extended_data), frame.f->nb_samples);
+    int got = Ffmpeg().swr_convert(swr, &out, room, const_cast<const uint8_t**>(frame.f->extended_data), frame.f->nb_samples);
     samples.resize(at + static_cast<size_t>(std::max(got, 0)) * channels);
   }
-  swr_free(&swr);
+  Ffmpeg().swr_free(&swr);
   if (samples.empty() || c->sample_rate <= 0) return {};
   return Wav(samples, c->sample_rate, channels);
 }
@@ -224,6 +226,8 @@ Files::Bytes DecodeSound(AVFormatContext* format) {
 
 VideoProbe ProbeVideo(const Files::Bytes& bytes) {
   VideoProbe probe;
+  // Before anything that calls FFmpeg, in its destructor too.
+  if (!LoadFfmpeg(probe.error)) return probe;
   Demuxer demux;
   if (!demux.Open(bytes, probe.error)) return probe;
   Decoder video;
@@ -247,7 +251,7 @@ VideoProbe ProbeVideo(const Files::Bytes& bytes) {
       return (probe.error = "its first picture does not decode", probe);
   }
   probe.length = static_cast<float>(length);
-  if (av_seek_frame(demux.format, -1, 0, AVSEEK_FLAG_BACKWARD) >= 0) probe.wav = DecodeSound(demux.format);
+  if (Ffmpeg().av_seek_frame(demux.format, -1, 0, AVSEEK_FLAG_BACKWARD) >= 0) probe.wav = DecodeSound(demux.format);
   probe.ok = true;
   return probe;
 }
@@ -265,7 +269,7 @@ struct FfmpegFrameDecoder::Impl {
   bool flushed = false;
   double shownAt = -1;
 
-  ~Impl() { sws_freeContext(scale); }
+  ~Impl() { Ffmpeg().sws_freeContext(scale); }
 
   double Seconds(const AVFrame* f) const {
     int64_t pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
@@ -273,15 +277,15 @@ struct FfmpegFrameDecoder::Impl {
   }
 
   void Rewind() {
-    av_seek_frame(demux.format, video.stream, 0, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(video.context);
+    Ffmpeg().av_seek_frame(demux.format, video.stream, 0, AVSEEK_FLAG_BACKWARD);
+    Ffmpeg().avcodec_flush_buffers(video.context);
     pending = shownAny = flushed = false;
     shownAt = -1;
   }
 
   bool Convert(VideoFrame& out) {
     const AVFrame* f = frame.f;
-    scale = sws_getCachedContext(scale, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width, f->height,
+    scale = Ffmpeg().sws_getCachedContext(scale, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width, f->height,
                                  AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scale) return false;
     // The converters store whole vectors: rows aligned and padded, and a
@@ -290,7 +294,7 @@ struct FfmpegFrameDecoder::Impl {
     padded.resize(static_cast<size_t>(stride) * (f->height + 1));
     uint8_t* dst[4] = {padded.data(), nullptr, nullptr, nullptr};
     int lines[4] = {stride, 0, 0, 0};
-    if (sws_scale(scale, f->data, f->linesize, 0, f->height, dst, lines) != f->height) return false;
+    if (Ffmpeg().sws_scale(scale, f->data, f->linesize, 0, f->height, dst, lines) != f->height) return false;
     out.width = f->width;
     out.height = f->height;
     const size_t row = static_cast<size_t>(f->width) * 4;
@@ -305,6 +309,7 @@ FfmpegFrameDecoder::FfmpegFrameDecoder() : impl_(std::make_unique<Impl>()) {}
 FfmpegFrameDecoder::~FfmpegFrameDecoder() = default;
 
 std::unique_ptr<FfmpegFrameDecoder> FfmpegFrameDecoder::Open(Files::Bytes bytes, std::string& error) {
+  if (!LoadFfmpeg(error)) return nullptr;
   std::unique_ptr<FfmpegFrameDecoder> d(new FfmpegFrameDecoder());
   Impl& m = *d->impl_;
   if (!m.demux.Open(std::move(bytes), error) || !m.video.Open(m.demux.format, AVMEDIA_TYPE_VIDEO, error)) return nullptr;

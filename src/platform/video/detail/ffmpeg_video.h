@@ -1,7 +1,7 @@
 // FFmpeg behind the video player: reading a clip held in memory (no file
 // is opened here; the bytes come through the asset's source), probing it,
-// decoding its sound track whole, and decoding its pictures in order. The
-// only file that includes FFmpeg's headers is ffmpeg_video.cpp.
+// decoding its sound track whole, and decoding its pictures in order. Only
+// ffmpeg_video.cpp and ffmpeg_library.cpp include FFmpeg's headers.
 #pragma once
 
 #include <cstdint>
