@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
   World world;
   fe->Attach(world);
   Object& cam = world.CreateObject("Camera");
+  cam.tag = "MainCamera";  // as every scene of the game has it
   cam.AddComponent<Camera>();
   std::vector<Object*> spinners;
   if (peers) return PeerScene(*fe, world, cache, source, dir, sprites, frames);
