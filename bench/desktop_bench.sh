@@ -7,7 +7,8 @@
 # bench/love/main.lua. Each comparison is ROUNDS (default 5) interleaved
 # rounds (ours, SDL2 both ways, LÖVE, ours, ...) and the ratio of medians;
 # beside the frame times, the ratio of main-thread processor time per
-# frame, which the machine's other load moves far less.
+# frame, which the machine's other load moves far less. COMPARE_FRAMES
+# (default 300) frames are timed in each run of a comparison.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --build build/release --target desktop_bench raw_sdl_bench menu_bench >/dev/null
@@ -34,16 +35,16 @@ compare() {  # scene sprites
   local scene=$1 n=$2 out
   local a=() ac=() b=() bc=() c=() cc=() d=() dc=()
   for _ in $(seq "${ROUNDS:-5}"); do
-    out=$(in_display "exec build/release/bench/desktop_bench --frames 300 --scene $scene --sprites $n")
+    out=$(in_display "exec build/release/bench/desktop_bench --frames ${COMPARE_FRAMES:-300} --scene $scene --sprites $n")
     a+=("$(ms "$([ "$scene" = peers ] && echo "peers' scene frame" || echo "busy scene frame, median")" <<<"$out")")
     ac+=("$(ms "peers' scene main thread" <<<"$out")")
     for way in copy geometry; do
-      out=$(in_display "exec build/release/bench/raw_sdl_bench --frames 300 --scene $scene --way $way --sprites $n")
+      out=$(in_display "exec build/release/bench/raw_sdl_bench --frames ${COMPARE_FRAMES:-300} --scene $scene --way $way --sprites $n")
       if [ $way = copy ]; then b+=("$(ms "raw SDL2 frame" <<<"$out")") bc+=("$(ms "raw SDL2 main thread" <<<"$out")")
       else c+=("$(ms "raw SDL2 frame" <<<"$out")") cc+=("$(ms "raw SDL2 main thread" <<<"$out")"); fi
     done
     if [ -n "$love" ] && [ "$scene" = peers ]; then
-      out=$(in_display "exec love bench/love --frames 300 --sprites $n")
+      out=$(in_display "exec love bench/love --frames ${COMPARE_FRAMES:-300} --sprites $n")
       d+=("$(ms "LÖVE frame" <<<"$out")") dc+=("$(ms "LÖVE main thread" <<<"$out")")
     fi
   done
