@@ -1,6 +1,7 @@
 // The game's main menu in a 1280 x 720 window: the intro until the play
 // button is up, a tap on it, the menu's first second (its pictures made,
-// its music started, its buttons brought in), then its steady frames.
+// its music started, its buttons brought in, its large pictures arrived),
+// then its steady frames.
 // Prints the heap allocations per steady frame (alloc_count.h), beside the
 // busy scene's of desktop_bench.
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "platform/core/log.h"
 #include "platform/io/files.h"
 #include "platform/sdl/desktop_front_end.h"
+#include "platform/sdl/painter.h"
 #include "alloc_count.h"
 
 using namespace kudak;
@@ -69,6 +71,9 @@ int main(int argc, char** argv) {
   for (const char* line : {"until shown @/Canvas/PlayButton 6", "tap @/Canvas/PlayButton", "until scene Main_Menu 4",
                            "wait 1", "count", "wait 4"}) {
     if (!std::strcmp(line, "count")) {
+      // Large pictures are decoded on a worker: on a busy machine the last
+      // may come after the first second, and their making is not a steady frame's.
+      for (int i = 0; i < 10 * 60 && fe->painter().preparing(); ++i) runner.RunLine("wait 0.016");
       counting = true;
       continue;
     }
