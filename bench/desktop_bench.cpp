@@ -1,7 +1,10 @@
 // The desktop front end under load: a busy scene at 1280 x 720 (300, or
 // --sprites N, rotating sprites of four pictures, 24 world texts, a canvas with a panel,
 // 8 texts and a counter that changes ten times a second), drawn and shown
-// frame after frame without vsync. Prints the frame time (median and 95th
+// frame after frame without vsync. With --scene peers it draws instead the
+// yardsticks' scene (peer_scene.h: N turning sprites of one picture) and
+// prints its frame time and its main thread's processor time per frame
+// only (see raw_sdl_bench.cpp). Prints the frame time (median and 95th
 // percentile, after a warm-up), the time from process start to the first shown frame
 // (--start-ns: the wall clock, in ns, when the process was started) and
 // the peak resident memory.
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,6 +37,7 @@
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
 #include "alloc_count.h"
+#include "peer_scene.h"
 
 using namespace kudak;
 
@@ -63,15 +68,63 @@ RgbaImage Picture(int variant) {
   return img;
 }
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The yardsticks' scene: only sprites, turned each frame as the
+// yardsticks turn theirs, in the busy scene's camera (66.7 pixels a unit).
+int PeerScene(DesktopFrontEnd& fe, World& world, AssetCache& cache, const std::shared_ptr<DirectorySource>& source,
+              const std::string& dir, int sprites, int frames) {
+  const float ppu = bench::kPeerHeight / 10.8f;
+  if (Camera* cam = Camera::Main(world)) cam->backgroundColor = {0, 0, 0, 1};  // the yardsticks clear to black
+  std::vector<Object*> spinners;
+  for (int i = 0; i < sprites; ++i) {
+    const bench::PeerSprite p = bench::PeerSpriteAt(i, 0);
+    Object& o = world.CreateObject("Sprite" + std::to_string(i));
+    o.SetLocalPosition({(p.x - bench::kPeerWidth / 2.0f) / ppu, (bench::kPeerHeight / 2.0f - p.y) / ppu, 0});
+    auto& sr = o.AddComponent<SpriteRenderer>();
+    sr.sprite = LoadAsset<SpriteAsset>(cache, source, "p0.png");
+    sr.size = {128 * p.scale / ppu, 128 * p.scale / ppu};
+    spinners.push_back(&o);
+  }
+  const int warmUp = 60;
+  std::vector<double> ms;
+  ms.reserve(static_cast<size_t>(frames));
+  double cpuStart = 0;
+  auto last = std::chrono::steady_clock::now();
+  for (int f = -warmUp; f < frames; ++f) {
+    if (f == 0) cpuStart = ThreadCpuMs();
+    for (size_t i = 0; i < spinners.size(); ++i)
+      spinners[i]->SetLocalRotation(bench::PeerSpriteAt(static_cast<int>(i), f).degrees);
+    fe.PollEvents(world, false);
+    world.Step();
+    fe.Present(world);
+    auto now = std::chrono::steady_clock::now();
+    if (f >= 0) ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+  }
+  const double cpuPerFrame = (ThreadCpuMs() - cpuStart) / frames;
+  std::sort(ms.begin(), ms.end());
+  std::filesystem::remove_all(dir);
+  std::printf("%-44s %11.2f ms %10s\n", "peers' scene frame, median", ms[ms.size() / 2], "");
+  std::printf("%-44s %11.3f ms %10s\n", "peers' scene main thread, per frame", cpuPerFrame, "");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int frames = 600, sprites = 300;
   int64_t startNs = 0;
   bool boxes = false;  // --boxes: sprites drawn as whole boxes, to weigh the outlines
+  bool peers = false;
   for (int i = 1; i < argc; ++i)
     if (!std::strcmp(argv[i], "--boxes")) boxes = true;
   for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--scene")) peers = !std::strcmp(argv[i + 1], "peers");
     if (!std::strcmp(argv[i], "--frames")) frames = std::max(10, std::atoi(argv[i + 1]));
     if (!std::strcmp(argv[i], "--sprites")) sprites = std::max(1, std::atoi(argv[i + 1]));
     if (!std::strcmp(argv[i], "--start-ns")) startNs = std::strtoll(argv[i + 1], nullptr, 10);
@@ -101,8 +154,10 @@ int main(int argc, char** argv) {
   World world;
   fe->Attach(world);
   Object& cam = world.CreateObject("Camera");
+  cam.tag = "MainCamera";  // as every scene of the game has it
   cam.AddComponent<Camera>();
   std::vector<Object*> spinners;
+  if (peers) return PeerScene(*fe, world, cache, source, dir, sprites, frames);
   for (int i = 0; i < sprites; ++i) {  // past 300 they lie over the first ones again
     Object& o2 = world.CreateObject("Sprite" + std::to_string(i));
     o2.SetLocalPosition({-8.8f + (i % 20) * 0.93f, -4.8f + ((i / 20) % 15) * 0.68f, 0});

@@ -81,6 +81,22 @@ class MethodVisitor {
   }
 };
 
+// What a layer above the core found a component to be (the draw list's
+// roles: drawing, fading, a space of its own), kept so that it looks only
+// once: those follow from the component's type, which never changes. The
+// slots point into the component itself, so a copy starts empty and an
+// assignment keeps the target's own.
+class RoleCache {
+ public:
+  static constexpr size_t kSlots = 4;
+  RoleCache() = default;
+  RoleCache(const RoleCache&) {}
+  RoleCache& operator=(const RoleCache&) { return *this; }
+
+  bool known = false;
+  const void* slot[kSlots] = {};
+};
+
 class Component : public Entity {
  public:
   Component() = default;
@@ -118,6 +134,8 @@ class Component : public Entity {
   void SetEnabled(bool on);
   // Active in the hierarchy and enabled.
   bool isActiveAndEnabled() const;
+  // Filled by the layer that asks (draw_roles.h); empty until then.
+  RoleCache& roleCache() const { return roles_; }
 
   // Runs `seq` on this component's object until it ends, is stopped, or the
   // object is destroyed. The sequence runs at once up to its first wait.
@@ -136,6 +154,7 @@ class Component : public Entity {
   bool enabledNotified_ = false;  // OnEnable has run without a matching OnDisable
   bool destroyQueued_ = false;
   size_t worldIndex_ = 0;  // position in the world's component list
+  mutable RoleCache roles_;
 };
 
 }  // namespace kudak

@@ -53,7 +53,8 @@ class Builder {
     canvasCount_ = 0;
     Camera* cam = Camera::Main(world_);
     Vec2 screen = world_.System<Screen>().size();
-    worldToScreen_ = WorldToScreenMatrix(world_);
+    // The camera is looked for once: finding it may walk every component.
+    worldToScreen_ = cam ? cam->WorldToScreenMatrix() : WorldToScreenMatrix(world_);
     out_.clearColor = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
     out_.worldViewport = cam ? cam->PixelRect() : Rect{0, 0, screen.x, screen.y};
     out_.world.Clear();
@@ -89,18 +90,22 @@ class Builder {
     Affine2 local = m;
     for (auto& c : o.components()) {
       if (!c->isActiveAndEnabled()) continue;
-      if (auto* g = dynamic_cast<const AlphaGroup*>(c.get())) alpha *= g->GroupAlpha();
-      if (auto* space = dynamic_cast<const DrawSpace*>(c.get()); space && !canvas) {
-        canvas = &NewCanvas(space->DrawOrder());
-        spaceToScreen = space->SpaceToScreen();
+      const DrawRoles roles = DrawRolesOf(*c);
+      if (roles.alphaGroup) alpha *= roles.alphaGroup->GroupAlpha();
+      if (roles.drawSpace && !canvas) {
+        canvas = &NewCanvas(roles.drawSpace->DrawOrder());
+        spaceToScreen = roles.drawSpace->SpaceToScreen();
         local = Affine2{};
       }
     }
     z += o.localPosition().z;
     DrawContext ctx{spaceToScreen * local, alpha, canvas != nullptr};
+    bool layered = false;
     for (auto& c : o.components()) {
       if (!c->isActiveAndEnabled()) continue;
-      if (auto* d = dynamic_cast<const Drawable*>(c.get())) {
+      const DrawRoles roles = DrawRolesOf(*c);
+      layered = layered || roles.layered;
+      if (const Drawable* d = roles.drawable) {
         if (canvas) {
           d->Draw(ctx, canvas->items);
         } else {
@@ -112,8 +117,9 @@ class Builder {
     }
     // Drawings of several pieces (characters) come after the object's own.
     for (auto& c : o.components()) {
+      if (!layered) break;
       if (!c->isActiveAndEnabled()) continue;
-      if (auto* l = dynamic_cast<const LayeredDrawable*>(c.get())) {
+      if (const LayeredDrawable* l = DrawRolesOf(*c).layered) {
         Layers layers(*this, z, canvas);
         l->DrawLayered(ctx, layers);
         layers.Close();

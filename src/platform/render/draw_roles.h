@@ -11,6 +11,8 @@
 
 namespace kudak {
 
+class Component;
+
 // Starts a space of its own, drawn above the world in order of DrawOrder()
 // (a canvas). Its object's subtree is drawn in that space.
 class DrawSpace {
@@ -49,5 +51,17 @@ class LayeredDrawable {
   virtual ~LayeredDrawable() = default;
   virtual void DrawLayered(const DrawContext& ctx, DrawLayers& out) const = 0;
 };
+
+// The roles a component plays in drawing, each null when it does not.
+struct DrawRoles {
+  const AlphaGroup* alphaGroup = nullptr;
+  const DrawSpace* drawSpace = nullptr;
+  const Drawable* drawable = nullptr;
+  const LayeredDrawable* layered = nullptr;
+};
+
+// Found by casting at the first call and kept in the component after
+// (component.h's RoleCache), so drawing a frame casts nothing.
+DrawRoles DrawRolesOf(const Component& c);
 
 }  // namespace kudak

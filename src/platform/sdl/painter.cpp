@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -247,8 +248,29 @@ struct Painter::Impl {
   VideoTextures videos{renderer};
   TextureLru pictures{kPictureBudget};
   TextureLru texts{kTextBudget};
-  std::vector<SDL_Vertex> vertices;
-  std::vector<int> fan;  // indices of a tight outline's triangles
+  // Meshes drawn one after another with the same texture (and blending)
+  // go to SDL as one: its batching would join them into one GL draw
+  // anyway, but each call costs it a pass of checks and copies.
+  struct Batch {
+    SDL_Texture* texture = nullptr;
+    std::optional<SDL_BlendMode> mode;  // set on `texture` when drawn: a picture of its own
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+  } batch;
+  // The last few pictures (not videos) looked up in this frame, while no
+  // picture has been dropped since: a scene draws a few pictures many
+  // times, and these skip building the key and asking for a video.
+  struct Recent {
+    const SpriteAsset* asset = nullptr;
+    CachedTexture* picture = nullptr;
+  };
+  std::array<Recent, 8> recent;
+  size_t nextRecent = 0;
+  uint64_t recentFrame = 0;
+  size_t picturesDropped = 0, recentDrops = 0;
+  // The last colour converted: most items are all of one.
+  Color lastColor{1, 1, 1, 1};
+  SDL_Color lastSdlColor{255, 255, 255, 255};
   bool tight = false;  // on a GL renderer, unless asked otherwise
   int maxTextureWidth = 4096, maxTextureHeight = 4096;
   int width = 0, height = 0;  // of the target; height for the flip to SDL's Y-down space
@@ -272,7 +294,10 @@ struct Painter::Impl {
   std::deque<Staged> staged;
 
   Impl(SDL_Renderer* r, std::vector<std::string> dirs) : renderer(r), raster(std::move(dirs)) {
-    pictures.onDrop = [this](const CachedTexture& t) { pictureAtlas.Release(t); };
+    pictures.onDrop = [this](const CachedTexture& t) {
+      ++picturesDropped;
+      pictureAtlas.Release(t);
+    };
     texts.onDrop = [this](const CachedTexture& t) { textAtlas.Release(t); };
     pictureAtlas.recycle = [this](int page) { pictures.EraseIf([&](const CachedTexture& t) { return t.page == page; }); };
     textAtlas.recycle = [this](int page) { texts.EraseIf([&](const CachedTexture& t) { return t.page == page; }); };
@@ -287,7 +312,58 @@ struct Painter::Impl {
 
   SDL_FPoint Flip(Vec2 p) const { return {p.x, static_cast<float>(height) - p.y}; }
 
-  const CachedTexture* Picture(const Sprite& sprite) { return Picture(sprite->source, sprite->path); }
+  const CachedTexture* Picture(const Sprite& sprite) {
+    if (const CachedTexture* known = Recalled(sprite)) return known;
+    return Picture(sprite->source, sprite->path);
+  }
+
+  // Of a sprite found to be no video.
+  void Remember(const Sprite& sprite, CachedTexture* pic) {
+    if (recentFrame != frame || recentDrops != picturesDropped) {
+      recent.fill({});
+      recentFrame = frame;
+      recentDrops = picturesDropped;
+    }
+    recent[nextRecent] = {sprite.get(), pic};
+    nextRecent = (nextRecent + 1) % recent.size();
+  }
+
+  // The picture of `sprite` when looked up already in this frame; the
+  // frame's items hold their pictures, so an address seen stays theirs.
+  const CachedTexture* Recalled(const Sprite& sprite) const {
+    if (recentFrame != frame || recentDrops != picturesDropped) return nullptr;
+    for (const Recent& r : recent)
+      if (r.asset == sprite.get()) return r.picture;
+    return nullptr;
+  }
+
+  SDL_Color SdlColor(Color c) {
+    if (!(c == lastColor)) {
+      lastColor = c;
+      lastSdlColor = ToSdl(c);
+    }
+    return lastSdlColor;
+  }
+
+  // Opens a batch for `texture` drawn with `mode`, handing SDL the one
+  // before when it differs; returns the index of its next vertex.
+  int BatchFor(SDL_Texture* texture, std::optional<SDL_BlendMode> mode) {
+    if (!batch.indices.empty() && (texture != batch.texture || mode != batch.mode)) Flush();
+    batch.texture = texture;
+    batch.mode = mode;
+    return static_cast<int>(batch.vertices.size());
+  }
+
+  // Before anything that changes what an open batch would draw (a clip, a
+  // texture's pixels) and at the end of the frame.
+  void Flush() {
+    if (batch.indices.empty()) return;
+    if (batch.mode) SDL_SetTextureBlendMode(batch.texture, *batch.mode);
+    SDL_RenderGeometry(renderer, batch.texture, batch.vertices.data(), static_cast<int>(batch.vertices.size()),
+                       batch.indices.data(), static_cast<int>(batch.indices.size()));
+    batch.vertices.clear();
+    batch.indices.clear();
+  }
 
   // Made at first use, or ahead of it by Prepare.
   CachedTexture* Picture(const std::shared_ptr<const AssetSource>& source, const std::string& path) {
@@ -300,6 +376,9 @@ struct Painter::Impl {
       }
       pictures.Erase(key);  // a new source at a freed source's address
     }
+    // Making it may write over an atlas page's freed places, which meshes
+    // waiting in the batch may still show.
+    Flush();
     CachedTexture entry;
     entry.key = key;
     entry.lastUsed = frame;
@@ -537,49 +616,54 @@ struct Painter::Impl {
       }
     }
     bool magenta = item.missingPicture;
-    const CachedTexture* pic = nullptr;
-    VideoTextures::Lookup video = !magenta && item.texture ? videos.Find(item.texture) : VideoTextures::Lookup{};
+    const CachedTexture* pic = !magenta && item.texture ? Recalled(item.texture) : nullptr;
+    // Asked only of sprites not seen in this frame: a video is never remembered.
+    VideoTextures::Lookup video = !magenta && item.texture && !pic ? videos.Find(item.texture) : VideoTextures::Lookup{};
     if (video.isVideo && !video.texture) return;  // its first picture has not come yet
     if (!magenta && item.texture && !video.isVideo) {
-      pic = Picture(item.texture);
+      if (!pic) {
+        CachedTexture* found = Picture(item.texture->source, item.texture->path);
+        Remember(item.texture, found);
+        pic = found;
+      }
       if (pic->job) return;  // on its way
       magenta = !pic->texture;
     }
     SDL_Texture* tex = video.texture ? video.texture : magenta || !pic ? nullptr : pic->texture;
     // An opaque picture drawn at full alpha replaces what is under it:
     // the software GL then skips reading and blending the target.
+    std::optional<SDL_BlendMode> mode;
     if (tex && pic && pic->page < 0) {
       const bool replace = pic->opaque && std::all_of(item.vertices.begin(), item.vertices.end(),
                                                       [](const Vertex& v) { return v.color.a >= 1.0f; });
-      SDL_SetTextureBlendMode(tex, replace ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      mode = replace ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     }
     if (magenta) {
       std::string path = item.texture ? item.texture->path : std::string("(unnamed)");
       Log::WarningOnce("missing picture '" + path + "' is drawn as a magenta box");
     }
     // A video's pictures change every frame: they have no outline to draw.
-    if (tex && pic && tight && TightQuad(item, *pic)) return;
-    vertices.resize(n);
+    if (tex && pic && tight && TightQuad(item, *pic, mode)) return;
+    const int base = BatchFor(tex, mode);
     for (size_t i = 0; i < n; ++i) {
       const Vertex& v = item.vertices[i];
       Color c = magenta ? Color{1, 0, 1, v.color.a} : v.color;
       SDL_FPoint uv = !tex ? SDL_FPoint{0, 0}
                       : pic ? SDL_FPoint{pic->u0 + v.uv.x * pic->du, pic->v0 + v.uv.y * pic->dv}
                             : SDL_FPoint{v.uv.x, v.uv.y};
-      vertices[i] = {Flip(v.pos), ToSdl(c), uv};
+      batch.vertices.push_back({Flip(v.pos), SdlColor(c), uv});
     }
-    SDL_RenderGeometry(renderer, tex, vertices.data(), static_cast<int>(n), item.indices.data(),
-                       static_cast<int>(item.indices.size()));
+    for (int i : item.indices) batch.indices.push_back(base + i);
   }
 
   // A sprite's quad of a picture with an outline is drawn as that outline,
   // mapped onto the quad: the same pixels, fewer of them filled. Only a
   // whole picture (texture coordinates at the quad's corners) of one colour
   // on a parallelogram; anything else is drawn as it comes.
-  bool TightQuad(const DrawItem& item, const CachedTexture& pic) {
+  bool TightQuad(const DrawItem& item, const CachedTexture& pic, std::optional<SDL_BlendMode> mode) {
     if (item.vertices.size() != 4 || (pic.outline.empty() && !pic.invisible)) return false;
-    static const std::vector<int> kQuad = {0, 1, 2, 0, 2, 3};
-    if (item.indices != kQuad) return false;
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (!std::equal(item.indices.begin(), item.indices.end(), std::begin(kQuad), std::end(kQuad))) return false;
     const Vertex* q = item.vertices.data();
     for (int i = 0; i < 4; ++i) {
       if (!(q[i].color == q[0].color)) return false;
@@ -605,17 +689,14 @@ struct Painter::Impl {
     // few clear pixels sooner than it sets up an outline's.
     const float area = std::fabs(e1.x * e3.y - e1.y * e3.x);
     if (area * (1 - pic.outlineShare) < kOutlineSavesAtLeast) return false;
-    const SDL_Color c = ToSdl(q[0].color);
+    const SDL_Color c = SdlColor(q[0].color);
     const size_t n = pic.outline.size();
-    vertices.resize(n);
+    const int base = BatchFor(pic.texture, mode);
     for (size_t i = 0; i < n; ++i) {
       const Vec2 uv = pic.outline[i];
-      vertices[i] = {Flip(at(uv)), c, {pic.u0 + uv.x * pic.du, pic.v0 + uv.y * pic.dv}};
+      batch.vertices.push_back({Flip(at(uv)), c, {pic.u0 + uv.x * pic.du, pic.v0 + uv.y * pic.dv}});
     }
-    fan.clear();
-    for (size_t i = 1; i + 1 < n; ++i) fan.insert(fan.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
-    SDL_RenderGeometry(renderer, pic.texture, vertices.data(), static_cast<int>(n), fan.data(),
-                       static_cast<int>(fan.size()));
+    for (int i = 1; i + 1 < static_cast<int>(n); ++i) batch.indices.insert(batch.indices.end(), {base, base + i, base + i + 1});
     ++outlinesDrawn;
     return true;
   }
@@ -640,6 +721,7 @@ struct Painter::Impl {
       }
       texts.Erase(key);
     }
+    Flush();  // as for a new picture
     TextRequest rq;
     rq.text = item.text;
     rq.font = font;
@@ -711,11 +793,12 @@ struct Painter::Impl {
       float dx = std::round(p[0].x) - p[0].x, dy = std::round(p[0].y) - p[0].y;
       for (auto& q : p) q = {q.x + dx, q.y + dy};
     }
-    SDL_Color c = ToSdl(item.color);
+    SDL_Color c = SdlColor(item.color);
     const float u0 = tex->u0, v0 = tex->v0, u1 = tex->u0 + tex->du, v1 = tex->v0 + tex->dv;
-    SDL_Vertex v[4] = {{p[0], c, {u0, v0}}, {p[1], c, {u1, v0}}, {p[2], c, {u1, v1}}, {p[3], c, {u0, v1}}};
-    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer, tex->texture, v, 4, kQuad, 6);
+    const int base = BatchFor(tex->texture, std::nullopt);
+    batch.vertices.insert(batch.vertices.end(),
+                          {{p[0], c, {u0, v0}}, {p[1], c, {u1, v0}}, {p[2], c, {u1, v1}}, {p[3], c, {u0, v1}}});
+    batch.indices.insert(batch.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
 
   // Whether `item` paints every pixel of the target opaquely, so nothing
@@ -847,9 +930,11 @@ void Painter::Paint(const DrawList& list, int width, int height) {
   if (drawWorld) {
     if (!full) SDL_RenderSetClipRect(r, &clip);
     for (size_t i = firstWorld; i < list.world.size(); ++i) m.Item(list.world[i]);
+    m.Flush();
     if (!full) SDL_RenderSetClipRect(r, nullptr);
   }
   for (size_t i = firstUi; i < list.ui.size(); ++i) m.Item(list.ui[i]);
+  m.Flush();
 }
 
 void Painter::Prepare(const std::shared_ptr<const AssetSource>& source, const std::vector<std::string>& paths) {

@@ -59,6 +59,18 @@ TEST_F(DrawListTest, HiddenObjectsAndDisabledComponentsDrawNothing) {
   EXPECT_EQ(WorldTags(), (std::vector<float>{0.1f}));
 }
 
+// What a component is to the draw list is found once and kept in it; a
+// copy must find its own, not draw the object it was copied from.
+TEST_F(DrawListTest, ACopyOfADrawnObjectDrawsItself) {
+  ShapeRenderer& a = Square("a", 0.1f, "Default", 0);
+  ASSERT_EQ(WorldTags(), (std::vector<float>{0.1f}));
+  Object& copy = world.Instantiate(a.object());
+  copy.GetComponent<ShapeRenderer>()->color = Tag(0.2f);
+  EXPECT_EQ(WorldTags(), (std::vector<float>{0.1f, 0.2f}));
+  a.SetEnabled(false);
+  EXPECT_EQ(WorldTags(), (std::vector<float>{0.2f}));
+}
+
 TEST_F(DrawListTest, WorldPointsMapThroughTheCamera) {
   auto& s = Square("a", 0.1f, "Default", 0);
   s.size = {2, 2};

@@ -291,6 +291,47 @@ TEST_F(PictureFiles, OnlyAnOpaqueFullScreenPictureHidesWhatIsUnderIt) {
   EXPECT_TRUE(Near(PixelAt(img, 3, 3), kRed) || Near(PixelAt(img, 96, 96), kRed)) << "one triangle";
 }
 
+// Runs of one texture are handed to SDL together: each item still lands
+// in its place in the order, and a picture of its own still blends or
+// replaces as its own item asks.
+TEST_F(PictureFiles, ItemsKeepTheirOrderAndBlendingWhenRunsOfOneTextureAreDrawnTogether) {
+  ASSERT_TRUE(SavePng(Files::Join(dir, "green.png"), Flat(16, 16, {0, 255, 0})));
+  ASSERT_TRUE(SavePng(Files::Join(dir, "blue.png"), Flat(16, 16, {0, 0, 255})));
+  ASSERT_TRUE(SavePng(Files::Join(dir, "large.png"), Flat(300, 300, {0, 255, 0})));  // a texture of its own
+  const Sprite green = Load("green.png"), blue = Load("blue.png"), large = Load("large.png");
+  const DrawItem red = Box({0, 0, 100, 100}, Color::Red());
+  struct Case {
+    const char* what;
+    std::vector<DrawItem> items;
+    Rgb left, right;  // at (25, 50) and (75, 50)
+  } cases[] = {
+      {"a flat box between two of one picture",
+       {Box({0, 0, 100, 100}, Color::White(), green), red, Box({50, 0, 50, 100}, Color::White(), green)},
+       {255, 0, 0}, {0, 255, 0}},
+      {"another picture of the page between two of one",
+       {Box({0, 0, 100, 100}, Color::White(), green), Box({0, 0, 100, 100}, Color::White(), blue),
+        Box({50, 0, 50, 100}, Color::White(), green)},
+       {0, 0, 255}, {0, 255, 0}},
+      {"a picture of its own whole, then at half alpha",
+       {red, Box({0, 0, 50, 100}, Color::White(), large), Box({50, 0, 50, 100}, Color{1, 1, 1, 0.5f}, large)},
+       {0, 255, 0}, {128, 128, 0}},
+      {"a picture of its own at half alpha, then whole",
+       {red, Box({50, 0, 50, 100}, Color{1, 1, 1, 0.5f}, large), Box({0, 0, 50, 100}, Color::White(), large)},
+       {0, 255, 0}, {128, 128, 0}},
+  };
+  for (const Case& c : cases) {
+    for (const bool inWorld : {true, false}) {
+      list.world.clear();
+      list.ui.clear();
+      for (const DrawItem& item : c.items) (inWorld ? list.world : list.ui).push_back(item);
+      RgbaImage img = canvas.Paint(list);
+      const char* where = inWorld ? ", in the world" : ", on a canvas";
+      EXPECT_TRUE(Near(PixelAt(img, 25, 50), c.left, 4)) << c.what << where;
+      EXPECT_TRUE(Near(PixelAt(img, 75, 50), c.right, 4)) << c.what << where;
+    }
+  }
+}
+
 TEST_F(PainterTest, BadMeshIndicesAreSkippedWithALogLine) {
   LogCapture log;
   DrawItem bad = Box({0, 0, 50, 50}, Color::Red());
