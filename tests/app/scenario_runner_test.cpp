@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/core/field_path.h"
+#include "platform/core/frame_clock.h"
 #include "platform/io/files.h"
 #include "support/game_test.h"
 
@@ -102,6 +105,51 @@ TEST_F(Runner, APressOnAnObjectOffTheScreenFails) {
   EXPECT_EQ(lines[0], "ok");
   for (int i : {1, 2, 3}) EXPECT_EQ(lines[i].rfind("fail: @/Far is off the screen, at (", 0), 0u) << lines[i];
   for (int i : {4, 5, 6, 7, 8}) EXPECT_EQ(lines[i], "ok") << i;
+}
+
+// Paced from outside (a page's frame callback), a scenario plays one
+// frame a Resume, with its touches handed to the hook on the frames they
+// fall on, and ends as the same scenario run through does.
+TEST_F(Runner, PacedItPlaysOneFrameAResumeAndEndsAsARunThroughDoes) {
+  Write("main.scenario", "wait 0.1\ntap 960 540\nprint time\nuntil hidden @/Root 0.05\n");
+  std::vector<std::string> touches;
+  double start = world().time();
+  auto play = [&](ScenarioRunner& runner) {
+    runner.step = [&] { world().Step(FrameClock::kDefaultStep); };
+    runner.touch = [&](ScenarioRunner::TouchPhase phase, Vec2) {
+      touches.push_back((phase == ScenarioRunner::TouchPhase::Down ? "down at " : "up at ") +
+                        FormatNumber(std::round((world().time() - start) * 60)));
+    };
+  };
+  ScenarioRunner whole(app(), out);
+  play(whole);
+  const int wholeStatus = whole.RunFile(In("main.scenario"));
+  const int64_t wholeFrames = std::llround((world().time() - start) / FrameClock::kDefaultStep);
+  const std::string wholeOut = out.str();
+  const std::vector<std::string> wholeTouches = touches;
+  ASSERT_EQ(wholeStatus, 1) << wholeOut;
+  ASSERT_EQ(wholeTouches.size(), 2u);
+
+  out.str("");
+  touches.clear();
+  ScenarioRunner paced(app(), out);
+  play(paced);
+  start = world().time();
+  paced.Start(In("main.scenario"));
+  EXPECT_EQ(world().time(), start) << "Start runs up to the first frame, not through it";
+  int64_t frames = 0;
+  while (paced.Resume()) {
+    ++frames;
+    EXPECT_NEAR(world().time() - start, static_cast<double>(frames) * FrameClock::kDefaultStep, 1e-4);
+  }
+  // The last Resume runs the last frame and answers that it has ended.
+  EXPECT_EQ(frames + 1, wholeFrames);
+  EXPECT_FALSE(paced.Resume());
+  EXPECT_EQ(paced.status(), wholeStatus);
+  EXPECT_EQ(touches, wholeTouches);
+  // The same script from another start time prints another time; the
+  // failure is the same.
+  EXPECT_EQ(out.str().substr(out.str().find('\n')), wholeOut.substr(wholeOut.find('\n')));
 }
 
 }  // namespace
