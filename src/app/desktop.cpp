@@ -1,20 +1,66 @@
 #include "app/desktop.h"
 
+#include <chrono>
 #include <iostream>
 
 #include "app/app.h"
 #include "app/scenario_runner.h"
 #include "platform/core/application.h"
+#include "platform/core/screen.h"
 #include "platform/io/files.h"
+#include "platform/io/http.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/core/log.h"
 #include "platform/sdl/desktop_front_end.h"
 #include "platform/sdl/frame_loop.h"
+#include "platform/sdl/page_driver.h"
 
 namespace kudak {
 namespace {
 // Vsync paces a real display; a virtual one does not, so frames are also
 // capped to keep an idle game from spinning a core.
 constexpr int kMaxFps = 120;
+
+// A scenario in a driven browser page, which has to give the browser its
+// turn between frames: each of the page's frame callbacks runs the
+// scenario's frames for a few milliseconds, one frame while a request is
+// out (the headless runner waits up to a frame's length for it too), and
+// none while the driver is still carrying out a touch or a screenshot. A
+// touch the driver dispatched is read by the next frame.
+int DriveFromPage(App& app, DesktopFrontEnd& fe, ScenarioRunner& runner) {
+  runner.step = [&app, &fe] {
+    fe.PollEvents(app.world(), true);
+    app.world().Step(FrameClock::kDefaultStep);
+  };
+  runner.touch = [&app](ScenarioRunner::TouchPhase phase, Vec2 p) {
+    const auto& screen = app.world().System<Screen>();
+    PageDriver::Touch(0, static_cast<DriverTouchPhase>(phase), p.x / static_cast<float>(screen.width),
+                      1 - p.y / static_cast<float>(screen.height));
+  };
+  runner.screenshot = [&app, &fe](const std::string& name) {
+    if (!app.running()) return false;
+    fe.Present(app.world());
+    PageDriver::Screenshot(name.c_str());
+    return true;
+  };
+  runner.Start(app.options().script);
+  RunFrames([&app, &fe, &runner] {
+    if (PageDriver::Busy()) return true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(8);
+    do {
+      if (!runner.Resume()) {
+        PageDriver::Done(runner.status());
+        return false;
+      }
+      if (PageDriver::Busy()) return true;  // shows what it asked for
+      const Http* http = app.running() ? app.world().FindSystem<Http>() : nullptr;
+      if (http && http->runningCount() > 0) break;
+    } while (std::chrono::steady_clock::now() < until);
+    if (app.running()) fe.Present(app.world());
+    return true;
+  });
+  return 0;  // the page's frames go on; Done carries the status
+}
 }  // namespace
 
 int RunDesktop(App& app) {
@@ -34,6 +80,11 @@ int RunDesktop(App& app) {
   app.onWorldCreated = [&fe, previousHook, scripted](World& w) {
     if (previousHook) previousHook(w);
     fe->Attach(w, scripted);
+    // A driven page runs its scenario's frames faster than real time, so a
+    // scene change waiting for pictures decoded in real time would take
+    // more frames the slower the machine: it switches as the headless game
+    // does, on the same frame, and draws the pictures as they come.
+    if (scripted && PageDriver::Driven()) w.System<SceneManager>().preparationPending = nullptr;
   };
   if (!app.Boot()) return 1;
 
@@ -49,6 +100,7 @@ int RunDesktop(App& app) {
     };
     runner.screenshot = [&](const std::string& path) { return app.running() && fe->SaveScreenshot(app.world(), path); };
     fe->Present(app.world());
+    if (PageDriver::Driven()) return DriveFromPage(app, *fe, runner);
     rc = o.script == "-" ? runner.RunStream(std::cin, true) : runner.RunFile(o.script);
   } else {
     fe->Present(app.world());
