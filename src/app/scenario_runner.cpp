@@ -122,15 +122,15 @@ void ScenarioRunner::Step() {
   app_.world().Step(FrameClock::kDefaultStep);
 }
 
-void ScenarioRunner::Finger(TouchPhase phase, Vec2 screen) {
+void ScenarioRunner::Finger(TouchPhase phase, Vec2 screen, int finger) {
   if (touch) {
-    touch(phase, screen);
+    touch(phase, screen, finger);
     return;
   }
   auto& in = app_.world().System<Input>();
-  if (phase == TouchPhase::Down) in.PointerDown(0, screen);
-  else if (phase == TouchPhase::Move) in.PointerMove(0, screen);
-  else in.PointerUp(0, screen);
+  if (phase == TouchPhase::Down) in.PointerDown(finger, screen);
+  else if (phase == TouchPhase::Move) in.PointerMove(finger, screen);
+  else in.PointerUp(finger, screen);
 }
 
 int ScenarioRunner::RunFile(const std::string& path) {
@@ -273,8 +273,17 @@ ScenarioRunner::Task ScenarioRunner::Tap(std::string_view, std::string_view args
 ScenarioRunner::Task ScenarioRunner::Touch(std::string_view phase, std::string_view args) {
   Vec2 p;
   std::string err;
-  if (!PointOf(args, p, err, nullptr, phase == "press")) co_return Fail(err);
-  Finger(phase == "press" ? TouchPhase::Down : phase == "move" ? TouchPhase::Move : TouchPhase::Up, p);
+  std::string_view rest;
+  if (!PointOf(args, p, err, &rest, phase == "press")) co_return Fail(err);
+  // Another finger than the first: `finger N` after the point.
+  int finger = 0;
+  if (auto [word, number] = Split(rest); !Trim(word).empty()) {
+    double n = -1;
+    if (word != "finger" || !ParseDouble(Trim(number), n) || n < 0 || n > 9 || n != std::floor(n))
+      co_return Fail("a touch's point may be followed by finger N (0 to 9), nothing else");
+    finger = static_cast<int>(n);
+  }
+  Finger(phase == "press" ? TouchPhase::Down : phase == "move" ? TouchPhase::Move : TouchPhase::Up, p, finger);
   co_await NextFrame();
   co_return {};
 }
@@ -501,6 +510,7 @@ ScenarioRunner::Task ScenarioRunner::Load(std::string_view, std::string_view arg
 ScenarioRunner::Task ScenarioRunner::Screenshot(std::string_view, std::string_view args) {
   if (!screenshot) co_return Fail("screenshots need the desktop front end (run without --headless)");
   if (!screenshot(Unquote(args))) co_return Fail("could not save " + Unquote(args));
+  co_await Hold{*this};
   co_return {};
 }
 

@@ -55,11 +55,12 @@ class ScenarioRunner {
   std::function<void()> step;
   // Saves what the window shows; empty when there is no window.
   std::function<bool(const std::string&)> screenshot;
-  // How a press, move or release at a screen point reaches the game; empty
-  // puts it straight into Input. The driven browser page has the browser
-  // dispatch it as a real touch, which the next step reads.
+  // How a press, move or release of a finger (0 the first) at a screen
+  // point reaches the game; empty puts it straight into Input (the finger
+  // is the pointer). The driven browser page has the browser dispatch it
+  // as a real touch, which the next step reads.
   enum class TouchPhase { Down, Move, Up };
-  std::function<void(TouchPhase, Vec2)> touch;
+  std::function<void(TouchPhase, Vec2, int finger)> touch;
 
  private:
   // A command as a coroutine, started when awaited: it suspends at each
@@ -73,8 +74,16 @@ class ScenarioRunner {
     void await_resume() { runner.Step(); }
   };
   Frame NextFrame() { return Frame{*this}; }
+  // Paced, Resume comes back here without a frame: what the outside was
+  // asked for (a screenshot) is done by then.
+  struct Hold {
+    ScenarioRunner& runner;
+    bool await_ready() const noexcept { return !runner.paced_; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { runner.parked_ = h; }
+    void await_resume() const noexcept {}
+  };
   void Step();
-  void Finger(TouchPhase phase, Vec2 screen);
+  void Finger(TouchPhase phase, Vec2 screen, int finger = 0);
   Task Play(const Script& script);
   Task RunCommand(std::string_view line);
   // Each command's handler gets its own name and the rest of its line.
