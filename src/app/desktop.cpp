@@ -14,6 +14,7 @@
 #include "platform/sdl/desktop_front_end.h"
 #include "platform/sdl/frame_loop.h"
 #include "platform/sdl/page_driver.h"
+#include "platform/sdl/painter.h"
 
 namespace kudak {
 namespace {
@@ -25,16 +26,17 @@ constexpr int kMaxFps = 120;
 // turn between frames: each of the page's frame callbacks runs the
 // scenario's frames for a few milliseconds, one frame while a request is
 // out (the headless runner waits up to a frame's length for it too), and
-// none while the driver is still carrying out a touch or a screenshot. A
-// touch the driver dispatched is read by the next frame.
+// none while pictures are being decoded or the driver is still carrying
+// out a touch or a screenshot. A touch the driver dispatched is read by
+// the next frame.
 int DriveFromPage(App& app, DesktopFrontEnd& fe, ScenarioRunner& runner) {
   runner.step = [&app, &fe] {
     fe.PollEvents(app.world(), true);
     app.world().Step(FrameClock::kDefaultStep);
   };
-  runner.touch = [&app](ScenarioRunner::TouchPhase phase, Vec2 p) {
+  runner.touch = [&app](ScenarioRunner::TouchPhase phase, Vec2 p, int finger) {
     const auto& screen = app.world().System<Screen>();
-    PageDriver::Touch(0, static_cast<DriverTouchPhase>(phase), p.x / static_cast<float>(screen.width),
+    PageDriver::Touch(finger, static_cast<DriverTouchPhase>(phase), p.x / static_cast<float>(screen.width),
                       1 - p.y / static_cast<float>(screen.height));
   };
   runner.screenshot = [&app, &fe](const std::string& name) {
@@ -48,6 +50,9 @@ int DriveFromPage(App& app, DesktopFrontEnd& fe, ScenarioRunner& runner) {
     if (PageDriver::Busy()) return true;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(8);
     do {
+      // The pictures being decoded for a scene hold the frames (see
+      // onWorldCreated): to the scenario they are there at once.
+      if (app.running() && fe.painter().preparing()) break;
       if (!runner.Resume()) {
         PageDriver::Done(runner.status());
         return false;
@@ -82,8 +87,9 @@ int RunDesktop(App& app) {
     fe->Attach(w, scripted);
     // A driven page runs its scenario's frames faster than real time, so a
     // scene change waiting for pictures decoded in real time would take
-    // more frames the slower the machine: it switches as the headless game
-    // does, on the same frame, and draws the pictures as they come.
+    // more frames the slower the machine: it switches on the frame the
+    // headless game does, and the page's frames wait for the pictures
+    // instead (DriveFromPage).
     if (scripted && PageDriver::Driven()) w.System<SceneManager>().preparationPending = nullptr;
   };
   if (!app.Boot()) return 1;
