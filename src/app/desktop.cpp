@@ -9,7 +9,6 @@
 #include "platform/core/screen.h"
 #include "platform/io/files.h"
 #include "platform/io/http.h"
-#include "platform/scene/scene_manager.h"
 #include "platform/core/log.h"
 #include "platform/sdl/desktop_front_end.h"
 #include "platform/sdl/frame_loop.h"
@@ -39,25 +38,37 @@ int DriveFromPage(App& app, DesktopFrontEnd& fe, ScenarioRunner& runner) {
     PageDriver::Touch(finger, static_cast<DriverTouchPhase>(phase), p.x / static_cast<float>(screen.width),
                       1 - p.y / static_cast<float>(screen.height));
   };
-  runner.screenshot = [&app, &fe](const std::string& name) {
+  // A screenshot is taken once the pictures being decoded are drawn; the
+  // scenario holds until then.
+  static std::string shot;
+  runner.screenshot = [&app](const std::string& name) {
     if (!app.running()) return false;
-    fe.Present(app.world());
-    PageDriver::Screenshot(name.c_str());
+    shot = name;
     return true;
   };
   runner.Start(app.options().script);
   RunFrames([&app, &fe, &runner] {
     if (PageDriver::Busy()) return true;
+    if (!shot.empty() && app.running()) {
+      fe.Present(app.world());
+      if (fe.painter().preparing()) return true;
+      PageDriver::Screenshot(shot.c_str());
+      shot.clear();
+      return true;
+    }
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(8);
     do {
-      // The pictures being decoded for a scene hold the frames (see
-      // onWorldCreated): to the scenario they are there at once.
+      // The frames run faster than real time: while pictures are being
+      // decoded for a scene they wait, so the scene change waits about
+      // as many frames for them as on a fast desktop, not more the
+      // slower the machine.
       if (app.running() && fe.painter().preparing()) break;
       if (!runner.Resume()) {
         PageDriver::Done(runner.status());
         return false;
       }
       if (PageDriver::Busy()) return true;  // shows what it asked for
+      if (!shot.empty()) break;
       const Http* http = app.running() ? app.world().FindSystem<Http>() : nullptr;
       if (http && http->runningCount() > 0) break;
     } while (std::chrono::steady_clock::now() < until);
@@ -85,12 +96,6 @@ int RunDesktop(App& app) {
   app.onWorldCreated = [&fe, previousHook, scripted](World& w) {
     if (previousHook) previousHook(w);
     fe->Attach(w, scripted);
-    // A driven page runs its scenario's frames faster than real time, so a
-    // scene change waiting for pictures decoded in real time would take
-    // more frames the slower the machine: it switches on the frame the
-    // headless game does, and the page's frames wait for the pictures
-    // instead (DriveFromPage).
-    if (scripted && PageDriver::Driven()) w.System<SceneManager>().preparationPending = nullptr;
   };
   if (!app.Boot()) return 1;
 

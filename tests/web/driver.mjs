@@ -3,7 +3,7 @@
 // taps dispatched as real touches, see src/platform/web/shell/driver.js)
 // and the comparison of two pictures.
 import { spawn } from 'node:child_process';
-import { readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { chromium } from 'playwright-core';
 
@@ -30,7 +30,9 @@ export function launchBrowser() {
   });
 }
 
-// The touch points of the fingers down, for CDP's Input.dispatchTouchEvent.
+// The touch points of the fingers down, for CDP's Input.dispatchTouchEvent,
+// which sends one touch event per point changed since its last call: a
+// finger lifts by leaving it out of the points (touchEnd lifts them all).
 export class Fingers {
   constructor(cdp) {
     this.cdp = cdp;
@@ -42,7 +44,10 @@ export class Fingers {
   }
   async press(id, x, y) { this.down.set(id, [x, y]); await this.dispatch('touchStart'); }
   async move(id, x, y) { this.down.set(id, [x, y]); await this.dispatch('touchMove'); }
-  async release(id) { this.down.delete(id); await this.dispatch('touchEnd'); }
+  async release(id) {
+    this.down.delete(id);
+    await this.dispatch(this.down.size ? 'touchMove' : 'touchEnd');
+  }
 }
 
 // Plays SCENARIO on the page at BASE in a fresh context (fresh storage):
@@ -57,12 +62,20 @@ export async function playScenario(browser, base, scenario, { viewport, out, kee
   const fingers = new Fingers(cdp);
   const printed = [];
   const log = [];
-  page.on('console', (m) => (m.type() === 'log' ? printed : log).push(m.text()));
-  page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
+  const all = [];  // both, in their order
+  page.on('console', (m) => {
+    (m.type() === 'log' ? printed : log).push(m.text());
+    all.push(m.text());
+  });
+  page.on('pageerror', (e) => {
+    log.push(`page error: ${e.message}`);
+    all.push(`page error: ${e.stack}`);
+  });
   const root = '/kudak-test';
   const files = { [`${root}/${basename(scenario)}`]: readFileSync(scenario, 'utf8') };
   const steps = join(dirname(scenario), 'steps');
-  for (const f of readdirSync(steps)) files[`${root}/steps/${f}`] = readFileSync(join(steps, f), 'utf8');
+  if (existsSync(steps))
+    for (const f of readdirSync(steps)) files[`${root}/steps/${f}`] = readFileSync(join(steps, f), 'utf8');
   const args = ['--dev', '--seed', '7', '--size', `${viewport.width}x${viewport.height}`,
                 '--script', `${root}/${basename(scenario)}`];
   let finished;
@@ -74,7 +87,7 @@ export async function playScenario(browser, base, scenario, { viewport, out, kee
     else await fingers.release(finger);
   });
   await page.exposeFunction('kudakDriverScreenshot', async (name) => {
-    await page.screenshot({ path: `${out}/${name}` });
+    await page.screenshot({ path: `${out}/${name}` }).catch((e) => log.push(`no screenshot ${name}: ${e.message}`));
   });
   await page.exposeFunction('kudakDriverDone', (status) => finished(status));
   await page.addInitScript(({ args, files }) => {
@@ -88,7 +101,7 @@ export async function playScenario(browser, base, scenario, { viewport, out, kee
   await page.goto(`${base}/`);
   const status = await Promise.race([done, page.waitForTimeout(timeout).then(() => 'timed out')]);
   if (!keep) await context.close();
-  return { status, printed, log, page, context, fingers };
+  return { status, printed, log, all, page, context, fingers };
 }
 
 // The share of pixels of two PNG files within a tolerance of each other,
