@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "app/app.h"
 #include "app/scenario_script.h"
@@ -62,6 +63,49 @@ ScenarioRunner::Result Fail(std::string what) { return {false, std::move(what)};
 
 }  // namespace
 
+class ScenarioRunner::Task {
+ public:
+  struct promise_type {
+    Result result;
+    std::coroutine_handle<> continuation;  // the awaiting command, if any
+    Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    struct Final {
+      bool await_ready() noexcept { return false; }
+      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+        if (std::coroutine_handle<> c = h.promise().continuation) return c;
+        return std::noop_coroutine();
+      }
+      void await_resume() noexcept {}
+    };
+    Final final_suspend() noexcept { return {}; }
+    void return_value(Result r) { result = std::move(r); }
+    void unhandled_exception() { std::terminate(); }
+  };
+
+  explicit Task(std::coroutine_handle<promise_type> h) : h_(h) {}
+  Task(Task&& other) noexcept : h_(std::exchange(other.h_, {})) {}
+  Task& operator=(Task&&) = delete;
+  ~Task() {
+    if (h_) h_.destroy();
+  }
+
+  bool await_ready() const noexcept { return false; }
+  std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
+    h_.promise().continuation = awaiting;
+    return h_;
+  }
+  Result await_resume() { return std::move(h_.promise().result); }
+
+  // Runs it up to its first frame when paced, else to its end.
+  void Begin() { h_.resume(); }
+  bool done() const { return h_.done(); }
+  Result TakeResult() { return std::move(h_.promise().result); }
+
+ private:
+  std::coroutine_handle<promise_type> h_;
+};
+
 ScenarioRunner::ScenarioRunner(App& app, std::ostream& out)
     : app_(app), out_(out), log_(std::make_unique<LogCapture>()) {}
 
@@ -78,9 +122,15 @@ void ScenarioRunner::Step() {
   app_.world().Step(FrameClock::kDefaultStep);
 }
 
-void ScenarioRunner::Advance(double seconds) {
-  const int64_t frames = FrameClock::FramesFor(seconds);
-  for (int64_t i = 0; i < frames && app_.running(); ++i) Step();
+void ScenarioRunner::Finger(TouchPhase phase, Vec2 screen, int finger) {
+  if (touch) {
+    touch(phase, screen, finger);
+    return;
+  }
+  auto& in = app_.world().System<Input>();
+  if (phase == TouchPhase::Down) in.PointerDown(finger, screen);
+  else if (phase == TouchPhase::Move) in.PointerMove(finger, screen);
+  else in.PointerUp(finger, screen);
 }
 
 int ScenarioRunner::RunFile(const std::string& path) {
@@ -88,20 +138,42 @@ int ScenarioRunner::RunFile(const std::string& path) {
 }
 
 int ScenarioRunner::RunScript(const Script& script) {
+  Task play = Play(script);
+  play.Begin();
+  return status_;
+}
+
+void ScenarioRunner::Start(const std::string& path) {
+  paced_ = true;
+  script_ = std::make_unique<Script>(LoadScript(path, IsCommand, [](const std::string& p) { return Files::ReadText(p); }));
+  playing_ = std::make_unique<Task>(Play(*script_));
+  playing_->Begin();
+}
+
+bool ScenarioRunner::Resume() {
+  if (!playing_ || playing_->done()) return false;
+  if (std::coroutine_handle<> h = std::exchange(parked_, {})) h.resume();
+  return !playing_->done();
+}
+
+ScenarioRunner::Task ScenarioRunner::Play(const Script& script) {
   if (!script.error.empty()) {
     out_ << script.error << std::endl;
-    return 2;
+    status_ = 2;
+    co_return {};
   }
   for (const ScriptCommand& c : script.commands) {
-    Result r = RunLine(c.text);
+    Result r = co_await RunCommand(c.text);
     if (!r.ok) {
       out_ << PlaceName(c.trace.front()) << ": " << c.text << "\n  failed: " << r.output << ReachedFrom(c.trace)
            << std::endl;
-      return 1;
+      status_ = 1;
+      co_return {};
     }
     if (!r.output.empty()) out_ << r.output << std::endl;
   }
-  return 0;
+  status_ = 0;
+  co_return {};
 }
 
 int ScenarioRunner::RunStream(std::istream& in, bool interactive) {
@@ -186,55 +258,63 @@ bool ScenarioRunner::PointOf(std::string_view args, Vec2& screen, std::string& e
   return true;
 }
 
-ScenarioRunner::Result ScenarioRunner::Tap(std::string_view, std::string_view args) {
+ScenarioRunner::Task ScenarioRunner::Tap(std::string_view, std::string_view args) {
   Vec2 p;
   std::string err;
-  if (!PointOf(args, p, err, nullptr, true)) return Fail(err);
-  auto& in = app_.world().System<Input>();
-  in.PointerDown(0, p);
-  Step();
-  if (!app_.running()) return {};
-  app_.world().System<Input>().PointerUp(0, p);
-  Step();
-  return {};
+  if (!PointOf(args, p, err, nullptr, true)) co_return Fail(err);
+  Finger(TouchPhase::Down, p);
+  co_await NextFrame();
+  if (!app_.running()) co_return {};
+  Finger(TouchPhase::Up, p);
+  co_await NextFrame();
+  co_return {};
 }
 
-ScenarioRunner::Result ScenarioRunner::Touch(std::string_view phase, std::string_view args) {
+ScenarioRunner::Task ScenarioRunner::Touch(std::string_view phase, std::string_view args) {
   Vec2 p;
   std::string err;
-  // "press2", "move2", "release2": a second finger, while the first is down.
-  const int finger = phase.ends_with('2') ? 1 : 0;
-  if (finger == 1) phase.remove_suffix(1);
-  if (!PointOf(args, p, err, nullptr, phase == "press")) return Fail(err);
-  auto& in = app_.world().System<Input>();
-  if (phase == "press") in.PointerDown(finger, p);
-  else if (phase == "move") in.PointerMove(finger, p);
-  else in.PointerUp(finger, p);
-  Step();
-  return {};
+  // "press2", "move2", "release2": a second finger, as "finger 1" after
+  // the point says too.
+  int finger = 0;
+  if (phase.ends_with('2')) {
+    finger = 1;
+    phase.remove_suffix(1);
+  }
+  std::string_view rest;
+  if (!PointOf(args, p, err, &rest, phase == "press")) co_return Fail(err);
+  // Another finger than the first: `finger N` after the point.
+  if (auto [word, number] = Split(rest); !Trim(word).empty()) {
+    double n = -1;
+    if (word != "finger" || !ParseDouble(Trim(number), n) || n < 0 || n > 9 || n != std::floor(n))
+      co_return Fail("a touch's point may be followed by finger N (0 to 9), nothing else");
+    finger = static_cast<int>(n);
+  }
+  Finger(phase == "press" ? TouchPhase::Down : phase == "move" ? TouchPhase::Move : TouchPhase::Up, p, finger);
+  co_await NextFrame();
+  co_return {};
 }
 
-ScenarioRunner::Result ScenarioRunner::Drag(std::string_view, std::string_view args) {
+ScenarioRunner::Task ScenarioRunner::Drag(std::string_view, std::string_view args) {
   Vec2 from, to;
   std::string err;
   std::string_view rest;
-  if (!PointOf(args, from, err, &rest, true)) return Fail(err);
+  if (!PointOf(args, from, err, &rest, true)) co_return Fail(err);
   std::string_view rest2;
-  if (!PointOf(rest, to, err, &rest2)) return Fail(err);
+  if (!PointOf(rest, to, err, &rest2)) co_return Fail(err);
   double secs = 0.5;
-  if (!Trim(rest2).empty() && !ParseDouble(Trim(rest2), secs)) return Fail("drag time is a number of seconds");
+  if (!Trim(rest2).empty() && !ParseDouble(Trim(rest2), secs)) co_return Fail("drag time is a number of seconds");
   const int64_t frames = std::max<int64_t>(2, FrameClock::FramesFor(secs));
-  app_.world().System<Input>().PointerDown(0, from);
-  Step();
+  Finger(TouchPhase::Down, from);
+  co_await NextFrame();
   for (long long i = 1; i <= frames && app_.running(); ++i) {
     float t = static_cast<float>(i) / static_cast<float>(frames);
-    app_.world().System<Input>().PointerMove(0, from + (to - from) * t);
-    Step();
+    Finger(TouchPhase::Move, from + (to - from) * t);
+    co_await NextFrame();
   }
-  if (!app_.running()) return {};
-  app_.world().System<Input>().PointerUp(0, to);
-  Step();
-  return {};
+  if (!app_.running()) co_return {};
+  Finger(TouchPhase::Up, to);
+  co_await NextFrame();
+  co_return {};
 }
 
 bool ScenarioRunner::Condition(std::string_view cond, std::string& found) {
@@ -269,7 +349,7 @@ bool ScenarioRunner::Condition(std::string_view cond, std::string& found) {
   return false;
 }
 
-ScenarioRunner::Result ScenarioRunner::Until(std::string_view, std::string_view args) {
+ScenarioRunner::Task ScenarioRunner::Until(std::string_view, std::string_view args) {
   // An optional trailing number is the limit in seconds.
   std::string_view cond = args;
   double max = 30;
@@ -290,44 +370,44 @@ ScenarioRunner::Result ScenarioRunner::Until(std::string_view, std::string_view 
   std::string found;
   while (true) {
     if (Condition(cond, found)) {
-      return {true, "until " + std::string(cond) + ": " + FormatNumber(std::round((app_.world().time() - start) * 1000) / 1000) + " s"};
+      co_return {true, "until " + std::string(cond) + ": " + FormatNumber(std::round((app_.world().time() - start) * 1000) / 1000) + " s"};
     }
-    if (app_.world().time() - start >= max - 1e-9) return Fail("not within " + FormatNumber(max) + " s; " + found);
-    Step();
-    if (!app_.running()) return Fail("the app quit; " + found);
+    if (app_.world().time() - start >= max - 1e-9) co_return Fail("not within " + FormatNumber(max) + " s; " + found);
+    co_await NextFrame();
+    if (!app_.running()) co_return Fail("the app quit; " + found);
   }
 }
 
-ScenarioRunner::Result ScenarioRunner::Expect(std::string_view, std::string_view args) {
+ScenarioRunner::Task ScenarioRunner::Expect(std::string_view, std::string_view args) {
   auto [kind, arg] = Split(args);
   World& w = app_.world();
   std::string found;
   if (kind == "scene" || kind == "shown" || kind == "hidden" || kind == "field") {
-    if (Condition(args, found)) return {};
-    return Fail(found);
+    if (Condition(args, found)) co_return {};
+    co_return Fail(found);
   }
   if (kind == "log") {
     std::string text = Unquote(arg);
-    if (log_->Contains(text)) return {};
-    return Fail("no log line contains '" + text + "'");
+    if (log_->Contains(text)) co_return {};
+    co_return Fail("no log line contains '" + text + "'");
   }
   if (kind == "no") {
     // `expect no sound CLIP`: the clip has not started since the last
     // `expect sound`; the cursor stays where it is.
     auto [what, clipText] = Split(arg);
-    if (what != "sound") return Fail("expect no sound CLIP");
+    if (what != "sound") co_return Fail("expect no sound CLIP");
     std::string clip = Unquote(clipText);
     for (auto& c : w.System<Audio>().ClipsStartedSinceCheck())
-      if (Audio::ClipMatches(c, clip)) return Fail(c + " started since the last check");
-    return {};
+      if (Audio::ClipMatches(c, clip)) co_return Fail(c + " started since the last check");
+    co_return {};
   }
   if (kind == "sound") {
     std::string clip = Unquote(arg);
     auto& audio = w.System<Audio>();
-    if (audio.TakeClipStart(clip)) return {};
+    if (audio.TakeClipStart(clip)) co_return {};
     std::string started;
     for (auto& c : audio.ClipsStartedSinceCheck()) started += (started.empty() ? "" : ", ") + c;
-    return Fail("no start of " + clip + " since the last check; started: " + (started.empty() ? "nothing" : started));
+    co_return Fail("no start of " + clip + " since the last check; started: " + (started.empty() ? "nothing" : started));
   }
   if (kind == "pref") {
     auto [key, value] = Split(arg);
@@ -339,103 +419,105 @@ ScenarioRunner::Result ScenarioRunner::Expect(std::string_view, std::string_view
       case PrefType::String: have = prefs.GetString(k); break;
       case PrefType::None: have = "0"; break;  // a key never written reads 0 (or "")
     }
-    if (have == want || (prefs.TypeOf(k) == PrefType::None && want.empty())) return {};
+    if (have == want || (prefs.TypeOf(k) == PrefType::None && want.empty())) co_return {};
     double a, b;
-    if (ParseDouble(have, a) && ParseDouble(want, b) && std::fabs(a - b) <= 1e-3) return {};
-    return Fail("pref " + k + " is " + (have.empty() ? "\"\"" : have));
+    if (ParseDouble(have, a) && ParseDouble(want, b) && std::fabs(a - b) <= 1e-3) co_return {};
+    co_return Fail("pref " + k + " is " + (have.empty() ? "\"\"" : have));
   }
   if (kind == "anim") {
     auto [address, name] = Split(arg);
     std::string err;
     Object* o = Resolve(address, err);
-    if (!o) return Fail(err);
+    if (!o) co_return Fail(err);
     auto* sk = o->GetComponent<SkeletalAnimation>();
-    if (!sk) return Fail(std::string(address) + " has no skeletal animation");
+    if (!sk) co_return Fail(std::string(address) + " has no skeletal animation");
     std::string playing = sk->CurrentAnimationName(0);
-    if (playing == Unquote(name)) return {};
-    return Fail(std::string(address) + " plays '" + playing + "'");
+    if (playing == Unquote(name)) co_return {};
+    co_return Fail(std::string(address) + " plays '" + playing + "'");
   }
   if (kind == "file") {
     std::string p = Files::Join(w.config().dataDir, Unquote(arg));
-    if (Files::Exists(p)) return {};
-    return Fail("no file " + p);
+    if (Files::Exists(p)) co_return {};
+    co_return Fail("no file " + p);
   }
-  return Fail("unknown expectation '" + std::string(kind) + "'");
+  co_return Fail("unknown expectation '" + std::string(kind) + "'");
 }
 
-ScenarioRunner::Result ScenarioRunner::Wait(std::string_view, std::string_view args) {
+ScenarioRunner::Task ScenarioRunner::Wait(std::string_view, std::string_view args) {
   double s;
-  if (!ParseDouble(args, s) || s < 0) return Fail("wait needs seconds");
-  Advance(s);
-  return {};
+  if (!ParseDouble(args, s) || s < 0) co_return Fail("wait needs seconds");
+  for (int64_t i = 0, frames = FrameClock::FramesFor(s); i < frames && app_.running(); ++i)
+    co_await NextFrame();
+  co_return {};
 }
 
-ScenarioRunner::Result ScenarioRunner::KeyPress(std::string_view, std::string_view args) {
+ScenarioRunner::Task ScenarioRunner::KeyPress(std::string_view, std::string_view args) {
   Key k = KeyFromName(args);
-  if (k == Key::None) return Fail("unknown key '" + std::string(args) + "'");
+  if (k == Key::None) co_return Fail("unknown key '" + std::string(args) + "'");
   app_.world().System<Input>().KeyDown(k);
-  Step();
-  if (!app_.running()) return {};
+  co_await NextFrame();
+  if (!app_.running()) co_return {};
   app_.world().System<Input>().KeyUp(k);
-  Step();
-  return {};
+  co_await NextFrame();
+  co_return {};
 }
 
-ScenarioRunner::Result ScenarioRunner::TypeText(std::string_view, std::string_view args) {
+ScenarioRunner::Task ScenarioRunner::TypeText(std::string_view, std::string_view args) {
   std::string text = Unquote(args);
-  if (text.empty()) return Fail("type TEXT: nothing to type");
+  if (text.empty()) co_return Fail("type TEXT: nothing to type");
   app_.world().System<Input>().TypeText(text);
-  Step();
-  return {};
+  co_await NextFrame();
+  co_return {};
 }
 
-ScenarioRunner::Result ScenarioRunner::Focus(std::string_view, std::string_view args) {
-  if (args != "true" && args != "false") return Fail("focus true or focus false");
+ScenarioRunner::Task ScenarioRunner::Focus(std::string_view, std::string_view args) {
+  if (args != "true" && args != "false") co_return Fail("focus true or focus false");
   app_.world().System<Input>().Focus(args == "true");
-  Step();
-  return {};
+  co_await NextFrame();
+  co_return {};
 }
 
-ScenarioRunner::Result ScenarioRunner::Print(std::string_view, std::string_view args) {
+ScenarioRunner::Task ScenarioRunner::Print(std::string_view, std::string_view args) {
   if (Trim(args) == "time") {
     char buf[48];
     std::snprintf(buf, sizeof buf, "time %.3f", app_.world().time());
-    return {true, buf};
+    co_return {true, buf};
   }
   auto r = ResolveFieldPath(app_.world(), Trim(args));
-  if (!r.value) return Fail(r.error);
-  return {true, FormatField(*r.value)};
+  if (!r.value) co_return Fail(r.error);
+  co_return {true, FormatField(*r.value)};
 }
 
-ScenarioRunner::Result ScenarioRunner::Hash(std::string_view, std::string_view args) {
+ScenarioRunner::Task ScenarioRunner::Hash(std::string_view, std::string_view args) {
   // Pinned by the determinism check, which compares two runs' output;
   // with a file name the state text goes there too, to see what differs.
   std::string text = StateText(app_.world());
-  if (!args.empty() && !Files::WriteAtomic(Unquote(args), text)) return Fail("could not write " + Unquote(args));
+  if (!args.empty() && !Files::WriteAtomic(Unquote(args), text)) co_return Fail("could not write " + Unquote(args));
   char buf[32];
   std::snprintf(buf, sizeof buf, "hash %016llx", static_cast<unsigned long long>(StateHash(text)));
-  return {true, buf};
+  co_return {true, buf};
 }
 
-ScenarioRunner::Result ScenarioRunner::Restart(std::string_view, std::string_view) {
-  if (!app_.Boot()) return Fail("the app did not start again");
-  return {};
+ScenarioRunner::Task ScenarioRunner::Restart(std::string_view, std::string_view) {
+  if (!app_.Boot()) co_return Fail("the app did not start again");
+  co_return {};
 }
 
 // A scene opened directly, as a test's way in; the current scene stays
 // when there is none of that name.
-ScenarioRunner::Result ScenarioRunner::Load(std::string_view, std::string_view args) {
+ScenarioRunner::Task ScenarioRunner::Load(std::string_view, std::string_view args) {
   const std::string name = Unquote(args);
-  if (name.empty()) return Fail("load needs a scene name");
-  if (!app_.world().System<SceneManager>().LoadSceneNow(name)) return Fail("no scene named " + name);
-  Step();
-  return {};
+  if (name.empty()) co_return Fail("load needs a scene name");
+  if (!app_.world().System<SceneManager>().LoadSceneNow(name)) co_return Fail("no scene named " + name);
+  co_await NextFrame();
+  co_return {};
 }
 
-ScenarioRunner::Result ScenarioRunner::Screenshot(std::string_view, std::string_view args) {
-  if (!screenshot) return Fail("screenshots need the desktop front end (run without --headless)");
-  if (!screenshot(Unquote(args))) return Fail("could not save " + Unquote(args));
-  return {};
+ScenarioRunner::Task ScenarioRunner::Screenshot(std::string_view, std::string_view args) {
+  if (!screenshot) co_return Fail("screenshots need the desktop front end (run without --headless)");
+  if (!screenshot(Unquote(args))) co_return Fail("could not save " + Unquote(args));
+  co_await Hold{*this};
+  co_return {};
 }
 
 const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
@@ -459,12 +541,18 @@ bool ScenarioRunner::IsCommand(std::string_view name) {
 }
 
 ScenarioRunner::Result ScenarioRunner::RunLine(std::string_view line) {
-  if (!app_.running()) return Fail("the app is not running (it quit)");
+  Task command = RunCommand(line);
+  command.Begin();
+  return command.TakeResult();
+}
+
+ScenarioRunner::Task ScenarioRunner::RunCommand(std::string_view line) {
+  if (!app_.running()) co_return Fail("the app is not running (it quit)");
   auto [cmd, args] = Split(line);
   for (const Command& c : Commands())
-    if (c.name == cmd) return (this->*c.run)(cmd, args);
-  if (IsScriptWord(cmd)) return Fail(std::string(cmd) + " belongs in a scenario file; here each line is one command");
-  return Fail("unknown command '" + std::string(cmd) + "'");
+    if (c.name == cmd) co_return co_await (this->*c.run)(cmd, args);
+  if (IsScriptWord(cmd)) co_return Fail(std::string(cmd) + " belongs in a scenario file; here each line is one command");
+  co_return Fail("unknown command '" + std::string(cmd) + "'");
 }
 
 }  // namespace kudak

@@ -4,31 +4,14 @@
 // With NATIVE_MENU (the desktop build's menu at the same size) the two
 // menus must agree but for the cards' idle sway.
 // usage: node browser.mjs NATIVE_BUILD WEB_BUILD OUT_DIR [NATIVE_MENU]
-import { spawn } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
-import { chromium } from 'playwright-core';
+import { mkdirSync } from 'node:fs';
+import { launchBrowser, pixelShare, startServer } from './driver.mjs';
 
 const [native, web, out, nativeMenu] = process.argv.slice(2);
 mkdirSync(out, { recursive: true });
 
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const server = spawn(`${native}/server/kudak-server`,
-      ['--port', '0', '--web', `${web}/src/app`, '--packs', `${native}/packs`,
-       '--config', `${native}/config/server.json`], { stdio: ['ignore', 'pipe', 'ignore'] });
-    server.stdout.on('data', (d) => {
-      const m = /listening on (\S+)/.exec(String(d));
-      if (m) resolve({ server, base: `http://${m[1]}` });
-    });
-    server.on('exit', (code) => reject(new Error(`kudak-server stopped (${code})`)));
-  });
-}
-
-const { server, base } = await startServer();
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
-});
+const { server, base } = await startServer(native, `${web}/src/app`);
+const browser = await launchBrowser();
 let failed = false;
 try {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
@@ -50,24 +33,7 @@ try {
   if (nativeMenu) {
     // The share of pixels within a tolerance of the desktop's, decoded by
     // the browser itself.
-    const share = await page.evaluate(async ([a, b]) => {
-      const pixels = async (b64) => {
-        const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${b64}`)).blob());
-        const c = new OffscreenCanvas(bitmap.width, bitmap.height);
-        const g = c.getContext('2d');
-        g.drawImage(bitmap, 0, 0);
-        return g.getImageData(0, 0, bitmap.width, bitmap.height);
-      };
-      const [x, y] = [await pixels(a), await pixels(b)];
-      if (x.width !== y.width || x.height !== y.height) return -1;
-      let near = 0;
-      for (let i = 0; i < x.data.length; i += 4) {
-        let close = true;
-        for (let c = 0; c < 3; ++c) close = close && Math.abs(x.data[i + c] - y.data[i + c]) <= 40;
-        near += close;
-      }
-      return near / (x.width * x.height);
-    }, [readFileSync(`${out}/menu.png`).toString('base64'), readFileSync(nativeMenu).toString('base64')]);
+    const share = await pixelShare(page, `${out}/menu.png`, nativeMenu);
     console.log(`menu: ${(share * 100).toFixed(1)}% of the pixels as on the desktop`);
     if (share < 0.9) throw new Error('the menu differs from the desktop build\'s');
   }

@@ -152,15 +152,31 @@ struct MixerAudioBackend::Impl {
 
 MixerAudioBackend::MixerAudioBackend() : impl_(std::make_unique<Impl>()) {}
 
+namespace {
+// In the browser the page's audio callback can still come once for a
+// device just closed, and then reads the freed device (a division by zero
+// in the mixer): the page keeps the device it opened first for its whole
+// life, and each new world's backend takes it over.
+#ifdef __EMSCRIPTEN__
+constexpr bool kKeepDevice = true;
+#else
+constexpr bool kKeepDevice = false;
+#endif
+bool deviceKept = false;
+}  // namespace
+
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(bool frameClock) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::WarningOnce(std::string("no sound: ") + SDL_GetError());
-    return nullptr;
-  }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    Log::WarningOnce(std::string("no sound: ") + Mix_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+  if (!deviceKept) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      Log::WarningOnce(std::string("no sound: ") + SDL_GetError());
+      return nullptr;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+      Log::WarningOnce(std::string("no sound: ") + Mix_GetError());
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return nullptr;
+    }
+    deviceKept = kKeepDevice;
   }
   Mix_AllocateChannels(kChannels);
   std::unique_ptr<MixerAudioBackend> b(new MixerAudioBackend());
@@ -172,6 +188,7 @@ MixerAudioBackend::~MixerAudioBackend() {
   Mix_HaltChannel(-1);
   impl_->StopStream();
   while (!impl_->chunks.empty()) impl_->Drop(impl_->chunks.begin());
+  if (deviceKept) return;
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

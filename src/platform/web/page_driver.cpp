@@ -5,7 +5,7 @@
 
 #include "platform/sdl/page_driver.h"
 
-namespace kudak::PageDriver {
+namespace kudak {
 namespace {
 
 EM_JS(int, kudak_driver_present, (), { return Module.kudakDriver ? 1 : 0; });
@@ -17,23 +17,23 @@ EM_JS(int, kudak_driver_busy, (), { return Module.kudakDriver.busy() ? 1 : 0; })
 
 }  // namespace
 
-bool Driven() {
+bool PageDriver::Driven() {
   static const bool driven = kudak_driver_present() != 0;
   return driven;
 }
 
-void Touch(int finger, DriverTouchPhase phase, float x, float y) {
+void PageDriver::Touch(int finger, DriverTouchPhase phase, float x, float y) {
   if (Driven()) kudak_driver_touch(finger, static_cast<int>(phase), x, y);
 }
 
-void Screenshot(const char* name) {
+void PageDriver::Screenshot(const char* name) {
   if (Driven()) kudak_driver_screenshot(name);
 }
 
-void Done(int status) {
+void PageDriver::Done(int status) {
   if (Driven()) kudak_driver_done(status);
 }
 
-bool Busy() { return Driven() && kudak_driver_busy() != 0; }
+bool PageDriver::Busy() { return Driven() && kudak_driver_busy() != 0; }
 
-}  // namespace kudak::PageDriver
+}  // namespace kudak
