@@ -7,12 +7,12 @@ import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { chromium } from 'playwright-core';
 
-// kudak-server on an ephemeral port, serving the page, the build's packs
-// and its answers.
+// kudak-server on an ephemeral port, serving the page, its packs (every
+// game is one on the web) and its answers.
 export function startServer(native, page) {
   return new Promise((resolve, reject) => {
     const server = spawn(`${native}/server/kudak-server`,
-      ['--port', '0', '--web', page, '--packs', `${native}/packs`,
+      ['--port', '0', '--web', page,
        '--config', `${native}/config/server.json`], { stdio: ['ignore', 'pipe', 'ignore'] });
     server.stdout.on('data', (d) => {
       const m = /listening on (\S+)/.exec(String(d));

@@ -19,7 +19,7 @@ EM_JS(void, kudak_sync_out, (), {
   if (Module.kudakSyncing) { Module.kudakSyncAgain = true; return; }
   Module.kudakSyncing = true;
   var copy = (Module.kudakCopies = (Module.kudakCopies || 0) + 1);
-  console.log('kudak: storing the data of the game (' + copy + ')');
+  console.info('kudak: storing the data of the game (' + copy + ')');
   FS.syncfs(false, function(err) {
     Module.kudakSyncing = false;
     if (err) {
@@ -28,7 +28,7 @@ EM_JS(void, kudak_sync_out, (), {
       console.error('kudak: ' + text + ' (' + copy + ')');
       _kudak_storage_failed();
     } else {
-      console.log('kudak: the data of the game is stored (' + copy + ')');
+      console.info('kudak: the data of the game is stored (' + copy + ')');
       _kudak_storage_kept();
     }
     if (Module.kudakOnSynced) Module.kudakOnSynced(err);
