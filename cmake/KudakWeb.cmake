@@ -22,7 +22,7 @@ endfunction()
 
 kudak_web_target(ZLIB::ZLIB LIBS z)
 kudak_web_target(SQLite::SQLite3 LIBS sqlite3)
-kudak_web_target(OpenSSL::Crypto LIBS crypto)
+kudak_web_target(Sodium::Sodium LIBS sodium)
 # libcurl has no browser form: HTTP goes through the browser's fetch.
 add_library(CURL::libcurl INTERFACE IMPORTED GLOBAL)
 add_library(OpenSSL::SSL INTERFACE IMPORTED GLOBAL)
