@@ -23,7 +23,10 @@ for f in index.html kudak.js kudak.worker.js kudak.data; do
   [ -f "$web/$f" ] && total=$(( total + $(gz "$web/$f") ))
 done
 row "web: first screen download" "$(mb "$total") gzipped (page, script, wasm, content)" "<= 6 MB"
-row "web: wasm" "$(mb "$wasm") gzipped, $(mb "$(stat -c %s "$web/kudak.wasm")") as built" "<= 2.5 MB"
+# Two decimals: the goal is within a tenth of where the wasm stands.
+mb2() { awk -v b="$1" 'BEGIN {printf "%.2f MB", b / 1048576}'; }
+over=$([ "$wasm" -le $(( 5 * 1048576 / 2 )) ] && echo "within" || echo "OVER")
+row "web: wasm" "$(mb2 "$wasm") gzipped ($over), $(mb2 "$(stat -c %s "$web/kudak.wasm")") as built" "<= 2.5 MB"
 
 # The first complete frame, when Chromium and playwright-core (npm ci in
 # tests/web) are there.

@@ -22,7 +22,7 @@ endfunction()
 
 kudak_web_target(ZLIB::ZLIB LIBS z)
 kudak_web_target(SQLite::SQLite3 LIBS sqlite3)
-kudak_web_target(OpenSSL::Crypto LIBS crypto)
+kudak_web_target(Sodium::Sodium LIBS sodium)
 # libcurl has no browser form: HTTP goes through the browser's fetch.
 add_library(CURL::libcurl INTERFACE IMPORTED GLOBAL)
 add_library(OpenSSL::SSL INTERFACE IMPORTED GLOBAL)
@@ -42,6 +42,12 @@ set(KUDAK_WEB_FLAGS -pthread -mtail-call)
 add_compile_options(${KUDAK_WEB_FLAGS} -fcoroutines-ts -Wno-deprecated-experimental-coroutine)
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/src/platform/core/compat/web)
 add_link_options(${KUDAK_WEB_FLAGS})
+# The wasm is downloaded before the first picture: the release build is
+# made for size, and optimised across all of the game's objects at the link.
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+add_compile_options($<$<CONFIG:Release>:-flto>)
+add_link_options($<$<CONFIG:Release>:-flto>)
 
 # The content (pictures, voices, scenes and fonts) is a desktop build's: the tools that make it run natively.
 set(KUDAK_WEB_CONTENT ${CMAKE_SOURCE_DIR}/build/debug CACHE PATH

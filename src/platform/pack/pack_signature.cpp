@@ -1,13 +1,12 @@
 #include "platform/pack/pack_signature.h"
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 
+#include "platform/pack/detail/ed25519_verify.h"
+#include "platform/pack/detail/signature_text.h"
 #include "platform/pack/pack_key.h"
 
 namespace kudak {
@@ -15,47 +14,12 @@ namespace {
 
 using nlohmann::json;
 
-constexpr size_t kKeyBytes = 32, kSignatureBytes = 64;
+using detail::kKeyBytes;
+using detail::kSignatureBytes;
 
 bool Fail(std::string* error, std::string text) {
   if (error) *error = std::move(text);
   return false;
-}
-
-bool IsHex(std::string_view s, size_t bytes) {
-  return s.size() == 2 * bytes && std::all_of(s.begin(), s.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
-}
-
-std::string Hex(const unsigned char* p, size_t n) {
-  static const char* const kDigits = "0123456789abcdef";
-  std::string out;
-  for (size_t i = 0; i < n; ++i) {
-    out += kDigits[p[i] >> 4];
-    out += kDigits[p[i] & 15];
-  }
-  return out;
-}
-
-std::vector<unsigned char> Unhex(std::string_view s) {
-  auto Digit = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
-  std::vector<unsigned char> out;
-  for (size_t i = 0; i + 1 < s.size(); i += 2) out.push_back(static_cast<unsigned char>(Digit(s[i]) << 4 | Digit(s[i + 1])));
-  return out;
-}
-
-bool Verify(std::string_view keyHex, std::string_view data, std::string_view signatureHex) {
-  const auto raw = Unhex(keyHex), sig = Unhex(signatureHex);
-  EVP_PKEY* key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, raw.data(), raw.size());
-  if (!key) return false;
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  const bool ok = ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
-                  EVP_DigestVerify(ctx, sig.data(), sig.size(), reinterpret_cast<const unsigned char*>(data.data()),
-                                   data.size()) == 1;
-  EVP_MD_CTX_free(ctx);
-  EVP_PKEY_free(key);
-  return ok;
 }
 
 }  // namespace
@@ -68,7 +32,7 @@ std::optional<PackSignature> ParsePackSignature(std::string_view text, std::stri
     return std::nullopt;
   }
   PackSignature s{doc["key"].get<std::string>(), doc["signature"].get<std::string>()};
-  if (!IsHex(s.key, kKeyBytes) || !IsHex(s.signature, kSignatureBytes)) {
+  if (!detail::IsHex(s.key, kKeyBytes) || !detail::IsHex(s.signature, kSignatureBytes)) {
     Fail(error, "a signature's key must be 64 and its signature 128 lowercase hex digits");
     return std::nullopt;
   }
@@ -77,38 +41,6 @@ std::optional<PackSignature> ParsePackSignature(std::string_view text, std::stri
 
 std::string WritePackSignature(const PackSignature& s) {
   return json{{"key", s.key}, {"signature", s.signature}}.dump() + "\n";
-}
-
-std::optional<PackSigner> PackSigner::FromPemFile(const std::string& path, std::string* error) {
-  std::FILE* f = std::fopen(path.c_str(), "rbe");
-  if (!f) {
-    Fail(error, "cannot read the signing key " + path);
-    return std::nullopt;
-  }
-  EVP_PKEY* key = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
-  std::fclose(f);
-  unsigned char raw[kKeyBytes];
-  size_t size = sizeof raw;
-  if (!key || EVP_PKEY_id(key) != EVP_PKEY_ED25519 || EVP_PKEY_get_raw_public_key(key, raw, &size) != 1 ||
-      size != kKeyBytes) {
-    EVP_PKEY_free(key);
-    Fail(error, path + " is not an Ed25519 private key in PEM");
-    return std::nullopt;
-  }
-  PackSigner signer;
-  signer.key_ = std::shared_ptr<void>(key, [](void* k) { EVP_PKEY_free(static_cast<EVP_PKEY*>(k)); });
-  signer.publicKey_ = Hex(raw, size);
-  return signer;
-}
-
-PackSignature PackSigner::Sign(std::string_view data) const {
-  unsigned char sig[kSignatureBytes];
-  size_t size = sizeof sig;
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  const bool ok = ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, static_cast<EVP_PKEY*>(key_.get())) == 1 &&
-                  EVP_DigestSign(ctx, sig, &size, reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
-  EVP_MD_CTX_free(ctx);
-  return {publicKey_, ok ? Hex(sig, size) : std::string()};
 }
 
 PackKeys::PackKeys(std::vector<std::string> keys) {
@@ -120,14 +52,14 @@ PackKeys PackKeys::Builtin() { return PackKeys({kBuildPackKey}); }
 bool PackKeys::Trusts(std::string_view key) const { return std::find(keys_.begin(), keys_.end(), key) != keys_.end(); }
 
 bool PackKeys::Add(std::string key) {
-  if (!IsHex(key, kKeyBytes) || Trusts(key)) return false;
+  if (!detail::IsHex(key, kKeyBytes) || Trusts(key)) return false;
   keys_.push_back(std::move(key));
   return true;
 }
 
 std::string PackKeys::Check(std::string_view data, const PackSignature& signature) const {
   if (!Trusts(signature.key)) return "it is signed with a key this game does not trust (" + signature.key.substr(0, 16) + "...)";
-  if (!Verify(signature.key, data, signature.signature)) return "its signature does not match what it signs";
+  if (!detail::VerifyEd25519(detail::Unhex(signature.key), data, detail::Unhex(signature.signature))) return "its signature does not match what it signs";
   return "";
 }
 
@@ -158,7 +90,7 @@ std::optional<PackList> ParsePackList(std::string_view text, const PackKeys& key
   std::set<std::string> files;
   for (const json& p : list["packs"]) {
     if (!p.is_object() || p.size() != 2 || !p.contains("file") || !p["file"].is_string() || !p.contains("manifest") ||
-        !p["manifest"].is_string() || !IsHex(p["manifest"].get_ref<const std::string&>(), 32))
+        !p["manifest"].is_string() || !detail::IsHex(p["manifest"].get_ref<const std::string&>(), 32))
       return Bad("has an entry that is not {\"file\": text, \"manifest\": 64 hex digits}");
     PackList::Entry e{p["file"].get<std::string>(), p["manifest"].get<std::string>()};
     if (!files.insert(e.file).second) return Bad("names '" + e.file.substr(0, 100) + "' twice");
@@ -166,21 +98,11 @@ std::optional<PackList> ParsePackList(std::string_view text, const PackKeys& key
   }
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it.key() == "packs") continue;
-    if (it.key() != "nextKey" || !it.value().is_string() || !IsHex(it.value().get_ref<const std::string&>(), kKeyBytes))
+    if (it.key() != "nextKey" || !it.value().is_string() || !detail::IsHex(it.value().get_ref<const std::string&>(), kKeyBytes))
       return Bad("has a key other than 'packs' and 'nextKey' (64 hex digits)");
     out.nextKey = it.value().get<std::string>();
   }
   return out;
-}
-
-std::string WritePackList(const PackList& list, const PackSigner& signer) {
-  json packs = json::array();
-  for (const PackList::Entry& e : list.packs) packs.push_back({{"file", e.file}, {"manifest", e.manifestSha256}});
-  json body = {{"packs", packs}};
-  if (!list.nextKey.empty()) body["nextKey"] = list.nextKey;
-  const std::string text = body.dump(1);
-  const PackSignature s = signer.Sign(text);
-  return json{{"signed", text}, {"key", s.key}, {"signature", s.signature}}.dump(1) + "\n";
 }
 
 }  // namespace kudak

@@ -1,4 +1,4 @@
-// Who made a pack: Ed25519 signatures (through OpenSSL) over a pack's
+// Who made a pack: Ed25519 signatures over a pack's
 // manifest and over the pack list.
 //
 // A pack carries pack.sig beside pack.json:
@@ -38,7 +38,8 @@ struct PackSignature {
 std::optional<PackSignature> ParsePackSignature(std::string_view text, std::string* error);
 std::string WritePackSignature(const PackSignature& signature);
 
-// The private half, for the tools that make packs; never in the game.
+// The private half, for the tools that make packs; never in the game (a
+// build without libcrypto has none: pack_signer.cpp).
 class PackSigner {
  public:
   // An Ed25519 private key in PEM; nullopt with `error` set.

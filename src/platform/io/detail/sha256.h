@@ -1,8 +1,11 @@
-// SHA-256 on OpenSSL's libcrypto, for pack hashes. Incremental, so large
-// entries are hashed as they are read.
+// SHA-256 for pack hashes. Incremental, so large entries are hashed as they
+// are read. The build picks the implementation: libcrypto's (the desktop)
+// or the compact one of sha256_compact.h (the browser, without libcrypto).
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,7 +19,8 @@ class Sha256 {
   Sha256& operator=(const Sha256&) = delete;
 
   void Update(const void* data, size_t size);
-  std::string FinishHex();  // 64 lowercase hex digits; the hasher is spent
+  std::array<uint8_t, 32> Finish();  // the hasher is spent
+  std::string FinishHex();           // 64 lowercase hex digits
 
  private:
   struct Impl;
