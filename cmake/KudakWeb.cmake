@@ -42,12 +42,9 @@ set(KUDAK_WEB_FLAGS -pthread -mtail-call)
 add_compile_options(${KUDAK_WEB_FLAGS} -fcoroutines-ts -Wno-deprecated-experimental-coroutine)
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/src/platform/core/compat/web)
 add_link_options(${KUDAK_WEB_FLAGS})
-# The wasm is downloaded before the first picture: the release build is
-# made for size, and optimised across all of the game's objects at the link.
-set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
-add_compile_options($<$<CONFIG:Release>:-flto>)
-add_link_options($<$<CONFIG:Release>:-flto>)
+# The game's code stays at the release build's -O3: built for size (-Os or
+# -Oz, with or without -flto) the browser build loses a downloaded pack's
+# scenes (web.fingers, web.packs fail), a fault not found yet.
 
 # The content (pictures, voices, scenes and fonts) is a desktop build's: the tools that make it run natively.
 set(KUDAK_WEB_CONTENT ${CMAKE_SOURCE_DIR}/build/debug CACHE PATH

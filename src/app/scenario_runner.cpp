@@ -65,15 +65,23 @@ ScenarioRunner::Result Fail(std::string what) { return {false, std::move(what)};
 
 class ScenarioRunner::Task {
  public:
+  // A command run through starts, runs and ends inside the awaiting one's
+  // co_await, which then goes on without being resumed from within it: a
+  // script of thousands of commands must not stack a resumption per command
+  // (as handing control back and forth at each one's end would, where the
+  // compiler makes those hand-overs calls). Only a command that waits for
+  // a frame (paced) resumes the one that awaits it when it ends.
   struct promise_type {
     Result result;
     std::coroutine_handle<> continuation;  // the awaiting command, if any
+    bool awaiterSuspended = false;
     Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct Final {
       bool await_ready() noexcept { return false; }
       std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-        if (std::coroutine_handle<> c = h.promise().continuation) return c;
+        promise_type& p = h.promise();
+        if (p.continuation && p.awaiterSuspended) return p.continuation;
         return std::noop_coroutine();
       }
       void await_resume() noexcept {}
@@ -91,9 +99,12 @@ class ScenarioRunner::Task {
   }
 
   bool await_ready() const noexcept { return false; }
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
+  bool await_suspend(std::coroutine_handle<> awaiting) {
     h_.promise().continuation = awaiting;
-    return h_;
+    h_.resume();
+    if (h_.done()) return false;  // ended within: the awaiting one goes straight on
+    h_.promise().awaiterSuspended = true;
+    return true;
   }
   Result await_resume() { return std::move(h_.promise().result); }
 
