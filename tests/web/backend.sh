@@ -7,14 +7,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 native=$(cd "$1" && pwd) web=$(cd "$2" 2>/dev/null && pwd || echo "$2")
 shift 2
-if [ ! -f "$web/src/app/kudak.wasm" ]; then
-  echo "skipped: no browser build at $web (scripts/web-deps, then cmake --preset web and cmake --build build/web)"
-  exit 77
-fi
-if [ ! -x "${CHROMIUM:-/usr/bin/chromium}" ] || [ ! -d "$here/node_modules/playwright-core" ]; then
-  echo "skipped: no Chromium or no playwright-core (apt-get install chromium; npm ci in tests/web)"
-  exit 77
-fi
+source "$here/needs.sh"
 # The daily reward, the score board, a pack download and a whole game
 # (two packs, played with taps to its win and back to the menu).
 scenarios=("$@")

@@ -8,14 +8,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 native=$(cd "$1" && pwd) web=$(cd "$2" 2>/dev/null && pwd || echo "$2")
-if [ ! -f "$web/src/app/kudak.wasm" ]; then
-  echo "skipped: no browser build at $web (scripts/web-deps, then cmake --preset web and cmake --build build/web)"
-  exit 77
-fi
-if [ ! -x "${CHROMIUM:-/usr/bin/chromium}" ] || [ ! -d "$here/node_modules/playwright-core" ]; then
-  echo "skipped: no Chromium or no playwright-core (apt-get install chromium; npm ci in tests/web)"
-  exit 77
-fi
+source "$here/needs.sh"
 if ! command -v xvfb-run >/dev/null; then
   echo "skipped: no xvfb-run for the desktop build's screens"
   exit 77

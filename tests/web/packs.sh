@@ -6,12 +6,9 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 native=$(cd "$1" && pwd) web=$(cd "$2" 2>/dev/null && pwd || echo "$2")
-if [ ! -f "$web/src/app/kudak.wasm" ] || [ ! -f "$web/src/app/packs/packs.list" ]; then
-  echo "skipped: no browser build with its packs at $web (scripts/web-deps, then cmake --preset web and cmake --build build/web)"
-  exit 77
-fi
-if [ ! -x "${CHROMIUM:-/usr/bin/chromium}" ] || [ ! -d "$here/node_modules/playwright-core" ]; then
-  echo "skipped: no Chromium or no playwright-core (apt-get install chromium; npm ci in tests/web)"
+source "$here/needs.sh"
+if [ ! -f "$web/src/app/packs/packs.list" ]; then
+  echo "skipped: the browser build at $web has no packs (cmake --build build/web makes them)"
   exit 77
 fi
 exec node "$here/packs.mjs" "$native" "$web" "$native/web-screenshots"

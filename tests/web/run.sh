@@ -6,13 +6,6 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 script=$1 native=$(cd "$2" && pwd) web=$(cd "$3" 2>/dev/null && pwd || echo "$3")
-if [ ! -f "$web/src/app/kudak.wasm" ]; then
-  echo "skipped: no browser build at $web (scripts/web-deps, then cmake --preset web and cmake --build build/web)"
-  exit 77
-fi
-if [ ! -x "${CHROMIUM:-/usr/bin/chromium}" ] || [ ! -d "$here/node_modules/playwright-core" ]; then
-  echo "skipped: no Chromium or no playwright-core (apt-get install chromium; npm ci in tests/web)"
-  exit 77
-fi
+source "$here/needs.sh"
 mkdir -p "$native/web-screenshots"
 node "$here/$script" "$native" "$web"
