@@ -11,7 +11,6 @@
 // picture: the part of the figure that is the window and the system's
 // graphics stack rather than the game. --bare: of its window alone.
 #include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +38,8 @@
 #include "platform/sdl/image.h"
 #include "platform/sdl/painter.h"
 #include "platform/render/sprite_renderer.h"
+#include "bench_window.h"
+#include "high_water.h"
 
 using namespace kudak;
 
@@ -120,37 +121,11 @@ void DumpMappings(const std::string& stop) {
 // driver keeps pooled between frames is its own choice.
 double LargeBlocksMb() { return mallinfo2().hblkhd / 1048576.0; }
 
-// The most the process has held resident, from the kernel's own count.
-double HighWaterMb() {
-  long kb = 0;
-  if (FILE* f = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f))
-      if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
-    std::fclose(f);
-  }
-  return kb / 1024.0;
-}
-
-double PeakMb() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_maxrss / 1024.0;
-}
-
 // The front end's window and nothing in it, beside sdl_window's plain SDL2
 // window: what the engine's front end adds to the window itself.
 int Bare() {
-  DesktopFrontEnd::Options fo;
-  fo.width = 1280;
-  fo.height = 720;
-  fo.vsync = false;
-  std::string error;
-  auto fe = DesktopFrontEnd::Open(fo, error);
-  if (!fe) {
-    std::fprintf(stderr, "game_bench: %s\n", error.c_str());
-    return 1;
-  }
+  auto fe = bench::OpenWindow("game_bench");
+  if (!fe) return 1;
   World world;
   fe->Attach(world);
   world.CreateObject("Camera").AddComponent<Camera>();
@@ -167,16 +142,8 @@ int Bare() {
 // system's graphics stack cost before the game's own pictures (on a
 // software GL the first textured draw compiles a good deal of code).
 int Floor() {
-  DesktopFrontEnd::Options fo;
-  fo.width = 1280;
-  fo.height = 720;
-  fo.vsync = false;
-  std::string error;
-  auto fe = DesktopFrontEnd::Open(fo, error);
-  if (!fe) {
-    std::fprintf(stderr, "game_bench: %s\n", error.c_str());
-    return 1;
-  }
+  auto fe = bench::OpenWindow("game_bench");
+  if (!fe) return 1;
   const std::string dir =
       (std::filesystem::temp_directory_path() / ("kudak-floor-" + std::to_string(::getpid()))).string();
   Files::MakeDirectories(dir);
@@ -195,7 +162,7 @@ int Floor() {
     fe->Present(world);
   }
   std::filesystem::remove_all(dir);
-  std::printf("%-44s %11.1f MB %10s\n", "window with one picture, peak memory", PeakMb(), "");
+  std::printf("%-44s %11.1f MB %10s\n", "window with one picture, peak memory", HighWaterMb(), "");
   std::printf("%-44s %11.1f MB %10s\n", "window with one picture, resident", ResidentMb(), "");
   std::fprintf(stderr, "game_bench: one picture: %s\n", MemoryParts().c_str());
   return 0;
@@ -311,27 +278,15 @@ int main(int argc, char** argv) {
   }
   Log::SetConsoleLevel(LogLevel::Error);
 
-  const std::string dataDir =
-      (std::filesystem::temp_directory_path() / ("kudak-game-bench-" + std::to_string(::getpid()))).string();
-  AppOptions o;
-  o.dataDir = dataDir;
-  o.assetRoot = assets.empty() ? DefaultAssetRoot(argv[0]) : assets;
-  o.seed = 1;
-  o.seedSet = true;
-  o.script = "bench";
+  AppOptions o = bench::GameOptions("game-bench", argv[0], assets);
+  const std::string dataDir = o.dataDir;
   o.configFile = config;
   App app(o);
 
   DesktopFrontEnd::Options fo;
-  fo.width = 1280;
-  fo.height = 720;
-  fo.vsync = false;
-  fo.fontDirs = {Files::Join(o.assetRoot, "fonts"), "/usr/share/fonts/truetype/noto"};
   fo.picturesAhead = app.FirstScenePictures();
-  std::string error;
-  auto fe = DesktopFrontEnd::Open(fo, error);
+  auto fe = bench::OpenWindow("game_bench", fo, o.assetRoot);
   if (!fe) {
-    std::fprintf(stderr, "game_bench: %s\n", error.c_str());
     return 1;
   }
   if (boxes) fe->painter().SetTightOutlines(false);
@@ -371,7 +326,7 @@ int main(int argc, char** argv) {
     }
   }
   if (tours > 0) return Tours(app, runner, longestFrameMs, tours, dataDir, fe->painter());
-  const double peak = PeakMb();
+  const double peak = HighWaterMb();
   app.Shutdown();
   fe.reset();
   std::filesystem::remove_all(dataDir);

@@ -21,6 +21,7 @@
 #include "platform/sdl/desktop_front_end.h"
 #include "platform/sdl/painter.h"
 #include "alloc_count.h"
+#include "bench_window.h"
 
 using namespace kudak;
 
@@ -29,27 +30,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i)
     if (!std::strcmp(argv[i], "--assets")) assets = argv[++i];
   Log::SetConsoleLevel(LogLevel::Error);
-  const std::string dataDir =
-      (std::filesystem::temp_directory_path() / ("kudak-menu-bench-" + std::to_string(::getpid()))).string();
-  AppOptions o;
-  o.dataDir = dataDir;
-  o.assetRoot = assets.empty() ? DefaultAssetRoot(argv[0]) : assets;
-  o.seed = 1;
-  o.seedSet = true;
-  o.script = "bench";
+  AppOptions o = bench::GameOptions("menu-bench", argv[0], assets);
+  const std::string dataDir = o.dataDir;
   App app(o);
 
-  DesktopFrontEnd::Options fo;
-  fo.width = 1280;
-  fo.height = 720;
-  fo.vsync = false;
-  fo.fontDirs = {Files::Join(o.assetRoot, "fonts"), "/usr/share/fonts/truetype/noto"};
-  std::string error;
-  auto fe = DesktopFrontEnd::Open(fo, error);
-  if (!fe) {
-    std::fprintf(stderr, "menu_bench: %s\n", error.c_str());
-    return 1;
-  }
+  auto fe = bench::OpenWindow("menu_bench", {}, o.assetRoot);
+  if (!fe) return 1;
   app.onWorldCreated = [&fe](World& w) { fe->Attach(w, true); };
   if (!app.Boot()) return 1;
   fe->Present(app.world());

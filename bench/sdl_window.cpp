@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "high_water.h"
+
 int main(int, char**) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
@@ -29,14 +31,7 @@ int main(int, char**) {
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
   }
-  long kb = 0;
-  if (FILE* f = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f))
-      if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
-    std::fclose(f);
-  }
-  std::printf("%-44s %11.1f MB\n", "plain SDL2 bare window, peak memory", kb / 1024.0);
+  std::printf("%-44s %11.1f MB\n", "plain SDL2 bare window, peak memory", HighWaterMb());
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -132,6 +132,7 @@ class HttpEngine {
   void Finish(HttpTransfer& t);
   void FinishRange(HttpTransfer& t);
   bool FetchRange(HttpTransfer& t);
+  bool StartFetch(HttpTransfer& t, const std::string& verb, const char* const* headers);
 #else
   void Finish(HttpTransfer& t, CURLcode code);
 #endif

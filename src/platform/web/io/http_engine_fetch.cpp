@@ -141,39 +141,18 @@ HttpTransfer& HttpEngine::Start(uint64_t id, std::string url, bool head, std::st
     return t;
   }
 
-  emscripten_fetch_attr_t attr;
-  emscripten_fetch_attr_init(&attr);
-  std::string verb = head ? "HEAD" : t.method.empty() ? "GET" : t.method;
-  std::strncpy(attr.requestMethod, verb.c_str(), sizeof attr.requestMethod - 1);
-  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-  attr.onsuccess = FetchCallbacks::OnDone;
-  attr.onerror = FetchCallbacks::OnDone;
-  attr.onprogress = FetchCallbacks::OnProgress;
-  attr.userData = &t;
-  // The browser keeps its own connection timeouts; there is no low-speed
-  // rule, so a pack's download is never cut by a whole-transfer limit.
-  attr.timeoutMSecs = 0;
-  t.fetch = emscripten_fetch(&attr, t.url.c_str());
-  if (!t.fetch) {
+  if (!StartFetch(t, head ? "HEAD" : t.method.empty() ? "GET" : t.method, nullptr))
     Complete(t, "cannot start a transfer");
-    return t;
-  }
-  FetchCallbacks::EngineOf(t.fetch) = this;
   return t;
 }
 
-// Asks for the next range of a download: from the part's end, and only from
-// the file the part came from (If-Range with its tag; a server whose file
-// changed answers with the whole new one).
-bool HttpEngine::FetchRange(HttpTransfer& t) {
-  const std::string& tag = t.bodyStarted ? t.answerTag : t.resumeTag;
-  t.rangeHeader = "bytes=" + std::to_string(t.chunkFrom) + "-" + std::to_string(t.chunkFrom + kRangeBytes - 1);
-  t.ifRangeHeader = tag;
-  const char* headers[] = {"Range", t.rangeHeader.c_str(), tag.empty() ? nullptr : "If-Range",
-                           t.ifRangeHeader.c_str(), nullptr};
+// Starts T's fetch into memory, its callbacks finishing T. The browser
+// keeps its own connection timeouts; there is no low-speed rule, so a
+// pack's download is never cut by a whole-transfer limit.
+bool HttpEngine::StartFetch(HttpTransfer& t, const std::string& verb, const char* const* headers) {
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
-  std::strncpy(attr.requestMethod, "GET", sizeof attr.requestMethod - 1);
+  std::strncpy(attr.requestMethod, verb.c_str(), sizeof attr.requestMethod - 1);
   attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
   attr.requestHeaders = headers;
   attr.onsuccess = FetchCallbacks::OnDone;
@@ -185,6 +164,18 @@ bool HttpEngine::FetchRange(HttpTransfer& t) {
   if (!t.fetch) return false;
   FetchCallbacks::EngineOf(t.fetch) = this;
   return true;
+}
+
+// Asks for the next range of a download: from the part's end, and only from
+// the file the part came from (If-Range with its tag; a server whose file
+// changed answers with the whole new one).
+bool HttpEngine::FetchRange(HttpTransfer& t) {
+  const std::string& tag = t.bodyStarted ? t.answerTag : t.resumeTag;
+  t.rangeHeader = "bytes=" + std::to_string(t.chunkFrom) + "-" + std::to_string(t.chunkFrom + kRangeBytes - 1);
+  t.ifRangeHeader = tag;
+  const char* headers[] = {"Range", t.rangeHeader.c_str(), tag.empty() ? nullptr : "If-Range",
+                           t.ifRangeHeader.c_str(), nullptr};
+  return StartFetch(t, "GET", headers);
 }
 
 // One range of a download has ended: written to the part file, then the
